@@ -51,7 +51,8 @@ const QString kRetrievalTab = QStringLiteral("Data Retrieval");
 constexpr int kBalloonMs = 5000;
 constexpr int kWarningBalloonMs = 15000;
 constexpr int kRetrievalMs = 60000;
-// Earlier files that could not be taken up are named in the swipe log up to
+// Earlier files that could not be taken up (left for a person or listed for
+// the next start) are named in the swipe log up to
 // this many in a catch-up; the program's log names each.
 constexpr qsizetype kNamedLeftFiles = 5;
 
@@ -611,9 +612,10 @@ SwipeQueue &frmMain::queue()
         });
         connect(m_queue.get(), &SwipeQueue::earlierSettled, this,
                 [this](const QString &, bool stored, const QString &summary, qint64 inDatabase,
-                       qint64 notStored) {
-                    trapErrors(QStringLiteral("SwipeCore_EarlierSettled"),
-                               [&] { earlierSettled(stored, summary, inDatabase, notStored); });
+                       qint64 notStored, bool listed) {
+                    trapErrors(QStringLiteral("SwipeCore_EarlierSettled"), [&] {
+                        earlierSettled(stored, summary, inDatabase, notStored, listed);
+                    });
                 });
         // Counted again once a turn, however many swipes a turn settles.
         connect(m_queue.get(), &SwipeQueue::pendingChanged, this, [this] {
@@ -648,27 +650,33 @@ void frmMain::earlierFound(const QList<SwipeQueue::Earlier> &earlier)
 }
 
 void frmMain::earlierSettled(bool stored, const QString &summary, qint64 inDatabase,
-                             qint64 notStored)
+                             qint64 notStored, bool listed)
 {
     // Each file's summary goes to the program's log; the window says only
-    // the first files left for a person, and the whole when it is done.
+    // the first files not taken up (left for a person, or listed for the
+    // next start), and the whole when it is done.
     ++m_catchUp.settled;
     if (stored) {
         m_catchUp.inDatabase += inDatabase;
         m_catchUp.notStored += notStored;
         m_log->log(summary);
-    } else if (++m_catchUp.left <= kNamedLeftFiles) {
-        addLogged(summary.section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" - ")
-                      + modGeneral::nowText(),
-                  summary);
     } else {
-        m_log->log(summary);
+        ++(listed ? m_catchUp.listed : m_catchUp.left);
+        if (m_catchUp.left + m_catchUp.listed <= kNamedLeftFiles) {
+            // A file listed again says so in its summary's last paragraph.
+            QString line = summary.section(QLatin1Char('\n'), 0, 0);
+            if (listed)
+                line += QLatin1Char(' ') + summary.section(QLatin1Char('\n'), -1);
+            addLogged(line + QStringLiteral(" - ") + modGeneral::nowText(), summary);
+        } else {
+            m_log->log(summary);
+        }
     }
     if (m_catchUp.settled < m_catchUp.files)
         return;
-    const QString line =
-        SwipeLog::earlierTakenUp(m_catchUp.files, m_catchUp.inDatabase, m_catchUp.notStored,
-                                 m_catchUp.left, QDir::toNativeSeparators(programLogPath()));
+    const QString line = SwipeLog::earlierTakenUp(
+        m_catchUp.files, m_catchUp.inDatabase, m_catchUp.notStored, m_catchUp.left,
+        m_catchUp.listed, QDir::toNativeSeparators(programLogPath()));
     addLogged(line, line);
     m_catchUp = {};
 }

@@ -163,7 +163,8 @@ private:
     // swipes and the balloon of the swipes stored.
     void endOfTurn();
     void earlierFound(const QList<SwipeQueue::Earlier> &earlier);
-    void earlierSettled(bool stored, const QString &summary, qint64 inDatabase, qint64 notStored);
+    void earlierSettled(bool stored, const QString &summary, qint64 inDatabase, qint64 notStored,
+                        bool listed);
     void recordSwipe(const QString &data, SwipeLog::Reader reader);
     SwipeQueue &queue();
     void swipeRecorded(const SwipeQueue::Outcome &outcome);
@@ -236,7 +237,8 @@ private:
     {
         qsizetype files = 0;
         qsizetype settled = 0;
-        qsizetype left = 0; // could not be taken up
+        qsizetype left = 0;   // could not be taken up: left for a person
+        qsizetype listed = 0; // not taken up now: listed for the next start
         qint64 inDatabase = 0;
         qint64 notStored = 0;
     };

@@ -88,7 +88,7 @@ QString earlierFile(const QString &file, qint64 swipes, qint64 afterLine)
 }
 
 QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsizetype leftFiles,
-                       const QString &logPath)
+                       qsizetype listedFiles, const QString &logPath)
 {
     QString text = QStringLiteral("The earlier sync file(s) are taken up: %1 file(s), %2 swipe(s) "
                                   "now in the database")
@@ -99,7 +99,11 @@ QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsi
     if (leftFiles > 0)
         text += QStringLiteral("; %1 file(s) could not be taken up and are left for a person")
                     .arg(leftFiles);
-    if (notStored > 0 || leftFiles > 0)
+    if (listedFiles > 0)
+        text += QStringLiteral("; %1 file(s) could not be taken up now and stay listed for the "
+                               "next start")
+                    .arg(listedFiles);
+    if (notStored > 0 || leftFiles > 0 || listedFiles > 0)
         text += QStringLiteral(" (%1 says which and why)").arg(logPath);
     return text + QStringLiteral(" - ") + modGeneral::nowText();
 }

@@ -31,10 +31,11 @@ QString earlierWaiting(qsizetype files, const QString &firstFile, qint64 swipes,
 // One earlier file to take up, for the program's log.
 QString earlierFile(const QString &file, qint64 swipes, qint64 afterLine);
 // The earlier files are all taken up: `files` of them, `inDatabase` swipes
-// now in the database, `notStored` not stored and `leftFiles` files that
-// could not be taken up (each named, with why, in the program's log).
+// now in the database, `notStored` not stored, `leftFiles` files that could
+// not be taken up and are left for a person and `listedFiles` that stay
+// listed for the next start (each named, with why, in the program's log).
 QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsizetype leftFiles,
-                       const QString &logPath);
+                       qsizetype listedFiles, const QString &logPath);
 // One balloon's words for the swipes stored in one turn of the window: the
 // newest was `name`'s, `others` came before it.
 QString swipedBalloon(const QString &name, int others);

@@ -87,6 +87,11 @@ bool DoorSettled::kept(db::Connection &connection)
     return there;
 }
 
+bool DoorSettled::keepsUnsettled(db::Connection &connection)
+{
+    return kept(connection) && connection.property(doorUnsettledKeptProperty).toBool();
+}
+
 void DoorSettled::record(db::Connection &connection, const Mark &mark, const QString &door)
 {
     if (!connection.property(doorUnsettledKeptProperty).toBool()) {

@@ -57,6 +57,10 @@ public:
     // Whether the database keeps the marks (the table is there); made when
     // missing and the database lets it be made.
     static bool kept(db::Connection &connection);
+    // Whether the marks kept name the unsettled lines too (the table has
+    // UnsettledLines, added when missing and the database lets it be);
+    // false where no marks are kept.
+    static bool keepsUnsettled(db::Connection &connection);
     // Moves the file's settled line on to mark's, in the caller's
     // transaction, with mark's unsettled lines in place of those kept; a mark
     // behind the one kept changes nothing. Where the table cannot keep the

@@ -576,7 +576,7 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
     m_asideLines.append(swipe.fileLine);
     // One line of the swipe log.
     const QString why = error.simplified();
-    const QString text =
+    QString text =
         QStringLiteral("The swipe of %1 read at %2 waits in the sync file %3 (line %4): the "
                        "database could not store it (%5). The swipes after it are stored "
                        "meanwhile, and it is tried again as the database takes writes, at the "
@@ -586,6 +586,22 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
                  QDir::toNativeSeparators(m_syncFile))
             .arg(swipe.fileLine)
             .arg(why);
+    // Marks that cannot name it stop before it (DoorSettled::record).
+    bool named = true;
+    if (!swipe.fileKey.isEmpty()) {
+        try {
+            named = !m_connection || !DoorSettled::kept(*m_connection)
+                    || DoorSettled::keepsUnsettled(*m_connection);
+        } catch (const std::exception &) {
+            // Not known now: the next swipe stored meets the database again.
+        }
+    }
+    if (!named)
+        text += QStringLiteral(" The database's mark of the file cannot name it as waiting "
+                               "(tblDoorSettled has no UnsettledLines, and this login may not "
+                               "add it), so the mark stays before it: the next start takes up "
+                               "the swipes after it again too, storing none twice, but one the "
+                               "office removes meanwhile comes back.");
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -622,6 +638,9 @@ bool SwipeQueue::retryAside(UnstoredLedger *ledger)
 void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString,
                          UnstoredLedger *ledger)
 {
+    // The last paragraph of the summary of a file left listed.
+    const QString staysListed =
+        QStringLiteral("\n\nIt stays listed: the next start takes it up again.");
     QString why;
     try {
         connectTo(connectionString);
@@ -644,13 +663,12 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         // A file that cannot be read at the moment stays listed as it was.
         settled = gone;
         text = QStringLiteral("The sync file %1 of an earlier run was to be taken up from line "
-                              "%2, but it %3 now; nothing of it was stored%4.")
+                              "%2, but it %3 now; nothing of it was stored.")
                    .arg(QDir::toNativeSeparators(earlier.path))
                    .arg(earlier.afterLine + 1)
-                   .arg(ledger ? why : QStringLiteral("is no longer this door's"),
-                        gone ? QString()
-                             : QStringLiteral(", and it stays listed for the next "
-                                              "start"));
+                   .arg(ledger ? why : QStringLiteral("is no longer this door's"));
+        if (!gone)
+            text += staysListed;
     } else {
         const QString readPath = UnstoredLedger::readPath(fd);
         const SwipeFileImport::SettleAs settleAs{name, door()};
@@ -679,7 +697,7 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         // listed as it was and the next start takes it up again.
         if (!summary.imported && summary.badLines == 0) {
             settled = false;
-            text += QStringLiteral("\n\nIt stays listed: the next start takes it up again.");
+            text += staysListed;
         }
     }
     if (!m_stopping)
@@ -695,13 +713,14 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         m_earlierSwipes -= earlier.swipes;
     }
     const bool stored = summary.imported;
+    const bool listed = !settled;
     const QString file = earlier.path;
     const qint64 inDatabase = stored ? summary.stored + summary.alreadyThere : 0;
     const qint64 notStored = stored ? summary.notStored() : 0;
     QMetaObject::invokeMethod(
         this,
-        [this, file, stored, text, inDatabase, notStored] {
-            emit earlierSettled(file, stored, text, inDatabase, notStored);
+        [this, file, stored, text, inDatabase, notStored, listed] {
+            emit earlierSettled(file, stored, text, inDatabase, notStored, listed);
             emit pendingChanged();
         },
         Qt::QueuedConnection);

@@ -163,10 +163,12 @@ signals:
     void earlierFound(const QList<qelm::SwipeQueue::Earlier> &files);
     // An earlier run's sync file was imported (its summary; inDatabase of
     // its swipes are in the database now, notStored were not stored and the
-    // summary names them), or could not be and is left to a person (stored
-    // false).
+    // summary names them), or could not be (stored false): then it stays
+    // listed for the next start to take up again (listed: it could not be
+    // read now, or the database failed its import while it answered; the
+    // summary's last paragraph says so), or it is left to a person.
     void earlierSettled(const QString &file, bool stored, const QString &summary, qint64 inDatabase,
-                        qint64 notStored);
+                        qint64 notStored, bool listed);
     // Something of the folder's list was dropped or replaced, a file could
     // not be listed, or a link stood where the door's lock or new sync file
     // goes (replaced, or passed over, never written through): one message.

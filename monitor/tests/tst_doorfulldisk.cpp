@@ -17,6 +17,7 @@
 #include "platform/core/settings.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -301,6 +302,96 @@ private slots:
                      QStringLiteral("Member 1 (CARD1) - 14/12/2026 10:15:00 (External)"));
         QCOMPARE(storedSwipes(*c), 1);
         QTRY_COMPARE(window.waitingText(), QString());
+        QVERIFY(script->shown().isEmpty());
+    }
+
+    // The database refuses member 2's rows while it answers (a trigger):
+    // their swipe, in the sync file, is set aside; then the disk fills, and
+    // their next swipe, in no file, is refused too and waits at the head,
+    // with member 3's behind it. Once the database takes the rows the three
+    // are stored, each once; a door stopped first answers the one set aside
+    // (it stands in the sync file) and names the two in no file.
+    void aSwipeInNoFileWaitsWhileOneIsSetAside_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("rows taken again") << false;
+        QTest::newRow("door stopped first") << true;
+    }
+    void aSwipeInNoFileWaitsWhileOneIsSetAside()
+    {
+        QFETCH(bool, stopped);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("home"));
+        SmallDisk disk(home);
+        if (!disk.mounted())
+            QSKIP("a file system of the test's own needs root to mount");
+        // Beside the full disk: the database answers, and refuses.
+        const QString staff = dir.filePath(QStringLiteral("staff.mdb"));
+        makeStaff(staff, false);
+        std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(staff));
+        fixture::refuseRows(*c, test::guidFor(2), true);
+        test::PtyPair reader(dir.path(), QStringLiteral("door"));
+        QVERIFY(reader.ready());
+        setUpDoor(reader.b, QDir(dir.path()), staff);
+        const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
+        FakeTrayIcon::install();
+
+        ScopedMessageScript script;
+        ScopedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 15, 0)));
+        frmMain window;
+        window.Form_Activate();
+        QVERIFY(window.extSwipe()->PortOpen());
+        window.swipeQueue()->setRetryInterval(100);
+        const auto saidOnce = [&](const QString &words) {
+            return window.logLines().filter(words).size() == 1;
+        };
+        QVERIFY(reader.type("CARD2\r\n"));
+        QTRY_VERIFY2(saidOnce(QStringLiteral("The swipe of CARD2 read at 14/12/2026 10:15:00 "
+                                             "waits in the sync file ")),
+                     qPrintable(window.logLines().join('\n')));
+        QVERIFY(disk.fill());
+        // The sync file's last page takes lines still: others swipe, and are
+        // stored, until one's line cannot be written.
+        const QString unwritten = QStringLiteral("61 - Cannot write");
+        int fillers = 0;
+        while (window.logLines().filter(unwritten).isEmpty()) {
+            QVERIFY2(fillers < 200, qPrintable(window.logLines().join('\n')));
+            QVERIFY(reader.type(QStringLiteral("CARD%1\r\n").arg(4 + fillers % 5).toUtf8()));
+            ++fillers;
+            QTRY_COMPARE(int(fixture::storedSwipes(*c).size()), fillers);
+        }
+        QVERIFY(reader.type("CARD2\r\nCARD3\r\n"));
+        QTRY_VERIFY2(saidOnce(QStringLiteral("The swipe of CARD2 read at 14/12/2026 10:15:00 "
+                                             "stands in no sync file, and the database refused "
+                                             "it (")),
+                     qPrintable(window.logLines().join('\n')));
+        QTRY_COMPARE(window.waitingText(), QStringLiteral("3 swipe(s) wait for the database"));
+        // Member 3's waits behind the head, though the database would take it.
+        QTest::qWait(300);
+        QCOMPARE(int(fixture::storedSwipes(*c).size()), fillers);
+        if (stopped) {
+            QCOMPARE(window.swipeQueue()->stop(), 1);
+            QVERIFY2(window.logLines().last().startsWith(
+                         QStringLiteral("2 swipe(s) read stand in no sync file and were not "
+                                        "stored in the database; nothing brings them back: "
+                                        "CARD2 at 14/12/2026 10:15:00; CARD3 at 14/12/2026 "
+                                        "10:15:00.")),
+                     qPrintable(window.logLines().join('\n')));
+            QCOMPARE(int(fixture::storedSwipes(*c).size()), fillers);
+            return;
+        }
+        fixture::refuseRows(*c, test::guidFor(2), false);
+        QTRY_COMPARE(window.waitingText(), QString());
+        const QStringList stored = fixture::storedSwipes(*c);
+        QCOMPARE(stored.size(), fillers + 3);
+        QCOMPARE(stored.count(test::guidFor(2) + QStringLiteral("|10:15:00|1")), 2);
+        QCOMPARE(stored.count(test::guidFor(3) + QStringLiteral("|10:15:00|1")), 1);
+        QCOMPARE(window.logLines()
+                     .filter(QStringLiteral("Member 2 (CARD2) - 14/12/2026 10:15:00 (External)"))
+                     .size(),
+                 2);
+        QVERIFY(saidOnce(QStringLiteral("Member 3 (CARD3) - 14/12/2026 10:15:00 (External)")));
         QVERIFY(script->shown().isEmpty());
     }
 };

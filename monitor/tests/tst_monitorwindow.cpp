@@ -21,6 +21,7 @@
 #include "platform/core/unattendedmessageservice.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -569,6 +570,109 @@ private slots:
         QVERIFY(text.contains(done.section(QStringLiteral(" - "), 0, 0)));
         QVERIFY(script->shown().isEmpty());
         window.cmdSwipe_Click();
+    }
+
+    // A door starts on three earlier files: Ann's is stored; the database
+    // refuses Bob's row while it answers (a trigger), so his file stays
+    // listed for the next start; a file holding a line that is no swipe is
+    // left for a person. The window names both files apart and its closing
+    // line counts them apart, as Logs/Glimmet.log does; the next start,
+    // with Bob's rows taken again, stores his swipe.
+    void aCatchUpTheDatabaseFailsStaysListed_data() { test::backendRows(); }
+    void aCatchUpTheDatabaseFailsStaysListed()
+    {
+        QELM_FETCH_BACKEND();
+        test::ScratchDatabases places{db::Backend(backend)};
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
+        const QString dbPath = places.location(QStringLiteral("staff"));
+        modPreferences::setLastDB(dbPath);
+        const QString ann = test::guidFor(1);
+        const QString bob = test::guidFor(2);
+        auto c = test::makeStaffDatabase(dbPath);
+        test::addStaffMember(*c, ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+        test::addStaffMember(*c, bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+        fixture::refuseRows(*c, bob, true, QStringLiteral("Bob refused"));
+
+        const int day = int(QDate(1980, 1, 1).daysTo(QDate(2026, 12, 13)));
+        const auto line = [day](const QString &who, const char *time) {
+            return SyncFileWriter::lineBytes({who, day, QString::fromLatin1(time), 1});
+        };
+        const QByteArray bodies[] = {line(ann, "09:00:00"), line(bob, "09:01:00"),
+                                     line(ann, "09:02:00")
+                                         + QByteArrayLiteral("no swipe at all\r\n")};
+        QStringList paths;
+        QByteArray list;
+        for (int n = 1; n <= 3; ++n) {
+            const QString name = QStringLiteral("20261213-%1.sync").arg(n);
+            paths << QDir::toNativeSeparators(joinPath(appFolder(), name));
+            test::writeBytes(joinPath(appFolder(), name),
+                             SyncFileWriter::headerBytes() + bodies[n - 1]);
+            list += UnstoredLedger::record(name, 2);
+        }
+        const QString listPath = joinPath(appFolder(), UnstoredLedger::fileName());
+        test::writeBytes(listPath, list);
+        const QString logName = QDir::toNativeSeparators(programLogPath());
+        const auto logged = [] { return QString::fromUtf8(test::fileBytes(programLogPath())); };
+        const qsizetype loggedBefore = logged().size();
+        QStringList lines;
+        const auto catchUp = [&](const QString &done) {
+            ScopedMessageScript script;
+            ScopedClock clock(kNow);
+            frmMain window;
+            window.show();
+            window.Form_Activate();
+            window.cmdSwipe_Click();
+            QTRY_VERIFY_WITH_TIMEOUT(window.logLines().contains(done), 30000);
+            lines = window.logLines();
+            window.cmdSwipe_Click();
+            QVERIFY(script->shown().isEmpty());
+        };
+
+        const QString done =
+            QStringLiteral("The earlier sync file(s) are taken up: 3 file(s), 1 swipe(s) now in "
+                           "the database; 1 file(s) could not be taken up and are left for a "
+                           "person; 1 file(s) could not be taken up now and stay listed for the "
+                           "next start (%1 says which and why) - 14/12/2026 10:15:00")
+                .arg(logName);
+        catchUp(done);
+        if (QTest::currentTestFailed())
+            return;
+        const QString listed =
+            QStringLiteral("The swipe file %1 was not imported and no swipe of it was stored; it "
+                           "can be imported again once the fault is mended. It stays listed: the "
+                           "next start takes it up again. - 14/12/2026 10:15:00")
+                .arg(shownText(paths[1]));
+        const QString left =
+            QStringLiteral("The swipe file %1 was not imported: 1 line is not a swipe, so no "
+                           "swipe of the file was stored. Mend the file and import it again. - "
+                           "14/12/2026 10:15:00")
+                .arg(shownText(paths[2]));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.mid(2), QStringList({listed, left, done}));
+        QString text = logged().mid(loggedBefore);
+        // Each file's whole summary: why the database failed Bob's.
+        for (const QString &words :
+             {listed.section(QStringLiteral(" It stays"), 0, 0), QStringLiteral("Bob refused"),
+              QStringLiteral("It stays listed: the next start takes it "
+                             "up again."),
+              left.section(QStringLiteral(" - "), 0, 0), done.section(QStringLiteral(" - "), 0, 0)})
+            QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral("\n--\n") + text));
+        // Bob's file stays listed; the others are done with.
+        const QByteArray kept = test::fileBytes(listPath);
+        QVERIFY2(kept.contains("20261213-2.sync") && !kept.contains("20261213-1.sync")
+                     && !kept.contains("20261213-3.sync"),
+                 kept.constData());
+        QCOMPARE(fixture::storedSwipes(*c), QStringList{ann + QStringLiteral("|09:00:00|1")});
+
+        // The database takes Bob's rows again: the next start stores his.
+        fixture::refuseRows(*c, bob, false);
+        catchUp(QStringLiteral("The earlier sync file(s) are taken up: 1 file(s), 1 swipe(s) now "
+                               "in the database - 14/12/2026 10:15:00"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fixture::storedSwipes(*c), QStringList({ann + QStringLiteral("|09:00:00|1"),
+                                                         bob + QStringLiteral("|09:01:00|1")}));
     }
 
     // The swipe log keeps its newest lines; each it lets go is in the

@@ -45,4 +45,36 @@ inline QStringList storedSwipes(db::Connection &c)
     return swipes;
 }
 
+// A trigger of the database refuses the member's tblRoster rows with the
+// error `why` (as a deadlock, a timeout or a full disk on the server would
+// fail a write while the database answers), or no longer does.
+inline void refuseRows(db::Connection &c, const QString &userId, bool refuse,
+                       const QString &why = QStringLiteral("refused by a trigger"))
+{
+    const bool sqlite = c.backend() == db::Backend::SQLite;
+    if (!refuse) {
+        if (sqlite) {
+            c.execute(QStringLiteral("DROP TRIGGER tst_refuse_i"));
+            c.execute(QStringLiteral("DROP TRIGGER tst_refuse_u"));
+        } else {
+            c.execute(QStringLiteral("DROP TRIGGER tst_refuse ON tblRoster"));
+        }
+        return;
+    }
+    if (sqlite) {
+        for (const char *event : {"INSERT", "UPDATE"})
+            c.execute(QStringLiteral("CREATE TRIGGER tst_refuse_%1 BEFORE %2 ON tblRoster WHEN "
+                                     "NEW.UserID = '%3' BEGIN SELECT RAISE(ABORT, '%4'); END")
+                          .arg(QChar::fromLatin1(char(event[0] | 0x20)), QLatin1String(event),
+                               userId, why));
+        return;
+    }
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION tst_refuse() RETURNS trigger AS $$ "
+                             "BEGIN IF NEW.userid = '%1' THEN RAISE EXCEPTION '%2'; "
+                             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                  .arg(userId, why));
+    c.execute(QStringLiteral("CREATE TRIGGER tst_refuse BEFORE INSERT OR UPDATE ON tblRoster "
+                             "FOR EACH ROW EXECUTE FUNCTION tst_refuse()"));
+}
+
 } // namespace qelm::fixture

@@ -14,10 +14,13 @@
 #include "swipecore/tests/stafffixture.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/core/transaction.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,6 +196,7 @@ private slots:
     void damagedList();
     void failedWhileAnswering_data();
     void failedWhileAnswering();
+    void failedWithoutTheRightToAddTheColumn();
     void personImportsAfterRemovals_data();
     void personImportsAfterRemovals();
 
@@ -427,37 +431,10 @@ void tst_DoorCrash::damagedList()
     QVERIFY2(!said.contains(QLatin1Char('\x1b')), qPrintable(said));
 }
 
-// A trigger of the database refuses Bob's rows (as a deadlock, a timeout or
-// a full disk on the server would fail a write), or no longer does.
+// A trigger of the database refuses Bob's rows, or no longer does.
 void refuseBob(db::Connection &c, bool refuse)
 {
-    const bool sqlite = c.backend() == db::Backend::SQLite;
-    if (!refuse) {
-        c.execute(QStringLiteral("DROP TRIGGER tst_refuse_bob")
-                  + (sqlite ? QString() : QStringLiteral(" ON tblRoster")));
-        return;
-    }
-    if (sqlite) {
-        for (const char *event : {"INSERT", "UPDATE"})
-            c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON tblRoster WHEN NEW.UserID = "
-                                     "'%3' BEGIN SELECT RAISE(ABORT, 'Bob refused'); END")
-                          .arg(QStringLiteral("tst_refuse_bob") + (*event == 'U' ? "_u" : ""),
-                               QLatin1String(event), Bob));
-        return;
-    }
-    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION tst_refuse_bob() RETURNS trigger AS $$ "
-                             "BEGIN IF NEW.userid = '%1' THEN RAISE EXCEPTION 'Bob refused'; "
-                             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                  .arg(Bob));
-    c.execute(QStringLiteral("CREATE TRIGGER tst_refuse_bob BEFORE INSERT OR UPDATE ON tblRoster "
-                             "FOR EACH ROW EXECUTE FUNCTION tst_refuse_bob()"));
-}
-
-void dropRefusal(db::Connection &c)
-{
-    refuseBob(c, false);
-    if (c.backend() == db::Backend::SQLite)
-        c.execute(QStringLiteral("DROP TRIGGER tst_refuse_bob_u"));
+    fixture::refuseRows(c, Bob, refuse, QStringLiteral("Bob refused"));
 }
 
 void tst_DoorCrash::failedWhileAnswering_data()
@@ -515,7 +492,7 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY2(door.all().contains(QStringLiteral("Bob refused")), qPrintable(door.all()));
         QVERIFY(!stored(*site.c).contains(bob));
         if (how == QLatin1String("taken in the run")) {
-            dropRefusal(*site.c);
+            refuseBob(*site.c, false);
             // Past the wait between tries of a swipe set aside.
             QTest::qWait(400);
             door.swipe("CARD1", 2, "14:09:20");
@@ -549,7 +526,7 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
     }
     if (how != QLatin1String("taken in the run"))
-        dropRefusal(*site.c);
+        refuseBob(*site.c, false);
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
     if (how == QLatin1String("imported by a person")) {
         // Rotavo <file>.sync before the door starts again: Bob's line only.
@@ -572,6 +549,98 @@ void tst_DoorCrash::failedWhileAnswering()
              qPrintable(said));
     if (how == QLatin1String("an older table"))
         QVERIFY(StaffBookkeeping::hasDoorUnsettledLines(*site.c));
+}
+
+// The marks' table as an older version made it, owned by the database's
+// maker, and a door that logs in as a role which may read and write the
+// tables but not add UnsettledLines (PostgreSQL). The database refuses
+// Bob's 14:09:10 while it answers; Ann's after it are stored, and the mark
+// stays before Bob's line, as the door says. At the next start Bob's swipe
+// is stored once and Ann's after it are taken up again: none doubled, but
+// the 14:09:12 the office removed comes back.
+void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
+{
+    QELM_REQUIRE_POSTGRES();
+    Site site = makeSite(int(db::Backend::PostgreSQL));
+    site.c->execute(QStringLiteral("DROP TABLE IF EXISTS tblDoorSettled"));
+    site.c->execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName text NOT NULL, "
+                                   "FileKey text NOT NULL, SettledLine bigint NOT NULL, "
+                                   "SettledBytes bigint NOT NULL, Door text, "
+                                   "SettledAt VARCHAR(19))"));
+    site.c->execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
+                                   "(FileName, FileKey)"));
+    // Its password the suite's own, which libpq takes from PGPASSWORD.
+    const QString role = QStringLiteral("qelm_door_%1")
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    site.c->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                        .arg(role, qEnvironmentVariable("PGPASSWORD")));
+    const auto dropRole = qScopeGuard([&] {
+        site.c->execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+        site.c->execute(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    site.c->execute(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")
+            .arg(role));
+    site.c->execute(
+        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+    site.connection =
+        QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                 db::ConnectionString::parse(site.connection).value(QStringLiteral("Database")),
+                 role);
+    refuseBob(*site.c, true);
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    const QString file = QStringLiteral("20240304-1.sync");
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipe("CARD2", 2, "14:09:10");
+        door.swipe("CARD1", 2, "14:09:12");
+        door.swipe("CARD1", 1, "14:09:14");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+        QVERIFY2(door.said(QStringLiteral("recorded ")).join(' ')
+                     == QStringLiteral("recorded 1 stored recorded 3 stored recorded 4 stored"),
+                 qPrintable(door.all()));
+        QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
+        const QString noted = door.said(QStringLiteral("noted The swipe of CARD2")).constFirst();
+        QVERIFY2(noted.contains(QStringLiteral("(line 4): the database could not store it (")),
+                 qPrintable(noted));
+        QVERIFY2(noted.endsWith(QStringLiteral(
+                     " The database's mark of the file cannot name it as waiting (tblDoorSettled "
+                     "has no UnsettledLines, and this login may not add it), so the mark stays "
+                     "before it: the next start takes up the swipes after it again too, storing "
+                     "none twice, but one the office removes meanwhile comes back.")),
+                 qPrintable(noted));
+        QVERIFY(door.stop());
+        QCOMPARE(door.said(QStringLiteral("stopped ")), QStringList{QStringLiteral("stopped 1")});
+    }
+    QVERIFY(!StaffBookkeeping::hasDoorUnsettledLines(*site.c));
+    // The mark stopped at Ann's 14:09:05, the line before Bob's.
+    QCOMPARE(site.c
+                 ->scalar(QStringLiteral("SELECT SettledLine FROM tblDoorSettled WHERE "
+                                         "FileName = ?"),
+                          {file})
+                 .toLongLong(),
+             qint64(3));
+    QVERIFY(!stored(*site.c).contains(bob));
+    refuseBob(*site.c, false);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
+    const QString said = startAgain(site);
+    // Every swipe of the file once, 14:09:12 back among them.
+    QCOMPARE(stored(*site.c), expected(site, {}));
+    QCOMPARE(stored(*site.c).count(bob), 1);
+    QVERIFY2(said.contains(QStringLiteral("was imported from line 4: 2 swipes stored, 1 already "
+                                          "there.")),
+             qPrintable(said));
+    QCOMPARE(site.c
+                 ->scalar(QStringLiteral("SELECT SettledLine FROM tblDoorSettled WHERE "
+                                         "FileName = ?"),
+                          {file})
+                 .toLongLong(),
+             qint64(6));
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
 }
 
 void tst_DoorCrash::personImportsAfterRemovals_data()

@@ -37,6 +37,10 @@ QString folded(const QString &card)
 // Tries of a swipe that fails while the database answers before it is set
 // aside for the swipes behind it.
 constexpr int headRounds = 2;
+// While nothing else is to be done, the swipes set aside are tried again
+// this many retry intervals apart (half a minute by default), so that a
+// door left alone overnight stores them once the database takes them.
+constexpr int asideIdleRounds = 30;
 
 } // namespace
 
@@ -301,7 +305,7 @@ void SwipeQueue::work()
         Earlier earlier;
         QString database;
         UnstoredLedger *ledger = nullptr;
-        enum class Job { Connect, Review, Consult, Earlier, Swipe } job = Job::Connect;
+        enum class Job { Connect, Review, Consult, Earlier, Swipe, Aside } job = Job::Connect;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
@@ -317,8 +321,13 @@ void SwipeQueue::work()
                 const bool holding = m_away || headFailures > 0 || m_unfiledWaits;
                 if (work && (!holding || retryAt.hasExpired()))
                     break;
+                // Those set aside, when the queue has nothing else to do.
+                if (!work && !m_aside.isEmpty() && asideAt.hasExpired())
+                    break;
                 if (holding && work)
                     m_wake.wait(&m_mutex, retryAt);
+                else if (!m_aside.isEmpty())
+                    m_wake.wait(&m_mutex, asideAt);
                 else
                     m_wake.wait(&m_mutex);
             }
@@ -342,6 +351,8 @@ void SwipeQueue::work()
                 // Read before any database was named: the one named since.
                 if (swipe.connectionString.isEmpty())
                     swipe.connectionString = m_database;
+            } else if (m_connectPending.isNull() && !m_aside.isEmpty()) {
+                job = Job::Aside;
             } else {
                 std::swap(database, m_connectPending);
             }
@@ -368,6 +379,11 @@ void SwipeQueue::work()
             } catch (const std::exception &) {
                 // The first swipe meets it again and says so.
             }
+            continue;
+        }
+        if (job == Job::Aside) {
+            if (!retryAside(ledger))
+                asideAt.setRemainingTime(qint64(m_retryMs) * asideIdleRounds);
             continue;
         }
         if (job == Job::Earlier) {

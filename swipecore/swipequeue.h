@@ -45,7 +45,8 @@ class Connection;
 // tried again at the head of the queue a few times, retryInterval apart, as
 // such causes pass; then it is set aside, unsettled, so that the swipes
 // behind it are stored meanwhile, and tried again after a later swipe is
-// stored (retryInterval apart), and at the latest by the next start. It is
+// stored (retryInterval apart), while the queue has nothing else to do
+// (every 30 retryIntervals), and at the latest by the next start. It is
 // counted among those that wait and said (noted). One whose line could not
 // be written (a full disk here) cannot be set aside, as no file brings it
 // back: it waits at the head, and is offered again every retryInterval

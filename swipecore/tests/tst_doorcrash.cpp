@@ -443,7 +443,8 @@ void tst_DoorCrash::failedWhileAnswering_data()
     QTest::addColumn<QString>("how");
     for (const auto &[backend, name] :
          {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how : {"stopped", "killed", "taken in the run", "an older table",
+        for (const char *how : {"stopped", "killed", "taken in the run",
+                                "taken while the door idles", "an older table",
                                 "imported by a person", "refused at the next start too"})
             QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
 }
@@ -503,6 +504,18 @@ void tst_DoorCrash::failedWhileAnswering()
             QVERIFY(door.stop());
             QCOMPARE(door.said(QStringLiteral("stopped ")),
                      QStringList{QStringLiteral("stopped 0")});
+        } else if (how == QLatin1String("taken while the door idles")) {
+            // No later swipe comes: the door tries it again by itself
+            // (30 of its 200 ms retry intervals apart).
+            refuseBob(*site.c, false);
+            QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4, 20000), 4);
+            QVERIFY2(door.said(QStringLiteral("recorded 2 "))
+                         .contains(QStringLiteral("recorded 2 stored")),
+                     qPrintable(door.all()));
+            QVERIFY(stored(*site.c).contains(bob));
+            QVERIFY(door.stop());
+            QCOMPARE(door.said(QStringLiteral("stopped ")),
+                     QStringList{QStringLiteral("stopped 0")});
         } else if (how == QLatin1String("killed")) {
             door.kill();
         } else {
@@ -525,7 +538,8 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY(!stored(*site.c).contains(bob));
         QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
     }
-    if (how != QLatin1String("taken in the run"))
+    const bool takenInRun = how.startsWith(QLatin1String("taken "));
+    if (!takenInRun)
         refuseBob(*site.c, false);
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
     if (how == QLatin1String("imported by a person")) {
@@ -541,7 +555,7 @@ void tst_DoorCrash::failedWhileAnswering()
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:12")}));
     QCOMPARE(stored(*site.c).count(bob), 1);
-    if (how != QLatin1String("taken in the run") && how != QLatin1String("imported by a person"))
+    if (!takenInRun && how != QLatin1String("imported by a person"))
         QVERIFY2(said.contains(QStringLiteral("was imported from line 7 (and line 4, not settled "
                                               "before): 1 swipe stored.")),
                  qPrintable(said));

@@ -480,16 +480,13 @@ bool DateTimeTyping::cut(QDateTimeEdit *box)
 
 bool DateTimeTyping::selectionPasted(QDateTimeEdit *box, const QMouseEvent *mouse)
 {
-    const bool pressed = m_middlePressed == box;
-    m_middlePressed.clear();
     const QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || !takesTyping(box))
         return false;
-    // A press that ended a typing refused was not passed on: nor is this.
-    if (!pressed)
-        return true;
-    // As the line edit does: the caret where the button was let go, no
-    // selection, and the text typed there.
+    // The caret where the button was let go (the line edit's press selects
+    // all instead when it comes just after a double-click), no selection,
+    // and the text typed there. A press that ended a typing refused was not
+    // passed on, and Qt sends no release after it.
     QLineEdit *edit = editOf(box);
     edit->deselect();
     edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
@@ -744,10 +741,8 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
         if (m_forwarding)
             break;
         m_full.clear();
-        if (event->type() != QEvent::Wheel) {
+        if (event->type() != QEvent::Wheel)
             m_framePressed.clear();
-            m_middlePressed.clear();
-        }
         if (m_refusedClick && event->type() != QEvent::Wheel) {
             // The focus goes back to the box whose typing was refused.
             const QPointer<QDateTimeEdit> box = m_refusedClick;
@@ -768,9 +763,6 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
                 box = qobject_cast<QDateTimeEdit *>(watched->parent());
             if (box)
                 box->setProperty(SelectedByBoxProperty, false);
-            if (box && box != watched
-                && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
-                m_middlePressed = box;
             // Not on its text: the box's frame.
             if (box && box == watched && pressedOnFrame(box, static_cast<QMouseEvent *>(event)))
                 return true;

@@ -160,9 +160,6 @@ private:
     // A box whose frame was pressed, the press gone to its text: the moves
     // and the release of that press go there too.
     QPointer<QDateTimeEdit> m_framePressed;
-    // A box whose text the middle button pressed, the press let by: its
-    // release pastes the selection.
-    QPointer<QDateTimeEdit> m_middlePressed;
     // Set while a mouse event is forwarded, which the filter lets by.
     bool m_forwarding = false;
 };

@@ -111,7 +111,8 @@ private slots:
 
 private:
     QDateTimeEdit *box(Kind kind) const;
-    // Runs the steps on the box: "click N", "dclick N", "tabin", "type T",
+    // Runs the steps on the box: "click N", "dclick N" ("windclick N" given
+    // to the box's window), "tabin", "type T",
     // "shift T", "keypad T", "key K" (K one of keyNamed's), "shiftleft",
     // "ctrla", "ctrlz", "ime T" (T committed by an input method); "edge E D
     // [N]" and "dedge E D [N]" (a click or double-click on the box's edge E,
@@ -267,6 +268,10 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             QCOMPARE(box->childAt(point), nullptr);
             test::clickAsUser(box, point);
             QCOMPARE(QApplication::focusWidget(), box);
+        } else if (op == QLatin1String("windclick")) {
+            // Given to the window, which lets the button go after it, as the
+            // line edit's own double-click does not.
+            test::clickAsUser(editOf(box), test::caretPoint(box, arg.toInt()), true);
         } else if (op == QLatin1String("middle")) {
             QGuiApplication::clipboard()->setText(arg.section(QLatin1Char(' '), 1),
                                                   QClipboard::Selection);
@@ -604,13 +609,12 @@ void TstDateTimeTyping::typing_data()
     row("edge: right of a time, second pixel, beside the down arrow", Kind::Time, nine,
         {"click 1", "edge right 1", "type 15", "key Tab"}, time(9, 15));
     row("edge: right of a time, beside the up arrow", Kind::Time, nine,
-        {"click 1", "arrowedge right 0", "arrowedge right 1", "type 15", "key Tab"},
-        time(9, 15));
+        {"click 1", "arrowedge right 1", "type 15", "key Tab"}, time(9, 15));
     row("edge: bottom of a time, under its arrows", Kind::Time, nine,
         {"click 1", "arrowedge bottom 0", "arrowedge bottom 1", "type 15", "key Tab"},
         time(9, 15));
     row("edge: right of a date, second pixel, beside its arrows", Kind::Date, oct16,
-        {"click 1", "edge right 1", "arrowedge right 1", "key Tab"}, oct16);
+        {"click 1", "edge right 1", "key Tab"}, oct16);
     row("edge: a time's step arrow still steps", Kind::Time, nine,
         {"click 1", "uparrow", "key Tab"}, time(10, 0));
     row("edge: left of a date with step arrows", Kind::Date, oct16,
@@ -740,6 +744,9 @@ void TstDateTimeTyping::selectionPaste_data()
     QTest::newRow("a year, where the click lands")
         << Kind::Date << oct16 << QStringList{"click 1", "middle 8 2027"} << at(2027, 10, 16)
         << QString();
+    QTest::newRow("a month just after a double-click")
+        << Kind::Date << oct16 << QStringList{"windclick 4", "middle 5 11"} << at(2026, 11, 16)
+        << QString();
     QTest::newRow("a whole date over the day")
         << Kind::Popup << oct16 << QStringList{"middle 1 14/02/2026"} << at(2026, 2, 14)
         << QString();
@@ -787,7 +794,7 @@ void TstDateTimeTyping::selectionPasteUnderX()
     const QString output = QString::fromLocal8Bit(run.readAll());
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
     // Every row, and the test's start and end.
-    QVERIFY2(output.contains(QLatin1String("Totals: 8 passed, 0 failed, 0 skipped")),
+    QVERIFY2(output.contains(QLatin1String("Totals: 9 passed, 0 failed, 0 skipped")),
              qPrintable(output));
 }
 

@@ -261,10 +261,9 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             test::clickAsUser(box, QPoint(box->width() - 8, box->height() / 2 - 3));
         } else if (op == QLatin1String("arrowedge")) {
             const int depth = arg.section(QLatin1Char(' '), 1).toInt();
-            const QPoint point =
-                arg.startsWith(QLatin1String("right"))
-                    ? QPoint(box->width() - 1 - depth, box->height() / 2 - 3)
-                    : QPoint(box->width() - 8, box->height() - 1 - depth);
+            const QPoint point = arg.startsWith(QLatin1String("right"))
+                                     ? QPoint(box->width() - 1 - depth, box->height() / 2 - 3)
+                                     : QPoint(box->width() - 8, box->height() - 1 - depth);
             QCOMPARE(box->childAt(point), nullptr);
             test::clickAsUser(box, point);
             QCOMPARE(QApplication::focusWidget(), box);
@@ -276,8 +275,7 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             QGuiApplication::clipboard()->setText(arg.section(QLatin1Char(' '), 1),
                                                   QClipboard::Selection);
             const int index = arg.section(QLatin1Char(' '), 0, 0).toInt();
-            test::clickAsUser(editOf(box), test::caretPoint(box, index), false,
-                              Qt::MiddleButton);
+            test::clickAsUser(editOf(box), test::caretPoint(box, index), false, Qt::MiddleButton);
         } else if (op == QLatin1String("menu")) {
             QVERIFY(test::chooseFromMenu(box, arg.section(QLatin1Char(' '), 0, 0).toInt(),
                                          arg.section(QLatin1Char(' '), 1)));
@@ -611,8 +609,7 @@ void TstDateTimeTyping::typing_data()
     row("edge: right of a time, beside the up arrow", Kind::Time, nine,
         {"click 1", "arrowedge right 1", "type 15", "key Tab"}, time(9, 15));
     row("edge: bottom of a time, under its arrows", Kind::Time, nine,
-        {"click 1", "arrowedge bottom 0", "arrowedge bottom 1", "type 15", "key Tab"},
-        time(9, 15));
+        {"click 1", "arrowedge bottom 0", "arrowedge bottom 1", "type 15", "key Tab"}, time(9, 15));
     row("edge: right of a date, second pixel, beside its arrows", Kind::Date, oct16,
         {"click 1", "edge right 1", "key Tab"}, oct16);
     row("edge: a time's step arrow still steps", Kind::Time, nine,
@@ -673,8 +670,7 @@ void TstDateTimeTyping::typing_data()
     row("cut: the month chosen, 11 typed", Kind::Date, oct16,
         {"dclick 4", "ctrlx", "clipboard 10", "type 11", "key Tab"}, at(2026, 11, 16));
     row("cut: the year chosen, left out", Kind::Date, oct16,
-        {"dclick 8", "ctrlx", "clipboard 2026", "key Tab"}, oct16,
-        "\"16/10/\" is not a date.");
+        {"dclick 8", "ctrlx", "clipboard 2026", "key Tab"}, oct16, "\"16/10/\" is not a date.");
     row("cut: nothing chosen changes nothing", Kind::Date, oct16,
         {"click 4", "ctrlx", "type 11", "key Tab"}, at(2026, 11, 16));
     row("menu: Cut the month chosen, 11 typed", Kind::Date, oct16,
@@ -734,6 +730,8 @@ void TstDateTimeTyping::typing()
 // desktop has such a selection: selectionPasteUnderX runs these under Xvfb.
 void TstDateTimeTyping::selectionPaste_data()
 {
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("This platform has no selection: selectionPasteUnderX runs these.");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QStringList>("steps");
@@ -753,9 +751,8 @@ void TstDateTimeTyping::selectionPaste_data()
     QTest::newRow("minutes behind the minutes")
         << Kind::Time << nine << QStringList{"click 1", "middle 5 30\n"}
         << QDateTime(QDate(2000, 1, 1), QTime(9, 30)) << QString();
-    QTest::newRow("no such date")
-        << Kind::Date << oct16 << QStringList{"middle 1 31/02/2026"} << oct16
-        << QStringLiteral("\"31/02/2026\" is not a date.");
+    QTest::newRow("no such date") << Kind::Date << oct16 << QStringList{"middle 1 31/02/2026"}
+                                  << oct16 << QStringLiteral("\"31/02/2026\" is not a date.");
     QTest::newRow("a two-digit year")
         << Kind::DateTime << oct16 << QStringList{"middle 8 27"} << oct16
         << QStringLiteral("Please type the year with all four digits");
@@ -767,8 +764,6 @@ void TstDateTimeTyping::selectionPaste_data()
 
 void TstDateTimeTyping::selectionPaste()
 {
-    if (!QGuiApplication::clipboard()->supportsSelection())
-        QSKIP("This platform has no selection: selectionPasteUnderX runs these.");
     typing();
 }
 

@@ -501,8 +501,9 @@ void DateTimeTyping::takeMenu(QMenu *menu)
     if (!box || !takesTyping(box))
         return;
     // The line edit's own menu, as the box shows it: its actions named as
-    // the line edit names them, a shortcut behind a tab. Select All, Copy and
-    // the box's steps change nothing typed.
+    // the line edit names them (Qt gives them no other name), a shortcut
+    // behind a tab. Copy, and the box's own Select All and steps, already do
+    // what their keys do.
     const QPointer<QDateTimeEdit> target = box;
     for (QAction *action : menu->actions()) {
         if (action->property(MenuTakenProperty).toBool())

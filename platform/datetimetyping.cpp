@@ -17,10 +17,12 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
 
 namespace qelm {
 
@@ -29,8 +31,23 @@ namespace {
 // Per box: whether the selection it shows was made by the box itself (the
 // section it chose when the Tab key brought the focus in), not by the user.
 const char SelectedByBoxProperty[] = "qelmDateTimeSelectedByBox";
-// Per action of a box's menu: its Paste already comes here.
-const char PasteTakenProperty[] = "qelmDateTimePasteTaken";
+// Per action of a box's menu: it already comes here.
+const char MenuTakenProperty[] = "qelmDateTimeMenuTaken";
+
+// The actions of a line edit's own menu that change its text, by the texts
+// the line edit gives them (its tr() source texts), and the keys they stand
+// for (Paste aside).
+struct MenuKey
+{
+    const char *text;
+    QKeySequence::StandardKey key;
+};
+constexpr MenuKey MenuKeys[] = {
+    {QT_TRANSLATE_NOOP("QLineEdit", "&Undo"), QKeySequence::Undo},
+    {QT_TRANSLATE_NOOP("QLineEdit", "&Redo"), QKeySequence::Redo},
+    {QT_TRANSLATE_NOOP("QLineEdit", "Cu&t"), QKeySequence::Cut},
+    {QT_TRANSLATE_NOOP("QLineEdit", "Delete"), QKeySequence::Delete},
+};
 
 using Mode = TypedDateTime::Mode;
 
@@ -143,6 +160,46 @@ QString refusal(const QDateTimeEdit *box, const TypedDateTime &format, const QSt
     return QStringLiteral("\"%1\" is not a %2 this box takes: please type one from %3 to %4.")
         .arg(typed, what, lowest.toString(box->displayFormat()),
              box->maximumDateTime().toString(box->displayFormat()));
+}
+
+// The key the platform binds first to a standard key, pressed on the box.
+void pressKey(QDateTimeEdit *box, QKeySequence::StandardKey key)
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    if (bindings.isEmpty())
+        return;
+    const QKeyCombination combination = bindings.first()[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(box, &press);
+}
+
+// Whether a press at the point (the box's coordinates) lands on the box's
+// step arrows proper: the style's arrow controls, less the box's frame, as
+// wide round them as it is left of the text (text, the text's place). The
+// style draws the arrows into the frame on the right.
+bool onStepArrow(const QDateTimeEdit *box, const QPoint &at, const QRect &text)
+{
+    const int frame = text.left();
+    const QRect inside =
+        box->rect().adjusted(frame, text.top(), -frame, text.bottom() - box->rect().bottom());
+    if (!inside.contains(at))
+        return false;
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.frame = box->hasFrame();
+    option.buttonSymbols = box->buttonSymbols();
+    option.subControls = QStyle::SC_All;
+    const QStyle::SubControl hit =
+        box->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, at, box);
+    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
+}
+
+// The box whose text (its line edit) the object is.
+QDateTimeEdit *boxOfText(QObject *object)
+{
+    auto *edit = qobject_cast<QLineEdit *>(object);
+    auto *box = edit ? qobject_cast<QDateTimeEdit *>(edit->parent()) : nullptr;
+    return box && editOf(box) == edit ? box : nullptr;
 }
 
 void installOnStart()
@@ -406,26 +463,78 @@ bool DateTimeTyping::pasted(QDateTimeEdit *box, const QString &text)
     return true;
 }
 
-void DateTimeTyping::takeMenuPaste(QMenu *menu)
+bool DateTimeTyping::cut(QDateTimeEdit *box)
+{
+    if (!m_typing && !takesTyping(box))
+        return false;
+    // A typing shows no selection: there is nothing to cut.
+    QLineEdit *edit = editOf(box);
+    if (m_typing || !edit->hasSelectedText())
+        return true;
+    QGuiApplication::clipboard()->setText(edit->selectedText());
+    begin(box, false);
+    erase(false);
+    showTyping();
+    return true;
+}
+
+bool DateTimeTyping::selectionPasted(QDateTimeEdit *box, const QMouseEvent *mouse)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !takesTyping(box))
+        return false;
+    // The caret where the button was let go (the line edit's press selects
+    // all instead when it comes just after a double-click), no selection,
+    // and the text typed there. A press that ended a typing refused was not
+    // passed on, and Qt sends no release after it.
+    QLineEdit *edit = editOf(box);
+    edit->deselect();
+    edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
+    pasted(box, clipboard->text(QClipboard::Selection));
+    return true;
+}
+
+void DateTimeTyping::takeMenu(QMenu *menu)
 {
     auto *edit = qobject_cast<QLineEdit *>(menu->parent());
-    auto *box = edit ? qobject_cast<QDateTimeEdit *>(edit->parent()) : nullptr;
-    if (!box || editOf(box) != edit || !takesTyping(box))
+    QDateTimeEdit *box = boxOfText(edit);
+    if (!box || !takesTyping(box))
         return;
-    // The line edit's own menu, as the box shows it: its Paste is the
-    // action named as the line edit names it, with the shortcut behind a tab.
-    const QString paste = QLineEdit::tr("&Paste");
+    // The line edit's own menu, as the box shows it: its actions named as
+    // the line edit names them (Qt gives them no other name), a shortcut
+    // behind a tab. Copy, and the box's own Select All and steps, already do
+    // what their keys do.
     const QPointer<QDateTimeEdit> target = box;
     for (QAction *action : menu->actions()) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0) != paste
-            || action->property(PasteTakenProperty).toBool())
+        if (action->property(MenuTakenProperty).toBool())
             continue;
-        action->setProperty(PasteTakenProperty, true);
+        const QString name = action->text().section(QLatin1Char('\t'), 0, 0);
+        std::function<void()> take;
+        if (name == QLineEdit::tr("&Paste")) {
+            take = [this, target] {
+                if (target)
+                    pasted(target, QGuiApplication::clipboard()->text());
+            };
+        }
+        for (const MenuKey &key : MenuKeys) {
+            if (name == QLineEdit::tr(key.text)) {
+                take = [target, standard = key.key] {
+                    if (target)
+                        pressKey(target, standard);
+                };
+            }
+        }
+        if (!take)
+            continue;
+        action->setProperty(MenuTakenProperty, true);
+        // From the line edit and its parts (what edits its text), not the
+        // menu, which closes on it.
         action->disconnect(edit);
-        connect(action, &QAction::triggered, this, [this, target] {
-            if (target)
-                pasted(target, QGuiApplication::clipboard()->text());
-        });
+        for (QObject *part : edit->children()) {
+            if (part != menu)
+                action->disconnect(part);
+        }
+        connect(action, &QAction::triggered, this, take);
     }
 }
 
@@ -463,9 +572,7 @@ bool DateTimeTyping::pressedOnFrame(QDateTimeEdit *box, const QMouseEvent *mouse
             forward(box, mouse, button.center());
             return true;
         }
-    } else if (at.x() > text.right()) {
-        // The step arrows, which step, and the frame round them, which the
-        // box itself leaves alone.
+    } else if (at.x() > text.right() && onStepArrow(box, at, text)) {
         return false;
     }
     const QPoint nearest(std::clamp(at.x(), text.left(), text.right()),
@@ -494,6 +601,10 @@ bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
         return true;
     if (key->matches(QKeySequence::Paste))
         return pasted(box, QGuiApplication::clipboard()->text());
+    if (key->matches(QKeySequence::Cut)) {
+        m_full.clear();
+        return cut(box);
+    }
     if (isPrintable(key))
         return typed(box, key->text());
     const bool erasing = isErase(key);
@@ -574,12 +685,17 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         if (auto *menu = qobject_cast<QMenu *>(watched))
-            takeMenuPaste(menu);
+            takeMenu(menu);
         break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
         if (m_framePressed && watched == m_framePressed && !m_forwarding)
             return followPress(m_framePressed, static_cast<QMouseEvent *>(event));
+        if (event->type() == QEvent::MouseButtonRelease && !m_forwarding
+            && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {
+            if (QDateTimeEdit *box = boxOfText(watched))
+                return selectionPasted(box, static_cast<QMouseEvent *>(event));
+        }
         break;
     case QEvent::KeyPress:
         if (auto *box = qobject_cast<QDateTimeEdit *>(watched))

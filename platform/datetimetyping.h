@@ -56,17 +56,24 @@ namespace qelm {
 // back. Text from an input method is typed as keys are. An empty box (one
 // whose lowest value shows its special text) takes a date typed whole, and
 // one erased in place is empty again.
-// - A paste (Ctrl+V, Shift+Insert or Paste in the box's menu) is typed
-//   where the caret or selection stands, as its characters would be, and
-//   read at once: "14/02/2026" replaces the value, "11" the section at the
-//   caret; what cannot be read is refused with the same messages.
+// - A paste (Ctrl+V, Shift+Insert, Paste in the box's menu, or the middle
+//   button, which pastes the text selected on the X11 desktop where the
+//   click lands) is typed where the caret or selection stands, as its
+//   characters would be, and read at once: "14/02/2026" replaces the value,
+//   "11" the section at the caret; what cannot be read is refused with the
+//   same messages.
+// - Cut (Ctrl+X, Shift+Delete) copies the selection and erases it as
+//   Delete does. The box's menu does what its keys do: Undo is Ctrl+Z,
+//   Redo, Cut and Delete their keys, each sent to the box as that key.
 // - A press on the box itself, outside its text (on the frame round it),
 //   never steps the value. (Qt's box with a calendar button takes a press on
 //   its frame for one on its step-up control: 16/12 would become 17/12.)
 //   The press, and the double-click, drag and release after it, go to the
 //   nearest point of the text, where they place the caret or select; one at
 //   the right end beside the calendar button opens the calendar. The step
-//   arrows of a box that has them still step.
+//   arrows of a box that has them still step, but for the frame's width
+//   round them, as wide as it is left of the text (the style draws the
+//   arrows two pixels into it).
 //
 // One filter on the application does it for every box: it is installed
 // when the application object is made, in every program and test that
@@ -113,8 +120,14 @@ private:
     bool keyPressed(QDateTimeEdit *box, const QKeyEvent *key);
     // The text pasted into the box; false when the box leaves it to Qt.
     bool pasted(QDateTimeEdit *box, const QString &text);
-    // Routes the Paste of the box's menu (a menu of its line edit) here.
-    void takeMenuPaste(QMenu *menu);
+    // Ctrl+X: the selection copied and erased; false when left to Qt.
+    bool cut(QDateTimeEdit *box);
+    // The middle button let go over the box's text: the X11 selection
+    // pasted where it landed; false when the box leaves it to Qt.
+    bool selectionPasted(QDateTimeEdit *box, const QMouseEvent *mouse);
+    // Routes the Paste, Undo, Redo, Cut and Delete of the box's menu (a menu
+    // of its line edit) here.
+    void takeMenu(QMenu *menu);
     // A press on the box itself, outside its text; true when it went
     // elsewhere (the text, or the calendar button).
     bool pressedOnFrame(QDateTimeEdit *box, const QMouseEvent *mouse);

@@ -20,7 +20,9 @@
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyleHints>
 #include <QTableView>
 #include <QTest>
@@ -103,17 +105,26 @@ private slots:
     void refusedTypingStopsWhatEndedIt();
     void emptyBoxTakesAPickedDate();
     void dragFromTheEdgeSelects();
+    void selectionPaste_data();
+    void selectionPaste();
+    void selectionPasteUnderX();
 
 private:
     QDateTimeEdit *box(Kind kind) const;
-    // Runs the steps on the box: "click N", "dclick N", "tabin", "type T",
+    // Runs the steps on the box: "click N", "dclick N" ("windclick N" given
+    // to the box's window), "tabin", "type T",
     // "shift T", "keypad T", "key K" (K one of keyNamed's), "shiftleft",
     // "ctrla", "ctrlz", "ime T" (T committed by an input method); "edge E D
     // [N]" and "dedge E D [N]" (a click or double-click on the box's edge E,
     // edgeNamed's, D pixels in, level with index N), "calendar" (its
     // calendar is open, and Escape closes it), "uparrow" (a click on the
-    // step-up arrow); "paste T", "shiftinsert T", "menupaste N T" (T pasted
-    // with Ctrl+V, Shift+Insert, or the menu of a right-click at index N).
+    // step-up arrow), "arrowedge E D" (a click D pixels in from the right
+    // edge beside the step-up arrow, or from the bottom edge under the
+    // arrows); "paste T", "shiftinsert T", "menupaste N T" (T pasted
+    // with Ctrl+V, Shift+Insert, or the menu of a right-click at index N),
+    // "middle N T" (T selected on the desktop, pasted with the middle button
+    // at index N); "menu N A" (the item A of the menu of a right-click at
+    // index N), "ctrlx", "clipboard T" (the clipboard holds T).
     void run(QDateTimeEdit *box, const QStringList &steps);
     void place(QDateTimeEdit *box, const QDateTime &value) const;
 
@@ -161,6 +172,10 @@ void TstDateTimeTyping::initTestCase()
         layout->addWidget(w);
     }
     m_window.show();
+    // Asked again once shown: with no window manager (under Xvfb) the X
+    // server gives the focus only to a window it shows.
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    m_window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_window));
 }
 
@@ -244,6 +259,30 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             QTRY_VERIFY(!calendar->isVisible());
         } else if (op == QLatin1String("uparrow")) {
             test::clickAsUser(box, QPoint(box->width() - 8, box->height() / 2 - 3));
+        } else if (op == QLatin1String("arrowedge")) {
+            const int depth = arg.section(QLatin1Char(' '), 1).toInt();
+            const QPoint point = arg.startsWith(QLatin1String("right"))
+                                     ? QPoint(box->width() - 1 - depth, box->height() / 2 - 3)
+                                     : QPoint(box->width() - 8, box->height() - 1 - depth);
+            QCOMPARE(box->childAt(point), nullptr);
+            test::clickAsUser(box, point);
+            QCOMPARE(QApplication::focusWidget(), box);
+        } else if (op == QLatin1String("windclick")) {
+            // Given to the window, which lets the button go after it, as the
+            // line edit's own double-click does not.
+            test::clickAsUser(editOf(box), test::caretPoint(box, arg.toInt()), true);
+        } else if (op == QLatin1String("middle")) {
+            QGuiApplication::clipboard()->setText(arg.section(QLatin1Char(' '), 1),
+                                                  QClipboard::Selection);
+            const int index = arg.section(QLatin1Char(' '), 0, 0).toInt();
+            test::clickAsUser(editOf(box), test::caretPoint(box, index), false, Qt::MiddleButton);
+        } else if (op == QLatin1String("menu")) {
+            QVERIFY(test::chooseFromMenu(box, arg.section(QLatin1Char(' '), 0, 0).toInt(),
+                                         arg.section(QLatin1Char(' '), 1)));
+        } else if (op == QLatin1String("ctrlx")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+        } else if (op == QLatin1String("clipboard")) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), arg);
         } else if (op == QLatin1String("paste") || op == QLatin1String("shiftinsert")) {
             test::pasteWithKey(arg, op == QLatin1String("shiftinsert"));
         } else if (op == QLatin1String("menupaste")) {
@@ -561,6 +600,18 @@ void TstDateTimeTyping::typing_data()
         {"click 5", "edge bottom 0 1", "type 13", "key Tab"}, time(13, 0));
     row("edge: right of a time, beside its arrows", Kind::Time, nine,
         {"click 1", "edge right 0", "key Tab"}, nine);
+    // The style draws the arrows into the frame on the right: the frame
+    // there is the text's, as on the left.
+    row("edge: right of a time, beside the down arrow, then minutes", Kind::Time, nine,
+        {"click 1", "edge right 0", "type 15", "key Tab"}, time(9, 15));
+    row("edge: right of a time, second pixel, beside the down arrow", Kind::Time, nine,
+        {"click 1", "edge right 1", "type 15", "key Tab"}, time(9, 15));
+    row("edge: right of a time, beside the up arrow", Kind::Time, nine,
+        {"click 1", "arrowedge right 1", "type 15", "key Tab"}, time(9, 15));
+    row("edge: bottom of a time, under its arrows", Kind::Time, nine,
+        {"click 1", "arrowedge bottom 0", "arrowedge bottom 1", "type 15", "key Tab"}, time(9, 15));
+    row("edge: right of a date, second pixel, beside its arrows", Kind::Date, oct16,
+        {"click 1", "edge right 1", "key Tab"}, oct16);
     row("edge: a time's step arrow still steps", Kind::Time, nine,
         {"click 1", "uparrow", "key Tab"}, time(10, 0));
     row("edge: left of a date with step arrows", Kind::Date, oct16,
@@ -613,6 +664,30 @@ void TstDateTimeTyping::typing_data()
         {"click 1", "menupaste 1 31/09/2026"}, oct16, refused);
     row("paste: after a press on the top edge over the year", Kind::Popup, dec16,
         {"edge top 0 8", "paste 2027"}, at(2027, 12, 16));
+
+    // Cut copies the selection and erases it as Delete does, and the box's
+    // menu does what its keys do: what is left is read as erased in place.
+    row("cut: the month chosen, 11 typed", Kind::Date, oct16,
+        {"dclick 4", "ctrlx", "clipboard 10", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("cut: the year chosen, left out", Kind::Date, oct16,
+        {"dclick 8", "ctrlx", "clipboard 2026", "key Tab"}, oct16, "\"16/10/\" is not a date.");
+    row("cut: nothing chosen changes nothing", Kind::Date, oct16,
+        {"click 4", "ctrlx", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("menu: Cut the month chosen, 11 typed", Kind::Date, oct16,
+        {"dclick 4", "menu 4 Cu&t", "clipboard 10", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("menu: Cut the year chosen, left out", Kind::Popup, dec16,
+        {"dclick 8", "menu 8 Cu&t", "clipboard 2026", "key Tab"}, dec16,
+        "\"16/12/\" is not a date.");
+    row("menu: Cut the minutes chosen, 30 typed", Kind::Time, nine,
+        {"dclick 4", "menu 4 Cu&t", "clipboard 00", "type 30"}, time(9, 30));
+    row("menu: Delete the year chosen, 2027 typed", Kind::Date, oct16,
+        {"dclick 8", "menu 8 Delete", "type 2027", "key Tab"}, at(2027, 10, 16));
+    row("menu: Delete the day chosen, left out", Kind::Date, oct16,
+        {"dclick 1", "menu 1 Delete", "key Tab"}, oct16, "\"/10/2026\" is not a date.");
+    row("menu: Delete the whole date of birth", Kind::Empty, born,
+        {"click 1", "ctrla", "menu 1 Delete", "key Tab"}, {});
+    row("menu: Select All, then a day", Kind::Date, oct16,
+        {"click 8", "menu 8 &Select All", "type 11", "key Tab"}, at(2026, 10, 11));
 }
 
 void TstDateTimeTyping::typing()
@@ -645,9 +720,77 @@ void TstDateTimeTyping::typing()
     const QString shown = expected.isValid() ? expected.toString(edit->displayFormat()) : QString();
     QCOMPARE(edit->text().trimmed(), shown);
     const QStringList texts = (*m_script)->texts();
-    QCOMPARE(texts.size(), said.isEmpty() ? 0 : 1);
+    QVERIFY2(texts.size() == (said.isEmpty() ? 0 : 1), qPrintable(texts.join(QLatin1Char(0x7c))));
     if (!said.isEmpty())
         QVERIFY2(texts.first().contains(said), qPrintable(texts.first()));
+}
+
+// The text selected on the desktop, pasted with the middle button where it
+// lands, is typed there and read at once, as Ctrl+V's is. Only an X11
+// desktop has such a selection: selectionPasteUnderX runs these under Xvfb.
+void TstDateTimeTyping::selectionPaste_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("This platform has no selection: selectionPasteUnderX runs these.");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::addColumn<QString>("said");
+    const QDateTime oct16 = at(2026, 10, 16);
+    const QDateTime nine = QDateTime(QDate(2000, 1, 1), QTime(9, 0));
+    QTest::newRow("a year, where the click lands")
+        << Kind::Date << oct16 << QStringList{"click 1", "middle 8 2027"} << at(2027, 10, 16)
+        << QString();
+    QTest::newRow("a month just after a double-click")
+        << Kind::Date << oct16 << QStringList{"windclick 4", "middle 5 11"} << at(2026, 11, 16)
+        << QString();
+    QTest::newRow("a whole date over the day")
+        << Kind::Popup << oct16 << QStringList{"middle 1 14/02/2026"} << at(2026, 2, 14)
+        << QString();
+    QTest::newRow("minutes behind the minutes")
+        << Kind::Time << nine << QStringList{"click 1", "middle 5 30\n"}
+        << QDateTime(QDate(2000, 1, 1), QTime(9, 30)) << QString();
+    QTest::newRow("no such date") << Kind::Date << oct16 << QStringList{"middle 1 31/02/2026"}
+                                  << oct16 << QStringLiteral("\"31/02/2026\" is not a date.");
+    QTest::newRow("a two-digit year")
+        << Kind::DateTime << oct16 << QStringList{"middle 8 27"} << oct16
+        << QStringLiteral("Please type the year with all four digits");
+    // The click that ends a typing refused is not passed on: nothing pasted.
+    QTest::newRow("after a typing refused")
+        << Kind::Date << at(2026, 10, 31) << QStringList{"click 4", "type 11", "middle 8 2027"}
+        << at(2026, 10, 31) << QStringLiteral("\"31/11/2026\" is not a date.");
+}
+
+void TstDateTimeTyping::selectionPaste()
+{
+    typing();
+}
+
+void TstDateTimeTyping::selectionPasteUnderX()
+{
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("Run under X already: selectionPaste runs here.");
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        QSKIP("xvfb-run is not installed (package xvfb)");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                        QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+                        QCoreApplication::applicationFilePath(),
+                        QString::fromLatin1(test::chosenTest()), QStringLiteral("selectionPaste")});
+    QVERIFY(run.waitForStarted());
+    QVERIFY(run.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
+    // Every row, and the test's start and end.
+    QVERIFY2(output.contains(QLatin1String("Totals: 9 passed, 0 failed, 0 skipped")),
+             qPrintable(output));
 }
 
 // Digits short of a whole value show in the section they go to, the rest as

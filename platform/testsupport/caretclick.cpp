@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -17,6 +18,31 @@
 #include <memory>
 
 namespace qelm::test {
+
+namespace {
+
+// The offscreen platform takes the activation from the box's window when a
+// menu closes, where a desktop leaves it with the window: the box would lose
+// the focus, and a typing the menu began would end there. While it is
+// installed, that loss of focus does not reach the box.
+class KeepFocusThroughMenu : public QObject
+{
+public:
+    explicit KeepFocusThroughMenu(QWidget *box) : m_box(box) { qApp->installEventFilter(this); }
+    ~KeepFocusThroughMenu() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::FocusOut
+               && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+               && (watched == m_box || watched->parent() == m_box);
+    }
+
+private:
+    QWidget *m_box;
+};
+
+} // namespace
 
 QPoint caretPoint(QAbstractSpinBox *box, int index)
 {
@@ -82,8 +108,7 @@ QString clickEveryEdge(QDateTimeEdit *box)
     QList<Press> presses;
     for (const Edge edge : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom}) {
         for (const int depth : {0, 1}) {
-            if (edge != Edge::Right || depth == 0 || box->calendarPopup())
-                presses.append({edge, depth, false});
+            presses.append({edge, depth, false});
         }
     }
     presses.append({Edge::Left, 0, true});
@@ -139,15 +164,20 @@ void pasteWithKey(const QString &text, bool shiftInsert)
 bool pasteFromMenu(QAbstractSpinBox *box, int index, const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
+    return chooseFromMenu(box, index, QStringLiteral("&Paste"));
+}
+
+bool chooseFromMenu(QAbstractSpinBox *box, int index, const QString &action)
+{
     auto *edit = box->findChild<QLineEdit *>();
     if (!edit)
         return false;
-    // The menu runs its own event loop: Paste is clicked from in there, once
-    // the menu shows.
+    // The menu runs its own event loop: the item is clicked from in there,
+    // once the menu shows.
     auto clicked = std::make_shared<bool>(false);
     auto done = std::make_shared<bool>(false);
     auto answer = std::make_shared<std::function<void()>>();
-    *answer = [clicked, done, weak = std::weak_ptr(answer)] {
+    *answer = [clicked, done, action, weak = std::weak_ptr(answer)] {
         if (*done)
             return;
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -157,10 +187,13 @@ bool pasteFromMenu(QAbstractSpinBox *box, int index, const QString &text)
             return;
         }
         *done = true;
-        const QString paste = QLineEdit::tr("&Paste");
-        for (QAction *action : menu->actions()) {
-            if (action->text().section(QLatin1Char('\t'), 0, 0) == paste && action->isEnabled()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        // The line edit's items, and the box's own (Select All, the steps).
+        const QString lineEdits = QLineEdit::tr(qPrintable(action));
+        const QString boxs = QAbstractSpinBox::tr(qPrintable(action));
+        for (QAction *item : menu->actions()) {
+            const QString text = item->text().section(QLatin1Char('\t'), 0, 0);
+            if ((text == lineEdits || text == boxs) && item->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
                 *clicked = true;
                 break;
             }
@@ -169,6 +202,7 @@ bool pasteFromMenu(QAbstractSpinBox *box, int index, const QString &text)
             menu->close();
     };
     QTimer::singleShot(0, *answer);
+    const KeepFocusThroughMenu keep(box);
     clickAsUser(edit, caretPoint(box, index), false, Qt::RightButton);
     *done = true;
     // The offscreen platform leaves no window active once the menu closes,

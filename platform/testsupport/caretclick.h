@@ -39,19 +39,22 @@ void clickAsUser(QWidget *widget, const QPoint &at, bool twice = false,
 
 // Real clicks on every edge of the box round its text, the outermost pixel
 // and the one inside it, and a double-click on the left and on the top edge:
-// none may change its value. A click at the right end of a box with a
-// calendar button opens the calendar, which Escape closes again; the right
-// end of a box with step arrows is left out but for its outermost pixel.
-// Empty when all went so, else what went wrong.
+// none may change its value, beside step arrows either. A click at the right
+// end of a box with a calendar button opens the calendar, which Escape
+// closes again. Empty when all went so, else what went wrong.
 QString clickEveryEdge(QDateTimeEdit *box);
 
 // Pastes text from the clipboard into the box that has the focus with the
 // key Ctrl+V, or with Shift+Insert.
 void pasteWithKey(const QString &text, bool shiftInsert = false);
 
-// Pastes text with Paste in the box's own menu: a right-click into its text
-// at index, and a click on Paste. False when the menu had no Paste to click
-// or the box's window is not active again after it.
+// Chooses an item of the box's own menu: a right-click into its text at
+// index, and a click on the item named action (as the line edit or the box
+// names it, "Cu&t", "&Select All"). False when the menu had no such item
+// to click or the box's window is not active again after it.
+bool chooseFromMenu(QAbstractSpinBox *box, int index, const QString &action);
+
+// Pastes text with Paste in the box's own menu (chooseFromMenu).
 bool pasteFromMenu(QAbstractSpinBox *box, int index, const QString &text);
 
 } // namespace qelm::test

@@ -100,11 +100,18 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
                        "UserID = ? AND StartDate < ? AND EndDate >= ? AND AbsentCode = 2 AND "
                        "Deleted = 0"),
         {userId, year.next, firstContractDay(year)});
-    while (h.next())
-        holidays.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
-                                      qint64(vb::Round(vb::CDbl(h.value(1)))),
-                                      h.value(2).toString(), h.value(3).toString()));
-    return figures(*contracts, record, holidays, year);
+    while (h.next()) {
+        // A row without a usable start or end day covers nothing.
+        if (const auto holiday = AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3)))
+            holidays.append(*holiday);
+    }
+    try {
+        return figures(*contracts, record, holidays, year);
+    } catch (const VbError &) {
+        // An allowance that is no number: no figures, as the table has no
+        // row for the member (its rebuild names why).
+        return std::nullopt;
+    }
 }
 
 QString HolidayAllowance::daysText(double hours, double hoursPerDay)

@@ -39,6 +39,15 @@ qint64 clockSecondsOn(const QList<AbsencePeriod> &holidays, qint64 day)
     return seconds;
 }
 
+// A single day on the day whose start or end time cannot be read: the day
+// is used whole, at its contract's daily hours, as a run's day is.
+bool wholeSingleDayOn(const QList<AbsencePeriod> &holidays, qint64 day)
+{
+    return std::any_of(holidays.cbegin(), holidays.cend(), [day](const AbsencePeriod &h) {
+        return h.singleDay() && h.firstDay() == day && !h.hasClockTimes();
+    });
+}
+
 } // namespace
 
 double HolidayHours::used(const AbsencePeriod &holiday, const ContractPeriods &contracts,
@@ -57,7 +66,7 @@ double HolidayHours::used(const QList<AbsencePeriod> &holidays, const ContractPe
     QList<const ContractPeriod *> order;
     qint64 minutes = 0;
     for (const WorkingDays::Day &day : WorkingDays::of(holidays, contracts, first, last)) {
-        if (holidays.at(day.absence).singleDay()) {
+        if (holidays.at(day.absence).singleDay() && !wholeSingleDayOn(holidays, day.day)) {
             minutes += clockSecondsOn(holidays, day.day) / 60;
             continue;
         }

@@ -25,11 +25,6 @@ namespace {
 
 const char *const Source = "modGeneral::RebuildHolidayStats";
 
-double holidaystatsNumber(const QVariant &value)
-{
-    return vb::CDbl(value);
-}
-
 QString dateText(qint64 day)
 {
     return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
@@ -66,19 +61,36 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
 
     // Each member's holidays and tracker record, keyed as the database
     // compares identifiers (MemberDays::key), so that the table counts what
-    // the time sheet and the staff detail report find for the member.
+    // the time sheet and the staff detail report find for the member. A
+    // holiday without a usable start or end day covers nothing there and
+    // here, and is named below; the rows a comparison passes over (Null, and
+    // on SQLite text, which sorts after every number) are read for that.
+    QStringList problems;
     QHash<QString, QList<AbsencePeriod>> holidays;
     {
         QSqlQuery q = c.query(
-            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime FROM tblAbsences "
-                           "WHERE AbsentCode = 2 AND Deleted = 0 AND StartDate < ? AND "
-                           "EndDate >= ?"),
+            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime, AbsenceID "
+                           "FROM tblAbsences WHERE AbsentCode = 2 AND Deleted = 0 AND "
+                           "((StartDate < ? AND EndDate >= ?) OR %1) ORDER BY %2")
+                .arg(AbsencePeriod::unreadableDaysSql(c.backend()),
+                     RosterRow::rowRefColumn(c.backend())),
             {year.next, HolidayAllowance::firstContractDay(year)});
-        while (q.next())
-            holidays[MemberDays::key(q.value(0).toString())].append(AbsencePeriod(
-                qint64(vb::Round(holidaystatsNumber(q.value(1)))),
-                qint64(vb::Round(holidaystatsNumber(q.value(2)))), q.value(3).toString(),
-                q.value(4).toString()));
+        while (q.next()) {
+            const std::optional<AbsencePeriod> holiday =
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4));
+            if (!holiday) {
+                problems << QStringLiteral("RebuildHolidayStats: staff member %1 has a holiday "
+                                           "(AbsenceID %2) without a start or end date that "
+                                           "can be read (StartDate %3, EndDate %4): it uses no "
+                                           "holiday.")
+                                .arg(q.value(0).toString(), cellText(q.value(5)),
+                                     cellText(q.value(1)), cellText(q.value(2)));
+                continue;
+            }
+            if (holiday->firstDay() < year.next
+                && holiday->lastDay() >= HolidayAllowance::firstContractDay(year))
+                holidays[MemberDays::key(q.value(0).toString())].append(*holiday);
+        }
     }
     QHash<QString, QVariant> allowances;
     {
@@ -128,7 +140,6 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     // A member the figures cannot be counted for is named in the log and
     // gets no row; every other member's row is counted as if it were not
     // there.
-    QStringList problems;
     const auto name = [&problems](const QString &userId, const QString &what) {
         problems << QStringLiteral("RebuildHolidayStats: staff member %1 %2").arg(userId, what);
     };

@@ -149,7 +149,7 @@ public:
             line.name = q.value(1).toString();
             line.startDate = dateOfDayNumber(q.value(2));
             m_sheet.lines.append(line);
-            m_contracts.append(*periods);
+            m_contracts.append(readablePay(line, *periods));
         }
         return !m_sheet.lines.isEmpty();
     }
@@ -393,15 +393,62 @@ public:
     }
 
 private:
+    // The periods with each pay cell the payroll reads (AnnualSalary,
+    // HourlyRate, WeeklyHours, WeeklyShifts) as it can read it: blanks are
+    // an empty cell, and a value that is no number (or too large) is named
+    // in the log and paid as an empty one; the period still judges its days.
+    ContractPeriods readablePay(const PayrollLine &line, const ContractPeriods &periods)
+    {
+        ContractPeriods readable;
+        for (ContractPeriod period : periods.periods()) {
+            QStringList bad;
+            const auto check = [&bad](QVariant &cell, const char *column,
+                                      const std::function<void(const QVariant &)> &read) {
+                if (cell.isNull() || !cell.isValid())
+                    return;
+                if (cell.toString().trimmed().isEmpty()) {
+                    cell = QVariant();
+                    return;
+                }
+                try {
+                    read(cell);
+                } catch (const VbError &) {
+                    bad << QStringLiteral("%1 \"%2\"").arg(QLatin1String(column), cell.toString());
+                    cell = QVariant();
+                }
+            };
+            check(period.annualSalary, "AnnualSalary", [](const QVariant &v) { vb::CLng(v); });
+            check(period.hourlyRate, "HourlyRate",
+                  [](const QVariant &v) { Money::fromVariant(v); });
+            check(period.weeklyHours, "WeeklyHours", [](const QVariant &v) { vb::CInt(v); });
+            check(period.weeklyShifts, "WeeklyShifts", [](const QVariant &v) {
+                vb::CInt(QVariant(ContractPeriod::wholeShifts(v)));
+            });
+            if (!bad.isEmpty())
+                passOver(line,
+                         QStringLiteral("a contract from %1 to %2 whose %3 cannot be read")
+                             .arg(DateFunctions::dateOfDay(period.start)
+                                      .toString(QStringLiteral("dd/MM/yyyy")),
+                                  DateFunctions::dateOfDay(period.end)
+                                      .toString(QStringLiteral("dd/MM/yyyy")),
+                                  bad.join(QStringLiteral(", "))),
+                         QStringLiteral("it is paid as an empty cell"));
+            readable.append(period);
+        }
+        return readable;
+    }
+
     // A row's own value that cannot be read: the row is named in the log and
     // passed over; the rest of the member's line and every other line stand.
-    void passOver(const PayrollLine &line, const QString &what)
+    void passOver(const PayrollLine &line, const QString &what,
+                  const QString &outcome = QStringLiteral("it is passed over"))
     {
         m_passedOver << QStringLiteral("clsPayroll::LoadGrid: staff member %1 has %2 in %3/%4: "
-                                       "it is passed over.")
+                                       "%5.")
                             .arg(line.detail.tUserID, what)
                             .arg(m_month, 2, 10, QLatin1Char('0'))
-                            .arg(m_year);
+                            .arg(m_year)
+                            .arg(outcome);
     }
 
     // The days from..to of a line grouped by the contract covering each, with

@@ -679,17 +679,22 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
 // | Dan    | Mon 8-Fri 12 Jun                          | 40   | sick Tue 1 Dec: -80;   |
 // |        |                                           |      | sick Wed 9 Dec at "abc"|
 // |        |                                           |      | percent (SQLite)       |
+// | Eve    | none; AnnualSalary "abc", HourlyRate " "  | 0    | basic 0 (no salary to  |
+// |        | (NULL, NULL)                              |      | read); sick 1 Dec: 0   |
 //
 // A row without a usable start or end day covers nothing. A run whose times
 // cannot be read covers its days as a run (Cat's June week: 40 hours), and
 // a single day without a readable time is a whole day at the contract's 8
 // hours (Cat's 15 June), as the sick deduction takes a whole unworked day
 // whatever the times. Each member's basic pay is 24000 / 12 = 2000.00; a
-// sick day without swipes deducts 8 hours at 10.00, 80.00. Before, the
+// sick day without swipes deducts 8 hours at 10.00, 80.00; Eve's salary
+// that is no number is paid as none, so her sick day takes back nothing of
+// a basic pay of 0. Before, the
 // rebuild stopped at the first bad holiday with "13 - Type mismatch" and
 // left the table empty, the time sheet and the staff detail report of the
 // member stopped, and the payroll stopped at a bonus of "abc" or paid
-// Ann's overtime for every day of her contract since 2024.
+// Ann's overtime for every day of her contract since 2024, and stopped at
+// Eve's salary.
 void TstHolidayFigures::unreadableRowsHarmNoOne()
 {
     QELM_FETCH_BACKEND();
@@ -760,8 +765,14 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
 
     const QString dan = member(504, QStringLiteral("Dan Good"));
     absence(dan, day(2026, 12, 1), day(2026, 12, 1), 1, nine, five);
-    if (sqlite)
-        absence(dan, day(2026, 12, 9), day(2026, 12, 9), 1, nine, five, QStringLiteral("abc"));
+    const int danSick = sqlite ? absence(dan, day(2026, 12, 9), day(2026, 12, 9), 1, nine, five,
+                                         QStringLiteral("abc"))
+                               : 0;
+
+    const QString eve = guidFor(505);
+    db.addStaff(eve, QStringLiteral("Eve Earner"), guidFor(11));
+    db.addContract(eve, from, to, bad("abc"), bad(" "));
+    absence(eve, day(2026, 12, 1), day(2026, 12, 1), 1, nine, five);
 
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     const QString year = QStringLiteral("(January 2026 to December 2026)");
@@ -793,7 +804,8 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
     QCOMPARE(paid, (QStringList{"Ann Able 2000.0000 0.0000 0.0000 80.0000",
                                 "Bob Booked 2000.0000 0.0000 50.0000 0.0000",
                                 "Cat Cut 2000.0000 0.0000 0.0000 80.0000",
-                                "Dan Good 2000.0000 0.0000 0.0000 80.0000"}));
+                                "Dan Good 2000.0000 0.0000 0.0000 80.0000",
+                                "Eve Earner 0.0000 0.0000 0.0000 0.0000"}));
     QCOMPARE(payroll.problems, QStringList());
 
     // The rebuild names each bad holiday once; the payroll each row it
@@ -826,7 +838,11 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
     if (sqlite)
         wantedRows << ann + QStringLiteral(" has overtime (OvertimeID 950)")
                    << bob + QStringLiteral(" has a bonus (BonusID 960)")
-                   << dan + QStringLiteral(" has a sick absence (AbsenceID %1)").arg(nextId);
+                   << dan + QStringLiteral(" has a sick absence (AbsenceID %1)").arg(danSick)
+                   << eve
+                          + QStringLiteral(" has a contract from 01/01/2024 to 31/12/2030 whose "
+                                           "AnnualSalary \"abc\" cannot be read in 12/2026: it "
+                                           "is paid as an empty cell.)");
     passedRows.sort();
     wantedRows.sort();
     QCOMPARE(passedRows, wantedRows);

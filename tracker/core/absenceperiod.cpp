@@ -16,8 +16,7 @@ QTime AbsencePeriod::timeOf(const QString &text)
 }
 
 std::optional<AbsencePeriod> AbsencePeriod::read(const QVariant &startDay, const QVariant &endDay,
-                                                 const QVariant &startTime,
-                                                 const QVariant &endTime)
+                                                 const QVariant &startTime, const QVariant &endTime)
 {
     const std::optional<qint64> start = ContractPeriod::day(startDay);
     const std::optional<qint64> end = ContractPeriod::day(endDay);

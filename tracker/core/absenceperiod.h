@@ -54,8 +54,7 @@ public:
     // day, and no other row or member is touched by it. Times that are Null
     // or cannot be read are read as above.
     static std::optional<AbsencePeriod> read(const QVariant &startDay, const QVariant &endDay,
-                                             const QVariant &startTime,
-                                             const QVariant &endTime);
+                                             const QVariant &startTime, const QVariant &endTime);
     // An SQL condition, on the columns of alias (as "a." or empty), that holds
     // for the rows whose StartDate or EndDate a comparison with a day passes
     // over and read() cannot read: Null, and on SQLite text (a text sorts

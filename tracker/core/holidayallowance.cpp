@@ -102,7 +102,8 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
         {userId, year.next, firstContractDay(year)});
     while (h.next()) {
         // A row without a usable start or end day covers nothing.
-        if (const auto holiday = AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3)))
+        if (const auto holiday =
+                AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3)))
             holidays.append(*holiday);
     }
     try {

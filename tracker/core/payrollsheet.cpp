@@ -228,10 +228,11 @@ public:
             const std::optional<qint64> lastDay = ContractPeriod::day(row.value(2));
             std::optional<qint64> amount;
             if (!first || !lastDay || !payrollWholeNumber(row.value(4), amount)) {
-                passOver(line, QStringLiteral("overtime (OvertimeID %1) from %2 to %3 of %4 "
-                                              "minutes that cannot be read")
-                                   .arg(payrollCellText(row.value(5)), payrollCellText(row.value(1)),
-                                        payrollCellText(row.value(2)), payrollCellText(row.value(4))));
+                passOver(line,
+                         QStringLiteral("overtime (OvertimeID %1) from %2 to %3 of %4 "
+                                        "minutes that cannot be read")
+                             .arg(payrollCellText(row.value(5)), payrollCellText(row.value(1)),
+                                  payrollCellText(row.value(2)), payrollCellText(row.value(4))));
                 return true;
             }
             const qint64 start = *first;
@@ -298,8 +299,7 @@ public:
                 continue;
             }
             const AbsencePeriod &absence = *read;
-            if (absence.firstDay() > m_last
-                || absence.lastDay() < WorkingDays::mondayOf(m_first))
+            if (absence.firstDay() > m_last || absence.lastDay() < WorkingDays::mondayOf(m_first))
                 continue;
             Sickness &sickness = sicknessOf[position - 1];
             sickness.absences.append(absence);
@@ -421,9 +421,8 @@ private:
             check(period.hourlyRate, "HourlyRate",
                   [](const QVariant &v) { Money::fromVariant(v); });
             check(period.weeklyHours, "WeeklyHours", [](const QVariant &v) { vb::CInt(v); });
-            check(period.weeklyShifts, "WeeklyShifts", [](const QVariant &v) {
-                vb::CInt(QVariant(ContractPeriod::wholeShifts(v)));
-            });
+            check(period.weeklyShifts, "WeeklyShifts",
+                  [](const QVariant &v) { vb::CInt(QVariant(ContractPeriod::wholeShifts(v))); });
             if (!bad.isEmpty())
                 passOver(line,
                          QStringLiteral("a contract from %1 to %2 whose %3 cannot be read")

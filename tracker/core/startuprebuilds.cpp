@@ -27,8 +27,10 @@ const QString &holidayYearItem()
 // Raised when the holiday figures are counted another way: 5 counts the
 // year that holds today and of each holiday only its working days in it; 6
 // passes over a contract without shifts or hours, or a member who cannot be
-// counted, where 5 stopped at the first and left the rest of the table empty.
-constexpr int HolidayRules = 6;
+// counted, where 5 stopped at the first and left the rest of the table empty;
+// 7 passes over a holiday without a start or end day that can be read, where
+// 6 stopped, and counts a single day without readable times as a whole day.
+constexpr int HolidayRules = 7;
 
 // Raised when a day's hours are counted another way: a summary an older
 // program counted is counted again whole once.

@@ -141,10 +141,11 @@ void TstRebuilds::holidayStatistics()
     // or a new holiday year makes it again.
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
     // Figures an earlier version of the tracker counted (rules 4: every year's holidays as
-    // this year's; 5: a table the first member without shifts ended) are counted again once.
+    // this year's; 5: a table the first member without shifts ended; 6: a rebuild a holiday
+    // without a readable day stopped) are counted again once.
     const HolidayAllowance::Year year =
         HolidayStats::holidayYear(QStringLiteral("01/01"), Clock::today());
-    for (const int rules : {4, 5}) {
+    for (const int rules : {4, 5, 6}) {
         db.c().execute(
             QStringLiteral("UPDATE tblRebuildState SET Value = ? WHERE Item = 'HolidayYear'"),
             {QStringLiteral("%1/%2 rules %3").arg(year.first).arg(year.next).arg(rules)});

@@ -776,12 +776,12 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
 
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     const QString year = QStringLiteral("(January 2026 to December 2026)");
-    const QStringList fortyUsed = three(QStringLiteral("160 Hours (20 Days)"),
-                                        QStringLiteral("40 Hours (5 Days)"),
-                                        QStringLiteral("120 Hours (15 Days)"));
-    const QStringList catUsed = three(QStringLiteral("160 Hours (20 Days)"),
-                                      QStringLiteral("48 Hours (6 Days)"),
-                                      QStringLiteral("112 Hours (14 Days)"));
+    const QStringList fortyUsed =
+        three(QStringLiteral("160 Hours (20 Days)"), QStringLiteral("40 Hours (5 Days)"),
+              QStringLiteral("120 Hours (15 Days)"));
+    const QStringList catUsed =
+        three(QStringLiteral("160 Hours (20 Days)"), QStringLiteral("48 Hours (6 Days)"),
+              QStringLiteral("112 Hours (14 Days)"));
     const QList<std::tuple<QString, QList<int>, QStringList>> wanted = {
         {ann, {160, 40, 120}, fortyUsed},
         {bob, {160, 40, 120}, fortyUsed},
@@ -815,8 +815,9 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
     // Blanks are named as empty.
     const QString bobCell = QStringLiteral("StartDate empty, EndDate %1");
     for (const auto &[id, row, cells] :
-         {std::tuple{ann, annHoliday,
-                     QStringLiteral("StartDate %1, EndDate empty").arg(dayNumber(QDate(2026, 6, 15)))},
+         {std::tuple{
+              ann, annHoliday,
+              QStringLiteral("StartDate %1, EndDate empty").arg(dayNumber(QDate(2026, 6, 15)))},
           std::tuple{bob, bobHoliday, bobCell.arg(dayNumber(QDate(2026, 6, 19)))},
           std::tuple{cat, catHoliday,
                      QStringLiteral("StartDate %1, EndDate %2")

@@ -681,6 +681,7 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
 // |        |                                           |      | percent (SQLite)       |
 // | Eve    | none; AnnualSalary "abc", HourlyRate " "  | 0    | basic 0 (no salary to  |
 // |        | (NULL, NULL)                              |      | read); sick 1 Dec: 0   |
+// | Fay    | Mon 8-Fri 12 Jun; allowance "abc" (NULL)  | none |                        |
 //
 // A row without a usable start or end day covers nothing. A run whose times
 // cannot be read covers its days as a run (Cat's June week: 40 hours), and
@@ -774,6 +775,13 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
     db.addContract(eve, from, to, bad("abc"), bad(" "));
     absence(eve, day(2026, 12, 1), day(2026, 12, 1), 1, nine, five);
 
+    // An allowance that is no number (NULL on PostgreSQL): no figures in any
+    // view, as for a member without one.
+    const QString fay = member(506, QStringLiteral("Fay Figures"));
+    db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET HolidayAllowance = ? WHERE "
+                                  "UserID = ?"),
+                   {bad("abc"), fay});
+
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     const QString year = QStringLiteral("(January 2026 to December 2026)");
     const QStringList fortyUsed =
@@ -794,6 +802,13 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
         QCOMPARE(v.sheet, QStringList{year} + lines);
         QCOMPARE(v.report, lines);
     }
+    const Views none = viewsOf(db, fay);
+    const QString noSheet = QStringLiteral("No Attendance Data Available");
+    const QString noReport = QStringLiteral("No Data Available");
+    QCOMPARE(none.table, QList<int>());
+    QCOMPARE(none.sheet, QStringList{year} + three(noSheet, noSheet, noSheet));
+    QCOMPARE(none.report, three(noReport, noReport, noReport));
+    QCOMPARE(logLines(QStringLiteral("RebuildHolidayStats: staff member ") + fay).size(), 1);
 
     const PayrollSheet payroll = PayrollSheet::compute(db.c(), guidFor(1), 12, 2026);
     QStringList paid;
@@ -805,7 +820,8 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
                                 "Bob Booked 2000.0000 0.0000 50.0000 0.0000",
                                 "Cat Cut 2000.0000 0.0000 0.0000 80.0000",
                                 "Dan Good 2000.0000 0.0000 0.0000 80.0000",
-                                "Eve Earner 0.0000 0.0000 0.0000 0.0000"}));
+                                "Eve Earner 0.0000 0.0000 0.0000 0.0000",
+                                "Fay Figures 2000.0000 0.0000 0.0000 0.0000"}));
     QCOMPARE(payroll.problems, QStringList());
 
     // The rebuild names each bad holiday once; the payroll each row it

@@ -1,5 +1,7 @@
 #include "absenceperiod.h"
 
+#include "contractperiods.h"
+
 #include <algorithm>
 
 namespace qelm {
@@ -11,6 +13,25 @@ QTime AbsencePeriod::timeOf(const QString &text)
     if (!time.isValid())
         time = QTime::fromString(t.left(5), QStringLiteral("HH:mm"));
     return time;
+}
+
+std::optional<AbsencePeriod> AbsencePeriod::read(const QVariant &startDay, const QVariant &endDay,
+                                                 const QVariant &startTime, const QVariant &endTime)
+{
+    const std::optional<qint64> start = ContractPeriod::day(startDay);
+    const std::optional<qint64> end = ContractPeriod::day(endDay);
+    if (!start || !end)
+        return std::nullopt;
+    const auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    return AbsencePeriod(*start, *end, text(startTime), text(endTime));
+}
+
+QString AbsencePeriod::unreadableDaysSql(db::Backend backend, const QString &alias)
+{
+    QString sql = QStringLiteral("%1StartDate IS NULL OR %1EndDate IS NULL");
+    if (backend == db::Backend::SQLite)
+        sql += QStringLiteral(" OR typeof(%1StartDate) = 'text' OR typeof(%1EndDate) = 'text'");
+    return QStringLiteral("(") + sql.arg(alias) + QStringLiteral(")");
 }
 
 AbsencePeriod::AbsencePeriod(qint64 startDay, qint64 endDay, const QString &startTime,

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/core/connectionstring.h"
+
 #include <QString>
 #include <QTime>
+#include <QVariant>
+
+#include <optional>
 
 namespace qelm {
 
@@ -15,7 +20,8 @@ namespace qelm {
 // on Wednesday. A run whose times cannot be read covers its last day too.
 //
 // Readers ask the database for the rows with StartDate <= last and
-// EndDate >= first (and Deleted = 0), then keep the days this class gives.
+// EndDate >= first (and Deleted = 0), read each through read(), and keep
+// the days this class gives.
 class AbsencePeriod
 {
 public:
@@ -36,8 +42,25 @@ public:
     QTime startTime() const { return m_from; }
     QTime endTime() const { return m_to; }
 
+    // Both times of day can be read: a single day then covers its clock
+    // time; one without them is a whole day (its contract's daily hours).
+    bool hasClockTimes() const { return m_from.isValid() && m_to.isValid(); }
+
     // "hh:mm:ss" or "hh:mm" as stored; invalid when it is neither.
     static QTime timeOf(const QString &text);
+    // A tblAbsences row's StartDate, EndDate, StartTime and EndTime as
+    // stored. Nothing when StartDate or EndDate is Null, empty, blanks or
+    // text that is no day number (ContractPeriod::day): such a row covers no
+    // day, and no other row or member is touched by it. Times that are Null
+    // or cannot be read are read as above.
+    static std::optional<AbsencePeriod> read(const QVariant &startDay, const QVariant &endDay,
+                                             const QVariant &startTime, const QVariant &endTime);
+    // An SQL condition, on the columns of alias (as "a." or empty), that holds
+    // for the rows whose StartDate or EndDate a comparison with a day passes
+    // over and read() cannot read: Null, and on SQLite text (a text sorts
+    // after every number there). A reader that names such rows selects them
+    // with it.
+    static QString unreadableDaysSql(db::Backend backend, const QString &alias = {});
 
 private:
     qint64 m_start;

@@ -6,7 +6,9 @@
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
+#include "platform/toolbox/datefunctions.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -75,7 +77,9 @@ std::optional<qint64> ContractPeriod::day(const QVariant &value)
         return std::nullopt;
     bool ok = false;
     const double n = value.toString().trimmed().toDouble(&ok);
-    if (!ok)
+    static const double first = DateFunctions::dayNumber(QDate(100, 1, 1));
+    static const double last = DateFunctions::dayNumber(QDate(9999, 12, 31));
+    if (!ok || !std::isfinite(n) || n < first || n > last)
         return std::nullopt;
     return qint64(std::nearbyint(n));
 }

@@ -42,8 +42,10 @@ struct ContractPeriod
     // empty shifts or hours, a text that is no number) still judges its
     // days, which have no daily hours and accrue and use no holiday.
     bool givesDailyHours() const;
-    // A StartDate or EndDate as a day number; nothing when empty or no
-    // number (such a row covers no day).
+    // A stored StartDate or EndDate (of tblWeeklyShifts and tblAbsences
+    // alike) as a day number, the nearest whole one; nothing when Null,
+    // empty, blanks, no number, or a number of no day of the years 100 to
+    // 9999 (such a row covers no day).
     static std::optional<qint64> day(const QVariant &value);
 };
 

@@ -106,12 +106,19 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
                        "tblAbsences WHERE UserID = ? AND StartDate < ? AND EndDate >= ? AND "
                        "Deleted = 0"),
         {userId, year.next, firstContractDay(year)});
-    while (h.next())
-        absences.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
-                                      qint64(vb::Round(vb::CDbl(h.value(1)))),
-                                      h.value(2).toString(), h.value(3).toString()),
-                        isHoliday(h.value(4)));
-    return figures(*contracts, record, absences, year);
+    while (h.next()) {
+        // A row without a usable start or end day covers nothing.
+        if (const auto absence =
+                AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3)))
+            absences.append(*absence, isHoliday(h.value(4)));
+    }
+    try {
+        return figures(*contracts, record, absences, year);
+    } catch (const VbError &) {
+        // An allowance that is no number: no figures, as the table has no
+        // row for the member (its rebuild names why).
+        return std::nullopt;
+    }
 }
 
 QString HolidayAllowance::daysText(double hours, double hoursPerDay)

@@ -42,6 +42,19 @@ qint64 clockSecondsOn(const QList<AbsencePeriod> &absences, const QList<bool> &h
     return seconds;
 }
 
+// A single day on the day whose start or end time cannot be read: the day
+// is used whole, at its contract's daily hours, as a run's day is.
+bool wholeSingleDayOn(const QList<AbsencePeriod> &absences, const QList<bool> &holiday,
+                      qint64 day)
+{
+    for (qsizetype i = 0; i < absences.size(); ++i) {
+        const AbsencePeriod &h = absences.at(i);
+        if (holiday.at(i) && h.singleDay() && h.firstDay() == day && !h.hasClockTimes())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double HolidayHours::used(const AbsencePeriod &holiday, const ContractPeriods &contracts,
@@ -73,7 +86,8 @@ double HolidayHours::used(const MemberAbsences &member, const ContractPeriods &c
         // A day another kind of absence takes is no holiday's.
         if (!holiday.at(day.absence))
             continue;
-        if (absences.at(day.absence).singleDay()) {
+        if (absences.at(day.absence).singleDay()
+            && !wholeSingleDayOn(absences, holiday, day.day)) {
             minutes += clockSecondsOn(absences, holiday, day.day) / 60;
             continue;
         }

@@ -31,7 +31,9 @@ struct MemberAbsences
 // (WorkingDays: no more days a week than the week's shifts, however the
 // days were booked) at the daily hours (weekly hours over weekly shifts) of
 // the contract covering that day; a day only single-day holidays take, the
-// clock time they cover together from their start times to their end times.
+// clock time they cover together from their start times to their end times
+// (a whole day, at its daily hours, where one of them has a start or end
+// time that cannot be read).
 // A Monday-to-Friday holiday of a 40-hour, 5-shift member uses 40 hours,
 // not the 104 hours from Monday morning to Friday evening, and so do five
 // single days; a holiday across a change from 40 to 20 hours a week uses

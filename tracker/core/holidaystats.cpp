@@ -25,11 +25,6 @@ namespace {
 
 const char *const Source = "modGeneral::RebuildHolidayStats";
 
-double holidaystatsNumber(const QVariant &value)
-{
-    return vb::CDbl(value);
-}
-
 QString dateText(qint64 day)
 {
     return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
@@ -67,20 +62,39 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     // Each member's absences (the holidays use hours, every kind takes its
     // days of the week's shifts) and tracker record, keyed as the database
     // compares identifiers (MemberDays::key), so that the table counts what
-    // the time sheet and the staff detail report find for the member.
+    // the time sheet and the staff detail report find for the member. An
+    // absence without a usable start or end day covers nothing there and
+    // here, and a holiday so is named below; the rows a comparison passes
+    // over (Null, and on SQLite text, which sorts after every number) are
+    // read for that.
+    QStringList problems;
     QHash<QString, MemberAbsences> absences;
     {
         QSqlQuery q = c.query(
-            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime, AbsentCode "
-                           "FROM tblAbsences WHERE Deleted = 0 AND StartDate < ? AND "
-                           "EndDate >= ?"),
+            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime, AbsenceID, "
+                           "AbsentCode FROM tblAbsences WHERE Deleted = 0 AND "
+                           "((StartDate < ? AND EndDate >= ?) OR %1) ORDER BY %2")
+                .arg(AbsencePeriod::unreadableDaysSql(c.backend()),
+                     RosterRow::rowRefColumn(c.backend())),
             {year.next, HolidayAllowance::firstContractDay(year)});
-        while (q.next())
-            absences[MemberDays::key(q.value(0).toString())].append(
-                AbsencePeriod(qint64(vb::Round(holidaystatsNumber(q.value(1)))),
-                              qint64(vb::Round(holidaystatsNumber(q.value(2)))),
-                              q.value(3).toString(), q.value(4).toString()),
-                HolidayAllowance::isHoliday(q.value(5)));
+        while (q.next()) {
+            const bool holiday = HolidayAllowance::isHoliday(q.value(6));
+            const std::optional<AbsencePeriod> absence =
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4));
+            if (!absence) {
+                if (holiday)
+                    problems << QStringLiteral("RebuildHolidayStats: staff member %1 has a "
+                                               "holiday (AbsenceID %2) without a start or end "
+                                               "date that can be read (StartDate %3, EndDate "
+                                               "%4): it uses no holiday.")
+                                    .arg(q.value(0).toString(), cellText(q.value(5)),
+                                         cellText(q.value(1)), cellText(q.value(2)));
+                continue;
+            }
+            if (absence->firstDay() < year.next
+                && absence->lastDay() >= HolidayAllowance::firstContractDay(year))
+                absences[MemberDays::key(q.value(0).toString())].append(*absence, holiday);
+        }
     }
     QHash<QString, QVariant> allowances;
     {
@@ -130,7 +144,6 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     // A member the figures cannot be counted for is named in the log and
     // gets no row; every other member's row is counted as if it were not
     // there.
-    QStringList problems;
     const auto name = [&problems](const QString &userId, const QString &what) {
         problems << QStringLiteral("RebuildHolidayStats: staff member %1 %2").arg(userId, what);
     };

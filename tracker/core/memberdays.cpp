@@ -69,14 +69,10 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
                                              "AND Deleted = 0"),
                               {last, first});
         while (q.next()) {
-            const std::optional<double> start = memberdaysNumber(q.value(1));
-            const std::optional<double> end = memberdaysNumber(q.value(2));
-            if (!start || !end)
-                continue;
-            m_members[key(q.value(0).toString())].absences.append(
-                {AbsencePeriod(qint64(*start), qint64(*end), q.value(3).toString(),
-                               q.value(4).toString()),
-                 q.value(5)});
+            const std::optional<AbsencePeriod> period =
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4));
+            if (period)
+                m_members[key(q.value(0).toString())].absences.append({*period, q.value(5)});
         }
     }
     periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AmountType, Amount "

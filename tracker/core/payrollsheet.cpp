@@ -9,6 +9,7 @@
 #include "platform/toolbox/datefunctions.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
@@ -16,6 +17,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <QSqlQuery>
 
@@ -51,6 +53,30 @@ QDate dateOfDayNumber(const QVariant &stored)
     if (!ok)
         return {};
     return DateFunctions::dayZero().addDays(qint64(vb::Round(n)));
+}
+
+// A cell as the log names it: an empty one as "empty".
+QString payrollCellText(const QVariant &value)
+{
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    return text.isEmpty() ? QStringLiteral("empty") : text;
+}
+
+// A whole number the payroll reads from a row (a payment percentage, an
+// amount of minutes), the nearest to what is stored: nothing for Null, empty
+// or blank cells; false when the cell holds something that is no number.
+bool payrollWholeNumber(const QVariant &value, std::optional<qint64> &number)
+{
+    number.reset();
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    if (!ok || !std::isfinite(n) || std::abs(n) > 1e15)
+        return false;
+    number = qint64(std::nearbyint(n));
+    return true;
 }
 
 // What the payroll pays a contract period by.
@@ -123,7 +149,7 @@ public:
             line.name = q.value(1).toString();
             line.startDate = dateOfDayNumber(q.value(2));
             m_sheet.lines.append(line);
-            m_contracts.append(*periods);
+            m_contracts.append(readablePay(line, *periods));
         }
         return !m_sheet.lines.isEmpty();
     }
@@ -161,18 +187,28 @@ public:
     void creditBonuses(bool credits)
     {
         QSqlQuery q = m_connection.query(
-            QStringLiteral("SELECT b.UserID, b.BonusAmount ") + joined(", tblBonus b")
+            QStringLiteral("SELECT b.UserID, b.BonusID, b.BonusAmount ") + joined(", tblBonus b")
                 + QStringLiteral("b.UserID = u.UserID AND ")
                 + (credits ? QStringLiteral("b.BonusType = 2 ")
                            : QStringLiteral("b.BonusType <> 2 "))
                 + QStringLiteral("AND b.BonusMonth = ? AND b.BonusYear = ? AND b.Deleted = 0 "
                                  "ORDER BY b.UserID"),
             {m_companyId, m_month, m_year});
-        creditRows(m_sheet, m_details, q, [credits](PayrollLine &line, qsizetype, QSqlQuery &row) {
-            const Money amount = Money::fromVariant(row.value(1));
-            (credits ? line.trainingCredits : line.bonus) += amount;
-            return true;
-        });
+        creditRows(m_sheet, m_details, q,
+                   [this, credits](PayrollLine &line, qsizetype, QSqlQuery &row) {
+                       Money amount;
+                       try {
+                           amount = Money::fromVariant(row.value(2));
+                       } catch (const VbError &) {
+                           passOver(line, QStringLiteral("a bonus (BonusID %1) of %2, which is "
+                                                         "no amount")
+                                              .arg(payrollCellText(row.value(1)),
+                                                   payrollCellText(row.value(2))));
+                           return true;
+                       }
+                       (credits ? line.trainingCredits : line.bonus) += amount;
+                       return true;
+                   });
     }
 
     // Overtime lying wholly inside the month; minutes a day or for the
@@ -181,15 +217,27 @@ public:
     void creditOvertime()
     {
         QSqlQuery q = m_connection.query(
-            QStringLiteral("SELECT o.UserID, o.StartDate, o.EndDate, o.AmountType, o.Amount ")
+            QStringLiteral("SELECT o.UserID, o.StartDate, o.EndDate, o.AmountType, o.Amount, "
+                           "o.OvertimeID ")
                 + joined(", tblOvertime o")
                 + QStringLiteral("o.UserID = u.UserID AND o.StartDate >= ? AND o.EndDate <= ? "
                                  "AND o.Deleted = 0 ORDER BY o.UserID"),
             {m_companyId, m_first, m_last});
         creditRows(m_sheet, m_details, q, [this](PayrollLine &line, qsizetype at, QSqlQuery &row) {
-            const qint64 start = row.value(1).toLongLong();
-            const qint64 end = row.value(3).toInt() == 1 ? row.value(2).toLongLong() : start;
-            const qint64 minutes = row.value(4).toLongLong();
+            const std::optional<qint64> first = ContractPeriod::day(row.value(1));
+            const std::optional<qint64> lastDay = ContractPeriod::day(row.value(2));
+            std::optional<qint64> amount;
+            if (!first || !lastDay || !payrollWholeNumber(row.value(4), amount)) {
+                passOver(line,
+                         QStringLiteral("overtime (OvertimeID %1) from %2 to %3 of %4 "
+                                        "minutes that cannot be read")
+                             .arg(payrollCellText(row.value(5)), payrollCellText(row.value(1)),
+                                  payrollCellText(row.value(2)), payrollCellText(row.value(4))));
+                return true;
+            }
+            const qint64 start = *first;
+            const qint64 end = row.value(3).toInt() == 1 ? *lastDay : start;
+            const qint64 minutes = amount.value_or(0);
             for (const auto &[d, days] : contractDays(at, start, end)) {
                 if (d.tWeeklyShifts == 0)
                     return false;
@@ -227,23 +275,42 @@ public:
         QList<UnworkedTime::Days> sickDays;
         QSqlQuery q = m_connection.query(
             QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
-                           "a.StartTime, a.EndTime, CASE WHEN a.AbsentCode = 1 AND "
-                           "a.WorkingHours = 0 THEN 1 ELSE 0 END ")
+                           "a.StartTime, a.EndTime, a.AbsenceID, CASE WHEN a.AbsentCode = 1 "
+                           "AND a.WorkingHours = 0 THEN 1 ELSE 0 END ")
                 + joined(", tblAbsences a")
-                + QStringLiteral("a.UserID = u.UserID AND a.StartDate <= ? AND a.EndDate >= ? "
-                                 "AND a.Deleted = 0 ORDER BY a.UserID, a.StartDate, a.EndDate"),
+                + QStringLiteral("a.UserID = u.UserID AND ((a.StartDate <= ? AND "
+                                 "a.EndDate >= ?) OR %1) AND a.Deleted = 0 "
+                                 "ORDER BY a.UserID, a.StartDate, a.EndDate")
+                      .arg(AbsencePeriod::unreadableDaysSql(m_connection.backend(),
+                                                            QStringLiteral("a."))),
             {m_companyId, m_last, WorkingDays::mondayOf(m_first)});
         while (q.next()) {
             const qint32 position =
                 PayrollSheet::UserIDInCollection(m_details, q.value(0).toString());
             if (position <= 0)
                 continue;
-            const AbsencePeriod absence(q.value(1).toLongLong(), q.value(2).toLongLong(),
-                                        q.value(4).toString(), q.value(5).toString());
-            const bool sick = q.value(6).toInt() == 1;
+            // A row without a usable start or end day, or whose percentage is
+            // no number, deducts nothing and takes no day from the others;
+            // only a sickness is named, as only a sickness deducts.
+            const bool sick = q.value(7).toInt() == 1;
+            const std::optional<AbsencePeriod> read =
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(4), q.value(5));
+            std::optional<qint64> percent;
+            if (!read || (sick && !payrollWholeNumber(q.value(3), percent))) {
+                if (sick)
+                    passOver(m_sheet.lines[position - 1],
+                             QStringLiteral("a sick absence (AbsenceID %1) from %2 to %3 at %4 "
+                                            "percent that cannot be read")
+                                 .arg(payrollCellText(q.value(6)), payrollCellText(q.value(1)),
+                                      payrollCellText(q.value(2)), payrollCellText(q.value(3))));
+                continue;
+            }
+            const AbsencePeriod &absence = *read;
+            if (absence.firstDay() > m_last || absence.lastDay() < WorkingDays::mondayOf(m_first))
+                continue;
             Sickness &sickness = sicknessOf[position - 1];
             sickness.absences.append(absence);
-            sickness.percents.append(q.value(3).isNull() ? 100 : q.value(3).toLongLong());
+            sickness.percents.append(percent.value_or(100));
             sickness.sick.append(sick);
             if (sick && absence.daysWithin(m_first, m_last) > 0)
                 sickDays.append({q.value(0).toString(),
@@ -327,9 +394,71 @@ public:
         }
     }
 
-    PayrollSheet take() { return std::move(m_sheet); }
+    PayrollSheet take()
+    {
+        if (!m_passedOver.isEmpty())
+            writeProgramLog(m_passedOver);
+        return std::move(m_sheet);
+    }
 
 private:
+    // The periods with each pay cell the payroll reads (AnnualSalary,
+    // HourlyRate, WeeklyHours, WeeklyShifts) as it can read it: blanks are
+    // an empty cell, and a value that is no number (or too large) is named
+    // in the log and paid as an empty one; the period still judges its days.
+    ContractPeriods readablePay(const PayrollLine &line, const ContractPeriods &periods)
+    {
+        ContractPeriods readable;
+        for (ContractPeriod period : periods.periods()) {
+            QStringList bad;
+            const auto check = [&bad](QVariant &cell, const char *column,
+                                      const std::function<void(const QVariant &)> &read) {
+                if (cell.isNull() || !cell.isValid())
+                    return;
+                if (cell.toString().trimmed().isEmpty()) {
+                    cell = QVariant();
+                    return;
+                }
+                try {
+                    read(cell);
+                } catch (const VbError &) {
+                    bad << QStringLiteral("%1 \"%2\"").arg(QLatin1String(column), cell.toString());
+                    cell = QVariant();
+                }
+            };
+            check(period.annualSalary, "AnnualSalary", [](const QVariant &v) { vb::CLng(v); });
+            check(period.hourlyRate, "HourlyRate",
+                  [](const QVariant &v) { Money::fromVariant(v); });
+            check(period.weeklyHours, "WeeklyHours", [](const QVariant &v) { vb::CInt(v); });
+            check(period.weeklyShifts, "WeeklyShifts",
+                  [](const QVariant &v) { vb::CInt(QVariant(ContractPeriod::wholeShifts(v))); });
+            if (!bad.isEmpty())
+                passOver(line,
+                         QStringLiteral("a contract from %1 to %2 whose %3 cannot be read")
+                             .arg(DateFunctions::dateOfDay(period.start)
+                                      .toString(QStringLiteral("dd/MM/yyyy")),
+                                  DateFunctions::dateOfDay(period.end)
+                                      .toString(QStringLiteral("dd/MM/yyyy")),
+                                  bad.join(QStringLiteral(", "))),
+                         QStringLiteral("it is paid as an empty cell"));
+            readable.append(period);
+        }
+        return readable;
+    }
+
+    // A row's own value that cannot be read: the row is named in the log and
+    // passed over; the rest of the member's line and every other line stand.
+    void passOver(const PayrollLine &line, const QString &what,
+                  const QString &outcome = QStringLiteral("it is passed over"))
+    {
+        m_passedOver << QStringLiteral("clsPayroll::LoadGrid: staff member %1 has %2 in %3/%4: "
+                                       "%5.")
+                            .arg(line.detail.tUserID, what)
+                            .arg(m_month, 2, 10, QLatin1Char('0'))
+                            .arg(m_year)
+                            .arg(outcome);
+    }
+
     // The days from..to of a line grouped by the contract covering each, with
     // the pay figures of that contract.
     QList<QPair<UserFinanceDetail, QList<qint64>>> contractDays(qsizetype line, qint64 from,
@@ -361,6 +490,8 @@ private:
     QList<UserFinanceDetail> m_details;
     // The minutes worked on each sick day of the month, by MemberDays::key.
     QHash<QString, UnworkedTime::Worked> m_worked;
+    // The log's lines for the rows passed over.
+    QStringList m_passedOver;
 };
 
 } // namespace

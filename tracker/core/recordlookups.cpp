@@ -131,10 +131,9 @@ QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
                            "EndDate >= ?) AND Deleted = 0"),
             {UserID, DayNumber, DayNumber});
         while (!covered && absence.next()) {
-            const AbsencePeriod period(vb::CLng(absence.value(0)), vb::CLng(absence.value(1)),
-                                       NullToEmpty(absence.value(2)),
-                                       NullToEmpty(absence.value(3)));
-            covered = period.covers(DayNumber);
+            const std::optional<AbsencePeriod> period = AbsencePeriod::read(
+                absence.value(0), absence.value(1), absence.value(2), absence.value(3));
+            covered = period && period->covers(DayNumber);
             code = absence.value(4);
         }
     }

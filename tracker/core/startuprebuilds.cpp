@@ -28,8 +28,10 @@ const QString &holidayYearItem()
 // year that holds today and of each holiday only its working days in it; 6
 // passes over a contract without shifts or hours, or a member who cannot be
 // counted, where 5 stopped at the first and left the rest of the table empty;
-// 7 takes each week's shifts by all of a member's absences together and
-// rounds the hours used once, where 6 took them holiday by holiday.
+// 7 takes each week's shifts by all of a member's absences together, rounds
+// the hours used once, passes over a holiday without a start or end day
+// that can be read, where 6 stopped, and counts a single day without
+// readable times as a whole day.
 constexpr int HolidayRules = 7;
 
 // Raised when a day's hours are counted another way: a summary an older

@@ -88,10 +88,11 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
                                              "FROM tblAbsences WHERE UserID = ? AND "
                                              "StartDate <= ? AND EndDate >= ? AND Deleted = 0"),
                               {UserID, EndDay, StartDay});
-        while (q.next())
-            absences.append(AbsencePeriod(vb::CLng(q.value(0)), vb::CLng(q.value(1)),
-                                          modGeneral::NullToEmpty(q.value(2)),
-                                          modGeneral::NullToEmpty(q.value(3))));
+        while (q.next()) {
+            if (const auto absence =
+                    AbsencePeriod::read(q.value(0), q.value(1), q.value(2), q.value(3)))
+                absences.append(*absence);
+        }
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const AttendanceDay &day = days.at(i);

@@ -90,6 +90,8 @@ class TstHolidayHours : public QObject
 private slots:
     void coveredDays_data();
     void coveredDays();
+    void storedDays_data();
+    void storedDays();
     void workingDaysOfAWeek_data();
     void workingDaysOfAWeek();
     void used_data();
@@ -136,6 +138,45 @@ void TstHolidayHours::coveredDays()
     QVERIFY(absence.covers(monday) && absence.covers(monday + covered));
     QVERIFY(!absence.covers(monday + covered + 1) && !absence.covers(monday - 1));
     QCOMPARE(absence.daysWithin(monday + 1, monday + 10), qint64(covered));
+}
+
+// A row's StartDate and EndDate as stored: a day number (an integer, a
+// double, a text with blanks round it) is read; Null, an empty text,
+// blanks, a word and a number of no day of the years 100 to 9999 are not,
+// and the row covers nothing.
+void TstHolidayHours::storedDays_data()
+{
+    QTest::addColumn<QVariant>("start");
+    QTest::addColumn<QVariant>("end");
+    QTest::addColumn<bool>("readable");
+
+    const QVariant day = 16870;
+    QTest::newRow("numbers") << day << QVariant(16874) << true;
+    QTest::newRow("a double and a text") << QVariant(16870.0) << QVariant(" 16874 ") << true;
+    QTest::newRow("Null start") << QVariant() << day << false;
+    QTest::newRow("Null end") << day << QVariant() << false;
+    QTest::newRow("empty end") << day << QVariant(QString()) << false;
+    QTest::newRow("blank start") << QVariant(" \t") << day << false;
+    QTest::newRow("a word") << day << QVariant("abc") << false;
+    QTest::newRow("endless") << day << QVariant(std::numeric_limits<double>::infinity()) << false;
+    QTest::newRow("no number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << day
+                               << false;
+    QTest::newRow("after 9999") << day << QVariant(1e12) << false;
+    QTest::newRow("before 100") << QVariant(-1e9) << day << false;
+}
+
+void TstHolidayHours::storedDays()
+{
+    QFETCH(QVariant, start);
+    QFETCH(QVariant, end);
+    QFETCH(bool, readable);
+    const std::optional<AbsencePeriod> read =
+        AbsencePeriod::read(start, end, QStringLiteral("09:00:00"), QStringLiteral("17:00:00"));
+    QCOMPARE(read.has_value(), readable);
+    if (read) {
+        QCOMPARE(read->firstDay(), qint64(16870));
+        QCOMPARE(read->lastDay(), qint64(16874));
+    }
 }
 
 // The days an absence takes from a week of so many shifts: Monday to
@@ -210,6 +251,11 @@ void TstHolidayHours::used_data()
                                << "13:30:00" << 8.0 << 5 << 4.5;
     QTest::newRow("a day the wrong way round") << 0 << 0 << "17:00:00"
                                                << "09:00:00" << 8.0 << 5 << 0.0;
+    // A single day whose times cannot be read is a whole day, as a run's.
+    QTest::newRow("a day without times") << 0 << 0 << ""
+                                         << "" << 8.0 << 5 << 8.0;
+    QTest::newRow("a day without a readable end") << 0 << 0 << "09:00:00"
+                                                  << "xx" << 8.0 << 5 << 8.0;
     // A single day off in the member's week uses nothing.
     QTest::newRow("a Saturday morning, five shifts") << 5 << 5 << "09:00:00"
                                                      << "13:00:00" << 8.0 << 5 << 0.0;

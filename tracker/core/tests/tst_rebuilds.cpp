@@ -142,7 +142,8 @@ void TstRebuilds::holidayStatistics()
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
     // Figures an earlier version of the tracker counted (rules 4: every year's holidays as
     // this year's; 5: a table the first member without shifts ended; 6: each week's shifts
-    // taken holiday by holiday) are counted again once.
+    // taken holiday by holiday, a rebuild a holiday without a readable day stopped) are
+    // counted again once.
     const HolidayAllowance::Year year =
         HolidayStats::holidayYear(QStringLiteral("01/01"), Clock::today());
     for (const int rules : {4, 5, 6}) {

@@ -6,7 +6,9 @@
 // the same hours used in all three however a week's holidays were booked.
 // Contract rows without shifts or hours, and members the figures cannot be
 // counted for, are named in the log and take nothing from anyone else; a
-// blank or unreadable HolidayStart is the year from 1 January in every view.
+// blank or unreadable HolidayStart is the year from 1 January in every view;
+// absence, bonus and overtime rows whose dates, times or amounts cannot be
+// read are passed over (or read as whole days) alike in every view.
 
 #include "reportsfixture.h"
 #include "tracker/core/tests/holidaysacrossyears.h"
@@ -45,6 +47,8 @@ private slots:
     void unusableContractsHarmNoOne();
     void blankOrBadStartIsTheFirstOfJanuary_data();
     void blankOrBadStartIsTheFirstOfJanuary();
+    void unreadableRowsHarmNoOne_data() { fixture::names::backendRows(); }
+    void unreadableRowsHarmNoOne();
 };
 
 namespace {
@@ -682,6 +686,214 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
         QVERIFY2(lines.first().contains(
                      QStringLiteral("HolidayStart \"%1\" is no day and month").arg(start)),
                  qPrintable(lines.first()));
+}
+
+// Absence rows whose StartDate or EndDate cannot be read, among good rows of
+// four members on 40 hours over 5 shifts, 160 hours a year, 24000 a year
+// and 10.00 an hour, counted on Wednesday 16 December 2026 for the year
+// 2026. SQLite keeps any text in the integer columns (empty, blanks, a
+// word); a PostgreSQL column holds only numbers or NULL, so there each bad
+// cell is NULL.
+//
+// | member | holidays                                  | used | December payroll       |
+// |--------|-------------------------------------------|------|------------------------|
+// | Ann    | Mon 8-Fri 12 Jun; 15 Jun to "" (NULL)     | 40   | sick Tue 1 Dec: -80;   |
+// |        |                                           |      | sick 2 Dec to "" (NULL)|
+// |        |                                           |      | overtime from "" a day |
+// |        |                                           |      | to 10 Dec (SQLite)     |
+// | Bob    | Mon 8-Fri 12 Jun; "  " (NULL) to 19 Jun   | 40   | bonus 50; bonus "abc"  |
+// |        |                                           |      | (SQLite); sick NULL to |
+// |        |                                           |      | 4 Dec                  |
+// | Cat    | Mon 8-Fri 12 Jun, times "" and "xx";      | 48   | sick Thu 3 Dec, times  |
+// |        | Mon 15 Jun, times NULL and "";            |      | "" and "": -80         |
+// |        | 22 Jun to "abc" (NULL)                    |      |                        |
+// | Dan    | Mon 8-Fri 12 Jun                          | 40   | sick Tue 1 Dec: -80;   |
+// |        |                                           |      | sick Wed 9 Dec at "abc"|
+// |        |                                           |      | percent (SQLite)       |
+// | Eve    | none; AnnualSalary "abc", HourlyRate " "  | 0    | basic 0 (no salary to  |
+// |        | (NULL, NULL)                              |      | read); sick 1 Dec: 0   |
+// | Fay    | Mon 8-Fri 12 Jun; allowance "abc" (NULL)  | none |                        |
+//
+// A row without a usable start or end day covers nothing. A run whose times
+// cannot be read covers its days as a run (Cat's June week: 40 hours), and
+// a single day without a readable time is a whole day at the contract's 8
+// hours (Cat's 15 June), as the sick deduction takes a whole unworked day
+// whatever the times. Each member's basic pay is 24000 / 12 = 2000.00; a
+// sick day without swipes deducts 8 hours at 10.00, 80.00; Eve's salary
+// that is no number is paid as none, so her sick day takes back nothing of
+// a basic pay of 0. Before, the
+// rebuild stopped at the first bad holiday with "13 - Type mismatch" and
+// left the table empty, the time sheet and the staff detail report of the
+// member stopped, and the payroll stopped at a bonus of "abc" or paid
+// Ann's overtime for every day of her contract since 2024, and stopped at
+// Eve's salary.
+void TstHolidayFigures::unreadableRowsHarmNoOne()
+{
+    QELM_FETCH_BACKEND();
+    const bool sqlite = db::Backend(backend) == db::Backend::SQLite;
+    StaffDatabase db{db::Backend(backend)};
+    db.openShared();
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
+    QFile::remove(programLogPath());
+    db.addCompany(guidFor(1), QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Stores"), guidFor(1));
+    const QDate from(2024, 1, 1);
+    const QDate to(2030, 12, 31);
+    const QDate june8(2026, 6, 8);
+    const auto member = [&](int n, const QString &name) {
+        db.addStaff(guidFor(n), name, guidFor(11));
+        db.addContract(guidFor(n), from, to, 24000, 10);
+        db.addAbsence(guidFor(n), june8, june8.addDays(4), 2, QStringLiteral("09:00:00"),
+                      QStringLiteral("17:00:00"));
+        return guidFor(n);
+    };
+    // A bad cell: the text on SQLite, NULL on PostgreSQL.
+    const auto bad = [sqlite](const char *text) {
+        return sqlite ? QVariant(QString::fromLatin1(text)) : QVariant();
+    };
+    const auto day = [](int y, int m, int d) { return QVariant(dayNumber(QDate(y, m, d))); };
+    int nextId = 900;
+    const auto absence = [&](const QString &id, const QVariant &start, const QVariant &end,
+                             int code, const QVariant &startTime, const QVariant &endTime,
+                             const QVariant &percent = 100) {
+        db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                      "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
+                                      "WorkingHours, PaymentPercentage) "
+                                      "VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, ?)"),
+                       {++nextId, id, start, end, code, startTime, endTime, percent});
+        return nextId;
+    };
+    const QVariant nine = QStringLiteral("09:00:00");
+    const QVariant five = QStringLiteral("17:00:00");
+
+    const QString ann = member(501, QStringLiteral("Ann Able"));
+    const int annHoliday = absence(ann, day(2026, 6, 15), bad(""), 2, nine, five);
+    absence(ann, day(2026, 12, 1), day(2026, 12, 1), 1, nine, five);
+    const int annSick = absence(ann, day(2026, 12, 2), bad(""), 1, nine, five);
+    if (sqlite)
+        db.c().execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, "
+                                      "EndDate, Amount, AmountType, Deleted) "
+                                      "VALUES (950, ?, '', ?, 60, 1, 0)"),
+                       {ann, day(2026, 12, 10)});
+
+    const QString bob = member(502, QStringLiteral("Bob Booked"));
+    const int bobHoliday = absence(bob, bad("  "), day(2026, 6, 19), 2, nine, five);
+    const int bobSick = absence(bob, QVariant(), day(2026, 12, 4), 1, nine, five);
+    db.addBonus(bob, 12, 2026, 1, 50);
+    if (sqlite)
+        db.c().execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, "
+                                      "BonusYear, BonusType, BonusAmount, Deleted) "
+                                      "VALUES ('960', ?, 12, 2026, 1, 'abc', 0)"),
+                       {bob});
+
+    const QString cat = member(503, QStringLiteral("Cat Cut"));
+    db.c().execute(QStringLiteral("UPDATE tblAbsences SET StartTime = '', EndTime = 'xx' "
+                                  "WHERE UserID = ?"),
+                   {cat});
+    absence(cat, day(2026, 6, 15), day(2026, 6, 15), 2, QVariant(), QString());
+    const int catHoliday = absence(cat, day(2026, 6, 22), bad("abc"), 2, nine, five);
+    absence(cat, day(2026, 12, 3), day(2026, 12, 3), 1, QString(), QString());
+
+    const QString dan = member(504, QStringLiteral("Dan Good"));
+    absence(dan, day(2026, 12, 1), day(2026, 12, 1), 1, nine, five);
+    const int danSick = sqlite ? absence(dan, day(2026, 12, 9), day(2026, 12, 9), 1, nine, five,
+                                         QStringLiteral("abc"))
+                               : 0;
+
+    const QString eve = guidFor(505);
+    db.addStaff(eve, QStringLiteral("Eve Earner"), guidFor(11));
+    db.addContract(eve, from, to, bad("abc"), bad(" "));
+    absence(eve, day(2026, 12, 1), day(2026, 12, 1), 1, nine, five);
+
+    // An allowance that is no number (NULL on PostgreSQL): no figures in any
+    // view, as for a member without one.
+    const QString fay = member(506, QStringLiteral("Fay Figures"));
+    db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET HolidayAllowance = ? WHERE "
+                                  "UserID = ?"),
+                   {bad("abc"), fay});
+
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
+    const QString year = QStringLiteral("(January 2026 to December 2026)");
+    const QStringList fortyUsed =
+        three(QStringLiteral("160 Hours (20 Days)"), QStringLiteral("40 Hours (5 Days)"),
+              QStringLiteral("120 Hours (15 Days)"));
+    const QStringList catUsed =
+        three(QStringLiteral("160 Hours (20 Days)"), QStringLiteral("48 Hours (6 Days)"),
+              QStringLiteral("112 Hours (14 Days)"));
+    const QList<std::tuple<QString, QList<int>, QStringList>> wanted = {
+        {ann, {160, 40, 120}, fortyUsed},
+        {bob, {160, 40, 120}, fortyUsed},
+        {cat, {160, 48, 112}, catUsed},
+        {dan, {160, 40, 120}, fortyUsed},
+    };
+    for (const auto &[id, table, lines] : wanted) {
+        const Views v = viewsOf(db, id);
+        QCOMPARE(v.table, table);
+        QCOMPARE(v.sheet, QStringList{year} + lines);
+        QCOMPARE(v.report, lines);
+    }
+    const Views none = viewsOf(db, fay);
+    const QString noSheet = QStringLiteral("No Attendance Data Available");
+    const QString noReport = QStringLiteral("No Data Available");
+    QCOMPARE(none.table, QList<int>());
+    QCOMPARE(none.sheet, QStringList{year} + three(noSheet, noSheet, noSheet));
+    QCOMPARE(none.report, three(noReport, noReport, noReport));
+    QCOMPARE(logLines(QStringLiteral("RebuildHolidayStats: staff member ") + fay).size(), 1);
+
+    const PayrollSheet payroll = PayrollSheet::compute(db.c(), guidFor(1), 12, 2026);
+    QStringList paid;
+    for (const PayrollLine &line : payroll.lines)
+        paid << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(line.name, line.basic.toDecimalText(), line.overtime.toDecimalText(),
+                         line.bonus.toDecimalText(), line.sick.toDecimalText());
+    QCOMPARE(paid, (QStringList{"Ann Able 2000.0000 0.0000 0.0000 80.0000",
+                                "Bob Booked 2000.0000 0.0000 50.0000 0.0000",
+                                "Cat Cut 2000.0000 0.0000 0.0000 80.0000",
+                                "Dan Good 2000.0000 0.0000 0.0000 80.0000",
+                                "Eve Earner 0.0000 0.0000 0.0000 0.0000",
+                                "Fay Figures 2000.0000 0.0000 0.0000 0.0000"}));
+    QCOMPARE(payroll.problems, QStringList());
+
+    // The rebuild names each bad holiday once; the payroll each row it
+    // passed over; no good member is named.
+    const QStringList holidays = logLines(QStringLiteral("has a holiday (AbsenceID"));
+    QCOMPARE(holidays.size(), 3);
+    // Blanks are named as empty.
+    const QString bobCell = QStringLiteral("StartDate empty, EndDate %1");
+    for (const auto &[id, row, cells] :
+         {std::tuple{
+              ann, annHoliday,
+              QStringLiteral("StartDate %1, EndDate empty").arg(dayNumber(QDate(2026, 6, 15)))},
+          std::tuple{bob, bobHoliday, bobCell.arg(dayNumber(QDate(2026, 6, 19)))},
+          std::tuple{cat, catHoliday,
+                     QStringLiteral("StartDate %1, EndDate %2")
+                         .arg(dayNumber(QDate(2026, 6, 22)))
+                         .arg(sqlite ? QStringLiteral("abc") : QStringLiteral("empty"))}}) {
+        const QStringList lines = logLines(QStringLiteral("(AbsenceID %1)").arg(row));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("RebuildHolidayStats: staff member ") + id),
+                 qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(cells), qPrintable(lines.first()));
+    }
+    const QStringList passed = logLines(QStringLiteral("clsPayroll::LoadGrid: staff member"));
+    QStringList passedRows;
+    for (const QString &line : passed)
+        passedRows << line.section(QStringLiteral("staff member "), 1).section(u')', 0, 0)
+                          + QStringLiteral(")");
+    QStringList wantedRows{ann + QStringLiteral(" has a sick absence (AbsenceID %1)").arg(annSick),
+                           bob + QStringLiteral(" has a sick absence (AbsenceID %1)").arg(bobSick)};
+    if (sqlite)
+        wantedRows << ann + QStringLiteral(" has overtime (OvertimeID 950)")
+                   << bob + QStringLiteral(" has a bonus (BonusID 960)")
+                   << dan + QStringLiteral(" has a sick absence (AbsenceID %1)").arg(danSick)
+                   << eve
+                          + QStringLiteral(" has a contract from 01/01/2024 to 31/12/2030 whose "
+                                           "AnnualSalary \"abc\" cannot be read in 12/2026: it "
+                                           "is paid as an empty cell.)");
+    passedRows.sort();
+    wantedRows.sort();
+    QCOMPARE(passedRows, wantedRows);
 }
 
 QELM_TEST_MAIN(TstHolidayFigures)

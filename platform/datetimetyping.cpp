@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -102,10 +103,61 @@ bool isPrintable(const QKeyEvent *key)
     return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Commands);
 }
 
-bool isErase(const QKeyEvent *key)
+// The keys the line edit erases with, as the box takes them: Backspace with
+// whatever else is held (a word with Ctrl, as the line edit does), Delete
+// (Ctrl+D too on X11), the words either side of the caret, the rest of the
+// text (Ctrl+K on X11) and the whole text (Ctrl+U on X11). Undo and Redo
+// (Alt+Backspace, Alt+Shift+Backspace on some desktops) are not erasing.
+std::optional<DateTimeTyping::Erase> erasing(const QKeyEvent *key)
 {
-    return (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-           && !(key->modifiers() & Commands);
+    using Erase = DateTimeTyping::Erase;
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+        return std::nullopt;
+    if (key->matches(QKeySequence::DeleteStartOfWord))
+        return Erase::WordBack;
+    if (key->matches(QKeySequence::DeleteEndOfWord))
+        return Erase::WordForward;
+    if (key->matches(QKeySequence::DeleteEndOfLine))
+        return Erase::ToEnd;
+    if (key->matches(QKeySequence::DeleteCompleteLine))
+        return Erase::Line;
+    if (key->matches(QKeySequence::Delete))
+        return Erase::Forward;
+    if (key->key() == Qt::Key_Backspace)
+        return key->modifiers() & Qt::ControlModifier ? Erase::WordBack : Erase::Back;
+    if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier))
+        return Erase::Forward;
+    return std::nullopt;
+}
+
+// Where the word before (or after) the caret begins (ends), as the line
+// edit finds it in a date or time: spaces next to the caret, then a run of
+// digits or a run of what separates them ("10" or "/" in "16/10/2026").
+int wordStart(const QString &text, int caret)
+{
+    int i = caret;
+    while (i > 0 && text.at(i - 1).isSpace())
+        --i;
+    if (i == 0)
+        return 0;
+    const bool digits = text.at(i - 1).isDigit();
+    while (i > 0 && !text.at(i - 1).isSpace() && text.at(i - 1).isDigit() == digits)
+        --i;
+    return i;
+}
+
+int wordEnd(const QString &text, int caret)
+{
+    int i = caret;
+    const int size = int(text.size());
+    if (i < size && !text.at(i).isSpace()) {
+        const bool digits = text.at(i).isDigit();
+        while (i < size && !text.at(i).isSpace() && text.at(i).isDigit() == digits)
+            ++i;
+    }
+    while (i < size && text.at(i).isSpace())
+        ++i;
+    return i;
 }
 
 // Whether the box takes the value: within its range, and not the lowest of a
@@ -276,24 +328,41 @@ void DateTimeTyping::type(const QString &text)
     t.caret += int(text.size());
 }
 
-void DateTimeTyping::erase(bool backwards)
+void DateTimeTyping::erase(Erase how)
 {
     Typing &t = *m_typing;
     if (t.way == Way::Typed) {
-        // The caret stays behind what is typed: Delete has nothing after it.
-        if (backwards)
+        // The caret stays behind what is typed: nothing is after it.
+        if (how == Erase::Back)
             t.text.chop(1);
+        else if (how == Erase::WordBack)
+            t.text.truncate(wordStart(t.text, int(t.text.size())));
         return;
     }
-    if (t.selectionLength > 0) {
-        t.text.remove(t.selectionStart, t.selectionLength);
-        t.caret = t.selectionStart;
-        t.selectionLength = 0;
-    } else if (backwards && t.caret > 0) {
-        t.text.remove(--t.caret, 1);
-    } else if (!backwards && t.caret < t.text.size()) {
-        t.text.remove(t.caret, 1);
+    const int size = int(t.text.size());
+    int from = t.selectionLength > 0 ? t.selectionStart : t.caret;
+    int to = t.selectionLength > 0 ? t.selectionStart + t.selectionLength : t.caret;
+    if (how == Erase::ToEnd) {
+        to = size;
+    } else if (how == Erase::Line) {
+        from = 0;
+        to = size;
+    } else if (t.selectionLength == 0) {
+        if (how == Erase::Back)
+            from = std::max(0, t.caret - 1);
+        else if (how == Erase::Forward)
+            to = std::min(size, t.caret + 1);
+        else if (how == Erase::WordBack)
+            from = wordStart(t.text, t.caret);
+        else
+            to = wordEnd(t.text, t.caret);
     }
+    // The rest of the text, or all of it, is copied as the line edit does.
+    if ((how == Erase::ToEnd || how == Erase::Line) && to > from)
+        QGuiApplication::clipboard()->setText(t.text.mid(from, to - from));
+    t.text.remove(from, to - from);
+    t.caret = from;
+    t.selectionLength = 0;
 }
 
 std::optional<TypedDateTime::Merged> DateTimeTyping::merged() const
@@ -473,7 +542,7 @@ bool DateTimeTyping::cut(QDateTimeEdit *box)
         return true;
     QGuiApplication::clipboard()->setText(edit->selectedText());
     begin(box, false);
-    erase(false);
+    erase(Erase::Forward);
     showTyping();
     return true;
 }
@@ -599,30 +668,42 @@ bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
         return false;
     if (m_typing && m_typing->box != box && !finish(Ending::Elsewhere))
         return true;
-    if (key->matches(QKeySequence::Paste))
-        return pasted(box, QGuiApplication::clipboard()->text());
+    if (key->matches(QKeySequence::Paste)) {
+        // Ctrl+Shift+Insert pastes the text selected on an X11 desktop, as
+        // the line edit does.
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const bool selection = key->key() == Qt::Key_Insert
+                               && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                               && clipboard->supportsSelection();
+        return pasted(box,
+                      clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+    }
     if (key->matches(QKeySequence::Cut)) {
         m_full.clear();
         return cut(box);
     }
     if (isPrintable(key))
         return typed(box, key->text());
-    const bool erasing = isErase(key);
+    const std::optional<Erase> erasure = erasing(key);
     m_full.clear();
     if (m_typing && key->matches(QKeySequence::Undo)) {
         cancel();
         return true;
     }
+    // The whole text goes, not just the digits typed: the box's value is
+    // back first, then erased in place.
+    if (m_typing && erasure == Erase::Line && m_typing->way == Way::Typed)
+        cancel();
     if (!m_typing) {
-        if (!erasing || !takesTyping(box)) {
+        if (!erasure || !takesTyping(box)) {
             // The user moves about the box: a selection is now theirs.
             box->setProperty(SelectedByBoxProperty, false);
             return false;
         }
         begin(box, false);
     }
-    if (erasing) {
-        erase(key->key() == Qt::Key_Backspace);
+    if (erasure) {
+        erase(*erasure);
         showTyping();
         return true;
     }
@@ -643,7 +724,9 @@ bool DateTimeTyping::shortcutAsked(QDateTimeEdit *box, QKeyEvent *key)
 {
     // A paste comes to the box as a key, also in the middle of a typing,
     // which it goes on with.
-    if (key->matches(QKeySequence::Paste) && (m_typing || takesTyping(box))) {
+    // So do the keys that erase (Ctrl+Backspace, Ctrl+K), which edit the
+    // typing rather than end it.
+    if ((key->matches(QKeySequence::Paste) || erasing(key)) && (m_typing || takesTyping(box))) {
         key->accept();
         return true;
     }
@@ -695,6 +778,21 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {
             if (QDateTimeEdit *box = boxOfText(watched))
                 return selectionPasted(box, static_cast<QMouseEvent *>(event));
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Dropped text is refused: only the paste brings text into a box.
+        // Qt gives a box's text no drops of its own; this holds when a
+        // window turns them on. A box shows no caret while text is dragged
+        // over it, so digits dropped would go to whatever section lay under
+        // the pointer, unseen; and dragged text (a table's row, lines of a
+        // file) is seldom one value. Refused, the drag leaves its text where
+        // it came from, and a widget under the box may still take it.
+        if (boxOfText(watched) || qobject_cast<QDateTimeEdit *>(watched)) {
+            static_cast<QDropEvent *>(event)->ignore();
+            return true;
         }
         break;
     case QEvent::KeyPress:

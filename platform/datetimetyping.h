@@ -39,7 +39,14 @@ namespace qelm {
 //   when the Tab key brought the focus in) is where the caret stands.
 // - Backspace or Delete edits the box's text in place, and what is typed
 //   after it goes where the caret is: End, four Backspaces and "2027" over
-//   16/10/2026 give 16/10/2027.
+//   16/10/2026 give 16/10/2027. So do the line edit's other keys that
+//   erase: Backspace with Shift, Alt or Meta held; Ctrl+Backspace and
+//   Ctrl+Delete, a word (a run of digits, or a separator) before or after
+//   the caret; and on X11 Ctrl+D (Delete), Ctrl+K (the text from the caret
+//   to its end) and Ctrl+U (the whole text), those two copying what they
+//   erase. In a typing, where the caret stands behind the digits typed,
+//   the keys that erase before it take typed digits back and the ones after
+//   it do nothing; Ctrl+U gives the value back and erases its whole text.
 // - What reads as no date or time (31/02/2027, letters, a month left out,
 //   the month of 31/10/2026 typed as 11, a year of fewer than four digits)
 //   is refused with a message: the box keeps the value it had, the caret
@@ -57,11 +64,15 @@ namespace qelm {
 // whose lowest value shows its special text) takes a date typed whole, and
 // one erased in place is empty again.
 // - A paste (Ctrl+V, Shift+Insert, Paste in the box's menu, or the middle
-//   button, which pastes the text selected on the X11 desktop where the
-//   click lands) is typed where the caret or selection stands, as its
-//   characters would be, and read at once: "14/02/2026" replaces the value,
-//   "11" the section at the caret; what cannot be read is refused with the
-//   same messages.
+//   button or Ctrl+Shift+Insert, which paste the text selected on the X11
+//   desktop, the button where its click lands) is typed where the caret or
+//   selection stands, as its characters would be, and read at once:
+//   "14/02/2026" replaces the value, "11" the section at the caret; what
+//   cannot be read is refused with the same messages.
+// - Text dragged onto a box and dropped is refused (the paste brings text
+//   in): the box shows no caret under a drag, so digits dropped would go to
+//   whatever section lay under the pointer, unseen, and the drag leaves its
+//   text where it came from.
 // - Cut (Ctrl+X, Shift+Delete) copies the selection and erases it as
 //   Delete does. The box's menu does what its keys do: Undo is Ctrl+Z,
 //   Redo, Cut and Delete their keys, each sent to the box as that key.
@@ -87,6 +98,12 @@ public:
     static void install();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // What a key that erases takes away, the selection when there is one:
+    // a character before or after the caret (Backspace, Delete), the word
+    // before or after it (Ctrl+Backspace, Ctrl+Delete), the text from the
+    // caret to its end (Ctrl+K), the whole text (Ctrl+U).
+    enum class Erase { Back, Forward, WordBack, WordForward, ToEnd, Line };
 
 private:
     explicit DateTimeTyping(QObject *parent);
@@ -141,7 +158,7 @@ private:
     bool typed(QDateTimeEdit *box, const QString &text);
     void begin(QDateTimeEdit *box, bool printable);
     void type(const QString &text);
-    void erase(bool backwards);
+    void erase(Erase how);
     // The typed digits in the section they go to, in the box's text; nothing
     // for an empty box or digits that run past the last section.
     std::optional<TypedDateTime::Merged> merged() const;

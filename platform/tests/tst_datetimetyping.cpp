@@ -2,7 +2,8 @@
 // whole over any month, digits typed after a click into (or behind) one
 // section replacing that section alone, a section corrected in place, an
 // empty box filled or emptied, and what cannot be read refused with a
-// message. A paste is typed as its text would be; a press on a box's edge,
+// message. A paste is typed as its text would be, the keys that erase a word
+// or a line erase in place, and a drop is refused; a press on a box's edge,
 // round its text, places the caret and never steps the value. Real key and
 // mouse events on a box of each kind, placed and focused as a user does it;
 // every row under a message script of its own.
@@ -18,8 +19,10 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -105,9 +108,11 @@ private slots:
     void refusedTypingStopsWhatEndedIt();
     void emptyBoxTakesAPickedDate();
     void dragFromTheEdgeSelects();
-    void selectionPaste_data();
-    void selectionPaste();
-    void selectionPasteUnderX();
+    void x11Desktop_data();
+    void x11Desktop();
+    void x11DesktopUnderXvfb();
+    void dropIsRefused_data();
+    void dropIsRefused();
 
 private:
     QDateTimeEdit *box(Kind kind) const;
@@ -124,7 +129,10 @@ private:
     // with Ctrl+V, Shift+Insert, or the menu of a right-click at index N),
     // "middle N T" (T selected on the desktop, pasted with the middle button
     // at index N); "menu N A" (the item A of the menu of a right-click at
-    // index N), "ctrlx", "clipboard T" (the clipboard holds T).
+    // index N), "ctrlx", "clipboard T" (the clipboard holds T), "press C"
+    // (the key chord C, as QKeySequence writes it: "Ctrl+Backspace"),
+    // "copied T" (T put on the clipboard), "selected T" (T selected on the
+    // desktop).
     void run(QDateTimeEdit *box, const QStringList &steps);
     void place(QDateTimeEdit *box, const QDateTime &value) const;
 
@@ -281,6 +289,9 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
                                          arg.section(QLatin1Char(' '), 1)));
         } else if (op == QLatin1String("ctrlx")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+        } else if (op == QLatin1String("copied") || op == QLatin1String("selected")) {
+            QGuiApplication::clipboard()->setText(
+                arg, op == QLatin1String("copied") ? QClipboard::Clipboard : QClipboard::Selection);
         } else if (op == QLatin1String("clipboard")) {
             QCOMPARE(QGuiApplication::clipboard()->text(), arg);
         } else if (op == QLatin1String("paste") || op == QLatin1String("shiftinsert")) {
@@ -311,6 +322,10 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             QInputMethodEvent commit;
             commit.setCommitString(arg);
             QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        } else if (op == QLatin1String("press")) {
+            const QKeyCombination chord = QKeySequence::fromString(arg)[0];
+            QVERIFY2(chord.key() != Qt::Key_unknown, qPrintable(step));
+            QTest::keyClick(QApplication::focusWidget(), chord.key(), chord.keyboardModifiers());
         } else if (op == QLatin1String("ctrla")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         } else {
@@ -688,6 +703,39 @@ void TstDateTimeTyping::typing_data()
         {"click 1", "ctrla", "menu 1 Delete", "key Tab"}, {});
     row("menu: Select All, then a day", Kind::Date, oct16,
         {"click 8", "menu 8 &Select All", "type 11", "key Tab"}, at(2026, 10, 11));
+
+    // The keys that erase a word, or Backspace with another key held, edit
+    // the box's text in place as Backspace and Delete do; during a typing
+    // they edit what was typed. (Ctrl+K, Ctrl+U and Ctrl+D are X11's: the
+    // x11Desktop rows.)
+    row("erase: Ctrl+Backspace behind the month, 11 typed", Kind::Date, oct16,
+        {"click 5", "press Ctrl+Backspace", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("erase: Ctrl+Backspace behind the month, left out", Kind::Date, oct16,
+        {"click 5", "press Ctrl+Backspace", "key Tab"}, oct16, "\"16//2026\" is not a date.");
+    row("erase: Ctrl+Backspace behind the year, 2027 typed", Kind::Date, oct16,
+        {"click 10", "press Ctrl+Backspace", "type 2027", "key Tab"}, at(2027, 10, 16));
+    row("erase: Ctrl+Backspace over the year chosen", Kind::Date, oct16,
+        {"dclick 8", "press Ctrl+Backspace", "type 2011", "key Tab"}, at(2011, 10, 16));
+    row("erase: Ctrl+Backspace in a typing takes its digits", Kind::Date, oct16,
+        {"click 8", "type 20", "press Ctrl+Backspace", "type 2027", "key Tab"}, at(2027, 10, 16));
+    row("erase: Ctrl+Shift+Backspace as Ctrl+Backspace", Kind::Time, nine,
+        {"click 5", "press Ctrl+Shift+Backspace", "type 30", "key Tab"}, time(9, 30));
+    row("erase: Ctrl+Delete in front of the day, 20 typed", Kind::Date, oct16,
+        {"click 1", "key Home", "press Ctrl+Del", "type 20", "key Tab"}, at(2026, 10, 20));
+    row("erase: Ctrl+Delete in front of the day, left out", Kind::Date, oct16,
+        {"click 1", "key Home", "press Ctrl+Del", "key Tab"}, oct16, "\"/10/2026\" is not a date.");
+    row("erase: Ctrl+Delete in a typing has nothing after it", Kind::Date, oct16,
+        {"click 4", "type 1", "press Ctrl+Del", "type 1", "key Tab"}, at(2026, 11, 16));
+    row("erase: Ctrl+Delete over the whole date of birth", Kind::Empty, born,
+        {"click 1", "ctrla", "press Ctrl+Del", "key Tab"}, {});
+    row("erase: Shift+Backspace as Backspace", Kind::Date, oct16,
+        {"click 5", "press Shift+Backspace", "press Shift+Backspace", "key Tab"}, oct16,
+        "\"16//2026\" is not a date.");
+    row("erase: Meta+Backspace as Backspace", Kind::Date, oct16,
+        {"click 5", "press Meta+Backspace", "press Meta+Backspace", "key Tab"}, oct16,
+        "\"16//2026\" is not a date.");
+    row("erase: Ctrl+Backspace, Ctrl+Z gives it back", Kind::Time, nine,
+        {"click 5", "press Ctrl+Backspace", "ctrlz", "key Tab"}, nine);
 }
 
 void TstDateTimeTyping::typing()
@@ -725,13 +773,16 @@ void TstDateTimeTyping::typing()
         QVERIFY2(texts.first().contains(said), qPrintable(texts.first()));
 }
 
+// What only an X11 desktop has, which x11DesktopUnderXvfb runs under Xvfb.
 // The text selected on the desktop, pasted with the middle button where it
-// lands, is typed there and read at once, as Ctrl+V's is. Only an X11
-// desktop has such a selection: selectionPasteUnderX runs these under Xvfb.
-void TstDateTimeTyping::selectionPaste_data()
+// lands, is typed there and read at once, as Ctrl+V's is. X11's keys Ctrl+K
+// (erase to the end), Ctrl+U (erase all) and Ctrl+D (Delete) edit the box's
+// text in place as Delete does; the first two copy what they erase.
+// Ctrl+Shift+Insert pastes the desktop's selection.
+void TstDateTimeTyping::x11Desktop_data()
 {
     if (!QGuiApplication::clipboard()->supportsSelection())
-        QSKIP("This platform has no selection: selectionPasteUnderX runs these.");
+        QSKIP("This platform has no selection: x11DesktopUnderXvfb runs these.");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QStringList>("steps");
@@ -760,17 +811,47 @@ void TstDateTimeTyping::selectionPaste_data()
     QTest::newRow("after a typing refused")
         << Kind::Date << at(2026, 10, 31) << QStringList{"click 4", "type 11", "middle 8 2027"}
         << at(2026, 10, 31) << QStringLiteral("\"31/11/2026\" is not a date.");
+
+    const auto keys = [](const char *name, Kind kind, const QDateTime &start,
+                         const QStringList &steps, const QDateTime &expected,
+                         const char *said = "") {
+        QTest::newRow(name) << kind << start << steps << expected << QString::fromUtf8(said);
+    };
+    const QDateTime born = at(1975, 8, 31, 0);
+    keys("Ctrl+K behind the month, the year typed back", Kind::Date, oct16,
+         {"click 5", "press Ctrl+K", "clipboard /2026", "type /2027", "key Tab"}, at(2027, 10, 16));
+    keys("Ctrl+K in the day, left out", Kind::Popup, oct16,
+         {"click 1", "press Ctrl+K", "clipboard 6/10/2026", "key Tab"}, oct16,
+         "\"1\" is not a date.");
+    keys("Ctrl+K in a typing has nothing after it", Kind::Time, nine,
+         {"click 5", "type 3", "press Ctrl+K", "type 0", "key Tab"},
+         QDateTime(QDate(2000, 1, 1), QTime(9, 30)));
+    keys("Ctrl+U, then a whole date", Kind::Date, oct16,
+         {"click 4", "press Ctrl+U", "clipboard 16/10/2026", "type 14/02/2026"}, at(2026, 2, 14));
+    keys("Ctrl+U empties a date of birth", Kind::Empty, born,
+         {"click 8", "press Ctrl+U", "clipboard 31/08/1975", "key Tab"}, QDateTime());
+    keys("Ctrl+U in a typing, left out", Kind::Date, oct16,
+         {"click 4", "type 1", "press Ctrl+U", "key Tab"}, oct16,
+         "Please type the date as dd/mm/yyyy");
+    keys("Ctrl+D as Delete", Kind::Date, oct16,
+         {"click 1", "key Home", "press Ctrl+D", "press Ctrl+D", "type 20", "key Tab"},
+         at(2026, 10, 20));
+    keys("Alt+Backspace as Backspace", Kind::Date, oct16,
+         {"click 5", "press Alt+Backspace", "press Alt+Backspace", "key Tab"}, oct16,
+         "\"16//2026\" is not a date.");
+    keys("Ctrl+Shift+Insert pastes the selection", Kind::Date, oct16,
+         {"click 4", "copied 2027", "selected 11", "press Ctrl+Shift+Ins"}, at(2026, 11, 16));
 }
 
-void TstDateTimeTyping::selectionPaste()
+void TstDateTimeTyping::x11Desktop()
 {
     typing();
 }
 
-void TstDateTimeTyping::selectionPasteUnderX()
+void TstDateTimeTyping::x11DesktopUnderXvfb()
 {
     if (QGuiApplication::clipboard()->supportsSelection())
-        QSKIP("Run under X already: selectionPaste runs here.");
+        QSKIP("Run under X already: x11Desktop runs here.");
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty())
         QSKIP("xvfb-run is not installed (package xvfb)");
@@ -783,14 +864,57 @@ void TstDateTimeTyping::selectionPasteUnderX()
     run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                         QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
                         QCoreApplication::applicationFilePath(),
-                        QString::fromLatin1(test::chosenTest()), QStringLiteral("selectionPaste")});
+                        QString::fromLatin1(test::chosenTest()), QStringLiteral("x11Desktop")});
     QVERIFY(run.waitForStarted());
     QVERIFY(run.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(run.readAll());
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
     // Every row, and the test's start and end.
-    QVERIFY2(output.contains(QLatin1String("Totals: 9 passed, 0 failed, 0 skipped")),
+    QVERIFY2(output.contains(QLatin1String("Totals: 18 passed, 0 failed, 0 skipped")),
              qPrintable(output));
+}
+
+// Text dragged onto a box and dropped is refused, "14/02/2026" and "11"
+// alike, also where a window has turned drops on for the box's text: the
+// value and the text stay, nothing is said, and the drag is not accepted,
+// so the text stays where it came from. Real drag events, sent to the box's
+// text (its line edit) where the month is.
+void TstDateTimeTyping::dropIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dropsOn");
+    QTest::newRow("a whole date") << QStringLiteral("14/02/2026") << false;
+    QTest::newRow("a month") << QStringLiteral("11") << false;
+    QTest::newRow("a whole date, drops turned on") << QStringLiteral("14/02/2026") << true;
+    QTest::newRow("a month, drops turned on") << QStringLiteral("11") << true;
+}
+
+void TstDateTimeTyping::dropIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, dropsOn);
+    m_popup->setDate(QDate(2026, 12, 16));
+    QVERIFY(test::clickIntoText(m_popup, 4));
+    QLineEdit *edit = editOf(m_popup);
+    edit->setAcceptDrops(dropsOn);
+    QMimeData data;
+    data.setText(text);
+    const QPointF month = test::caretPoint(m_popup, 4);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(month.toPoint(), actions, &data, Qt::LeftButton, {});
+    QDragMoveEvent move(month.toPoint(), actions, &data, Qt::LeftButton, {});
+    QDropEvent drop(month, actions, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(edit, &enter);
+    QCoreApplication::sendEvent(edit, &move);
+    QCoreApplication::sendEvent(edit, &drop);
+    edit->setAcceptDrops(false);
+    QVERIFY(!enter.isAccepted());
+    QVERIFY(!move.isAccepted());
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(edit->text(), QStringLiteral("16/12/2026"));
+    QTest::keyClick(m_popup, Qt::Key_Tab);
+    QCOMPARE(m_popup->date(), QDate(2026, 12, 16));
+    QCOMPARE((*m_script)->texts(), QStringList());
 }
 
 // Digits short of a whole value show in the section they go to, the rest as

@@ -104,6 +104,17 @@ QStringList logLines(const QString &part)
     return lines;
 }
 
+// A site on 16 December 2026 (the caller's clock) whose holiday year begins
+// on 1 January, its log empty, with one company and its Stores department.
+void openStores(reportstest::StaffDatabase &db)
+{
+    db.openShared();
+    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
+    QFile::remove(programLogPath());
+    db.addCompany(guidFor(1), QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Stores"), guidFor(1));
+}
+
 // Three lines of hours as a view prints them, or its words for none.
 QStringList three(const QString &allowance, const QString &used, const QString &remaining)
 {
@@ -500,12 +511,8 @@ void TstHolidayFigures::unusableContractsHarmNoOne()
 {
     QELM_FETCH_BACKEND();
     StaffDatabase db{db::Backend(backend)};
-    db.openShared();
     ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
-    QFile::remove(programLogPath());
-    db.addCompany(guidFor(1), QStringLiteral("Acme Ltd"));
-    db.addDepartment(guidFor(11), QStringLiteral("Stores"), guidFor(1));
+    openStores(db);
     const QDate from(2024, 1, 1);
     const QDate to(2030, 12, 31);
     const QDate june8(2026, 6, 8);
@@ -732,12 +739,8 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
     QELM_FETCH_BACKEND();
     const bool sqlite = db::Backend(backend) == db::Backend::SQLite;
     StaffDatabase db{db::Backend(backend)};
-    db.openShared();
     ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
-    QFile::remove(programLogPath());
-    db.addCompany(guidFor(1), QStringLiteral("Acme Ltd"));
-    db.addDepartment(guidFor(11), QStringLiteral("Stores"), guidFor(1));
+    openStores(db);
     const QDate from(2024, 1, 1);
     const QDate to(2030, 12, 31);
     const QDate june8(2026, 6, 8);

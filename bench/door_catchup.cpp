@@ -10,7 +10,8 @@
 // bare baseline); `files` files of one swipe each (and half of them, for
 // the growth figures); one file of `files` swipes. Figures, one
 // "name value" a line:
-//   bare_card_line_ms: the slowest card line with an empty list;
+//   bare_card_line_ms, bare_card_line_median_ms: the slowest and the median
+//                      card line with an empty list;
 //   card_line_ms_files, card_line_median_ms_files, ratio_files: the slowest
 //     (and median) card line while the one-swipe files are taken up;
 //   card_line_ms_swipes, ratio_swipes: the same while the one big file is;
@@ -270,6 +271,7 @@ int main(int argc, char **argv)
     const double slowest = std::max(ofFiles, big.slowestLineMs);
     std::printf("files %d\n", files);
     std::printf("bare_card_line_ms %.2f\n", bare.slowestLineMs);
+    std::printf("bare_card_line_median_ms %.2f\n", bare.medianLineMs);
     std::printf("card_line_ms_files %.2f\n", ofFiles);
     std::printf("card_line_median_ms_files %.2f\n", whole.medianLineMs);
     std::printf("ratio_files %.2f\n", ofFiles / base);

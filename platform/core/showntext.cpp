@@ -15,6 +15,10 @@ bool turnsText(char32_t u)
 // Whether a code point is spelled out rather than shown.
 bool spelledOut(char32_t u)
 {
+    // Printable ASCII, nearly all of a log's text, is shown as it is without
+    // asking Unicode's tables: every line of the program's log passes here.
+    if (u >= 0x20 && u < 0x7F)
+        return false;
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || turnsText(u))
         return true;
     if (QChar::isNonCharacter(u))

@@ -14,6 +14,7 @@
 // there and kept, else in a temporary folder that goes at the end.
 
 #include "benchfolder.h"
+#include "rawsqlite.h"
 #include "ctlrotavo.h"
 #include "rosterbuilder.h"
 #include "rostergrid.h"
@@ -45,90 +46,11 @@
 #include <unistd.h>
 
 using namespace qelm;
+using namespace qelm::bench;
 
 namespace {
 
 const QDate LastDay(2025, 12, 31);
-
-int dayNumber(const QDate &date)
-{
-    return int(DateFunctions::dayZero().daysTo(date));
-}
-
-QByteArray userIdFor(int n)
-{
-    return QStringLiteral("{%1-0000-4000-8000-%2}")
-        .arg(n, 8, 16, QLatin1Char('0'))
-        .arg(n, 12, 16, QLatin1Char('0'))
-        .toUpper()
-        .toUtf8();
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-class RawDb
-{
-public:
-    explicit RawDb(const QString &path)
-    {
-        check(sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                              nullptr),
-              m_db, "open");
-        exec("PRAGMA busy_timeout = 5000");
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-    void exec(const char *sql)
-    {
-        check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
-    }
-    sqlite3_stmt *prepare(const QString &sql)
-    {
-        sqlite3_stmt *s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        check(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr), m_db,
-              text.constData());
-        return s;
-    }
-    void step(sqlite3_stmt *s, const char *what)
-    {
-        check(sqlite3_step(s), m_db, what);
-        sqlite3_reset(s);
-    }
-    // Reads every column of every row, as a caller that uses them would.
-    qint64 readAll(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind = {})
-    {
-        sqlite3_stmt *s = prepare(sql);
-        if (bind)
-            bind(s);
-        qint64 sum = 0;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const int columns = sqlite3_column_count(s);
-            for (int i = 0; i < columns; ++i) {
-                switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(s, i);
-                    break;
-                case SQLITE_TEXT:
-                    sum += sqlite3_column_bytes(s, i);
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        check(rc, m_db, "read");
-        sqlite3_finalize(s);
-        return sum;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 QByteArray timeText(int minute)
 {

@@ -18,6 +18,7 @@
 // month_figures [staff]
 
 #include "benchfolder.h"
+#include "rawsqlite.h"
 #include "holidaystats.h"
 #include "payrollsheet.h"
 
@@ -43,6 +44,7 @@
 #include <unistd.h>
 
 using namespace qelm;
+using namespace qelm::bench;
 
 namespace {
 
@@ -51,89 +53,6 @@ const QDate MonthEnd(2025, 11, 30);
 const QDate Today(2025, 12, 15);
 const QString Company = QStringLiteral("{C0000000-0000-4000-8000-000000000001}");
 const QString Department = QStringLiteral("{D0000000-0000-4000-8000-000000000001}");
-
-int dayNumber(const QDate &date)
-{
-    return int(DateFunctions::dayZero().daysTo(date));
-}
-
-QByteArray userIdFor(int n)
-{
-    return QStringLiteral("{%1-0000-4000-8000-%2}")
-        .arg(n, 8, 16, QLatin1Char('0'))
-        .arg(n, 12, 16, QLatin1Char('0'))
-        .toUpper()
-        .toUtf8();
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-class RawDb
-{
-public:
-    explicit RawDb(const QString &path)
-    {
-        check(sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                              nullptr),
-              m_db, "open");
-        exec("PRAGMA busy_timeout = 5000");
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-    void exec(const char *sql)
-    {
-        check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
-    }
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr), m_db, sql);
-        return s;
-    }
-    // Binds the values in order, steps once and resets.
-    void insert(sqlite3_stmt *s, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            if (v.typeId() == QMetaType::Int)
-                sqlite3_bind_int(s, i + 1, v.toInt());
-            else if (v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(s, i + 1, v.toDouble());
-            else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-        }
-        check(sqlite3_step(s), m_db, "insert");
-        sqlite3_reset(s);
-    }
-    // Reads every column of every row, as a caller that uses them would.
-    qint64 readAll(const char *sql, const QList<int> &values = {})
-    {
-        sqlite3_stmt *s = prepare(sql);
-        for (int i = 0; i < values.size(); ++i)
-            sqlite3_bind_int(s, i + 1, values.at(i));
-        qint64 sum = 0;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(s); ++i) {
-                if (sqlite3_column_type(s, i) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(s, i);
-                else
-                    sum += sqlite3_column_int64(s, i);
-            }
-        }
-        check(rc, m_db, "read");
-        sqlite3_finalize(s);
-        return sum;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 void makeDatabase(const QString &path, int staff)
 {

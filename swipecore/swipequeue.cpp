@@ -42,6 +42,13 @@ constexpr int headRounds = 2;
 // door left alone overnight stores them once the database takes them.
 constexpr int asideIdleRounds = 30;
 
+// What a swipe log line quotes of a database's error: its first line,
+// spelled out; the lines after it name the statement tried.
+QString databaseWords(const QString &error)
+{
+    return shownText(error.section(QLatin1Char('\n'), 0, 0).trimmed());
+}
+
 } // namespace
 
 SwipeQueue::SwipeQueue(QObject *parent) : QObject(parent)
@@ -470,8 +477,7 @@ void SwipeQueue::keepUnfiled(const Queued &swipe, const QString &why)
                        "refused it (%3): it is kept and offered to the database again until "
                        "it is stored.")
             .arg(shownText(swipe.card),
-                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                 shownText(why.section(QLatin1Char('\n'), 0, 0).trimmed()));
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), databaseWords(why));
     QMetaObject::invokeMethod(
         this, [this, text] { emit noted(text); }, Qt::QueuedConnection);
 }
@@ -590,8 +596,9 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
         m_aside.append(swipe);
     }
     m_asideLines.append(swipe.fileLine);
-    // One line of the swipe log.
-    const QString why = error.simplified();
+    // One line of the swipe log: the first line of the database's words, as
+    // for a swipe in no sync file (the rest is the statement tried).
+    const QString why = databaseWords(error);
     QString text =
         QStringLiteral("The swipe of %1 read at %2 waits in the sync file %3 (line %4): the "
                        "database could not store it (%5). The swipes after it are stored "

@@ -490,7 +490,13 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY2(door.all().contains(QStringLiteral("20240304-1.sync (line 4): the database "
                                                     "could not store it (")),
                  qPrintable(door.all()));
-        QVERIFY2(door.all().contains(QStringLiteral("Bob refused")), qPrintable(door.all()));
+        // The line quotes the first line of the database's words, not the
+        // statement tried after them.
+        const QStringList waits = door.said(QStringLiteral("noted The swipe of CARD2"));
+        QCOMPARE(waits.size(), 1);
+        QVERIFY2(waits.first().contains(QStringLiteral("Bob refused). The swipes after it")),
+                 qPrintable(waits.first()));
+        QVERIFY2(!waits.first().contains(QStringLiteral("Statement")), qPrintable(waits.first()));
         QVERIFY(!stored(*site.c).contains(bob));
         if (how == QLatin1String("taken in the run")) {
             refuseBob(*site.c, false);

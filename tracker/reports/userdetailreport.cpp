@@ -320,8 +320,8 @@ private:
 void UserDetailPage::title()
 {
     p.font(6);
-    const QString printed = QStringLiteral("Date Printed : ")
-                            + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString printed =
+        QStringLiteral("Date Printed : ") + Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
     s.currentY = 150;
     p.print(p.W - (s.textWidth(printed) + 350), printed);
     p.font(9, true, true);

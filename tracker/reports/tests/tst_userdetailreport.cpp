@@ -127,7 +127,7 @@ void TstUserDetailReport::fullRecord()
           "Medical Conditions : Asthma", "Emergency Contact 1", "Jo Smith (Sister)",
           "Address : 1 High St", "Leeds", "Home Tel : 0113", "Weekly Hours : 40",
           "Weekly Shifts : 5", "Holiday Allowance : 200 Hours (25 Days)", "Annual Salary : Unknown",
-          "Leaving Date : 14/04/2006"})
+          "Leaving Date : 14/04/2006", "Date Printed : 15/06/2026"})
         QVERIFY2(texts.contains(QLatin1String(line)), line);
     QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("Hourly Rate : ")));
     QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("12.50")));

@@ -80,7 +80,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         while (q.next()) {
             const bool holiday = HolidayAllowance::isHoliday(q.value(6));
             const std::optional<AbsencePeriod> absence =
-                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4));
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
             if (!absence) {
                 if (holiday)
                     problems << QStringLiteral("RebuildHolidayStats: staff member %1 has a "

@@ -65,8 +65,9 @@ public:
 
     // The member of that identifier; an empty one for an unknown identifier.
     const Member &member(const QString &userId) const;
-    // The description of the first absence covering the day (AbsencePeriod),
-    // "Unknown" when its code has no absence type, empty when none covers it.
+    // The description of the absence that takes the day of those covering it
+    // (AbsencePeriod::takesBefore), "Unknown" when its code has no absence
+    // type, empty when none covers it.
     QString absence(const Member &member, qint32 day) const;
 
     static QString key(const QString &userId) { return userId.toCaseFolded(); }

@@ -108,8 +108,8 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
         {userId, year.next, firstContractDay(year)});
     while (h.next()) {
         // A row without a usable start or end day covers nothing.
-        if (const auto absence = AbsencePeriod::read(h.value(0), h.value(1), h.value(2),
-                                                     h.value(3), h.value(5)))
+        if (const auto absence =
+                AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3), h.value(5)))
             absences.append(*absence, isHoliday(h.value(4)));
     }
     try {

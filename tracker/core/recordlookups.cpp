@@ -137,8 +137,7 @@ QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
             const std::optional<AbsencePeriod> period =
                 AbsencePeriod::read(absence.value(0), absence.value(1), absence.value(2),
                                     absence.value(3), absence.value(5));
-            if (period && period->covers(DayNumber)
-                && (!taking || period->takesBefore(*taking))) {
+            if (period && period->covers(DayNumber) && (!taking || period->takesBefore(*taking))) {
                 taking = period;
                 code = absence.value(4);
             }

@@ -103,6 +103,7 @@ private slots:
     void aWeekOfManyAbsences();
     void aDayTwoAbsencesCover_data();
     void aDayTwoAbsencesCover();
+    void anUnnumberedRowComesLast();
 };
 
 void TstHolidayHours::coveredDays_data()
@@ -497,12 +498,25 @@ void TstHolidayHours::aDayTwoAbsencesCover()
         QCOMPARE(taken, holidayDays);
         QCOMPARE(HolidayHours::used(list, contract), hours);
     }
-    // A row without an AbsenceID comes after one with it; alike otherwise.
-    const AbsencePeriod numbered(monday, monday, QStringLiteral("09:00"), QStringLiteral("17:00"),
-                                 7);
-    const AbsencePeriod unnumbered(monday, monday, QStringLiteral("09:00"),
-                                   QStringLiteral("17:00"));
-    QVERIFY(numbered.takesBefore(unnumbered) && !unnumbered.takesBefore(numbered));
+}
+
+// A row without an AbsenceID that can be read comes after one with it, as
+// read from the database; two without one are alike.
+void TstHolidayHours::anUnnumberedRowComesLast()
+{
+    const auto read = [](const QVariant &id) {
+        return *AbsencePeriod::read(16870, 16870, QStringLiteral("09:00:00"),
+                                    QStringLiteral("17:00:00"), id);
+    };
+    const AbsencePeriod numbered = read(QStringLiteral(" 7 "));
+    const AbsencePeriod lower = read(3);
+    QCOMPARE(numbered.key(), std::optional<qint64>(7));
+    QVERIFY(lower.takesBefore(numbered) && !numbered.takesBefore(lower));
+    for (const QVariant &none : {QVariant(), QVariant(QStringLiteral("abc"))}) {
+        const AbsencePeriod unnumbered = read(none);
+        QVERIFY(numbered.takesBefore(unnumbered) && !unnumbered.takesBefore(numbered));
+        QVERIFY(!unnumbered.takesBefore(read(QVariant())));
+    }
 }
 
 QELM_TEST_APPLESS_MAIN(TstHolidayHours)

@@ -1027,17 +1027,18 @@ void TstHolidayFigures::aSharedDayIsOneAbsencesInEveryView()
     for (const SharedDay &c : sharedDays()) {
         for (const bool holidayFirst : {true, false}) {
             const QString id = guidFor(++n);
-            const QString name = c.name + (holidayFirst ? QStringLiteral(" Holfirst")
-                                                        : QStringLiteral(" Sickfirst"));
+            const QString name =
+                c.name
+                + (holidayFirst ? QStringLiteral(" Holfirst") : QStringLiteral(" Sickfirst"));
             db.addStaff(id, name, guidFor(11));
             db.addContract(id, QDate(2024, 1, 1), QDate(2030, 12, 31), 24000, 10);
-            db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, "
-                                          "StartDate, EndDate, AbsentCode, Deleted, StartTime, "
-                                          "EndTime, WorkingHours, PaymentPercentage) "
-                                          "VALUES (?, ?, ?, ?, 2, 0, '09:00:00', '17:00:00', "
-                                          "0, 100)"),
-                           {++nextId, id, dayNumber(QDate(2026, 6, 8)),
-                            dayNumber(QDate(2026, 6, 12))});
+            db.c().execute(
+                QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, "
+                               "StartDate, EndDate, AbsentCode, Deleted, StartTime, "
+                               "EndTime, WorkingHours, PaymentPercentage) "
+                               "VALUES (?, ?, ?, ?, 2, 0, '09:00:00', '17:00:00', "
+                               "0, 100)"),
+                {++nextId, id, dayNumber(QDate(2026, 6, 8)), dayNumber(QDate(2026, 6, 12))});
             // The first entered gets the lower number.
             QList<std::pair<int, Shape>> entered{{2, c.holiday}, {1, c.sickness}};
             if (!holidayFirst)
@@ -1085,7 +1086,8 @@ void TstHolidayFigures::aSharedDayIsOneAbsencesInEveryView()
                      qPrintable(what + QStringLiteral(": ") + v.sheet.join(u'|')));
             QVERIFY2(v.report == lines,
                      qPrintable(what + QStringLiteral(": ") + v.report.join(u'|')));
-            const QString paid = QStringLiteral("2000.0000 %1.0000").arg(m.holiday ? 0 : 80 * m.days);
+            const QString paid =
+                QStringLiteral("2000.0000 %1.0000").arg(m.holiday ? 0 : 80 * m.days);
             QVERIFY2(sick.value(m.name) == paid,
                      qPrintable(what + QStringLiteral(": ") + sick.value(m.name)));
             const QString named = m.holiday ? QStringLiteral("Holiday") : QStringLiteral("Sick");

@@ -63,12 +63,30 @@ double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
 
 bool ContractPeriod::givesDailyHours() const
 {
+    return dailyHours(weeklyHours, weeklyShifts).has_value();
+}
+
+std::optional<double> ContractPeriod::dailyHours(const QVariant &weeklyHours,
+                                                 const QVariant &weeklyShifts)
+{
+    const ContractPeriod contract{0, 0, weeklyHours, weeklyShifts, {}, {}, {}};
     try {
-        const std::optional<double> daily = hoursPerDay();
-        return daily && *daily > 0 && wholeShifts(weeklyShifts) > 0;
+        const std::optional<double> daily = contract.hoursPerDay();
+        if (daily && *daily > 0 && wholeShifts(weeklyShifts) > 0)
+            return daily;
     } catch (const VbError &) {
-        return false;
     }
+    return std::nullopt;
+}
+
+QString ContractPeriod::hoursOverShiftsText(const QVariant &weeklyHours,
+                                            const QVariant &weeklyShifts)
+{
+    const auto cell = [](const QVariant &value) {
+        const QString text = value.isNull() ? QString() : value.toString().trimmed();
+        return text.isEmpty() ? QStringLiteral("empty") : text;
+    };
+    return QStringLiteral("%1 hours over %2 shifts").arg(cell(weeklyHours), cell(weeklyShifts));
 }
 
 std::optional<qint64> ContractPeriod::day(const QVariant &value)

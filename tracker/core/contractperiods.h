@@ -42,6 +42,15 @@ struct ContractPeriod
     // empty shifts or hours, a text that is no number) still judges its
     // days, which have no daily hours and accrue and use no holiday.
     bool givesDailyHours() const;
+    // The daily hours of such a contract, weekly hours over whole shifts;
+    // nothing for one that gives its days none. Never an error: an empty
+    // cell, Null or a text that is no number gives nothing. The one rule of
+    // givesDailyHours, for the tracker record's hours and shifts too.
+    static std::optional<double> dailyHours(const QVariant &weeklyHours,
+                                            const QVariant &weeklyShifts);
+    // The weekly hours and shifts as the program log names them ("37 hours
+    // over 0 shifts", an empty cell "empty").
+    static QString hoursOverShiftsText(const QVariant &weeklyHours, const QVariant &weeklyShifts);
     // A stored StartDate or EndDate (of tblWeeklyShifts and tblAbsences
     // alike) as a day number, the nearest whole one; nothing when Null,
     // empty, blanks, no number, or a number of no day of the years 100 to

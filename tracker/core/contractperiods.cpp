@@ -50,10 +50,16 @@ std::optional<double> ContractPeriod::hoursPerDay() const
     if (weeklyHours.isNull() || weeklyShifts.isNull() || !weeklyHours.isValid()
         || !weeklyShifts.isValid())
         return std::nullopt;
-    const double shifts = wholeShifts(weeklyShifts);
-    if (shifts == 0)
+    // An empty text (a file database keeps one in an integer column) is an
+    // empty cell, as is a text that is no number.
+    try {
+        const double shifts = wholeShifts(weeklyShifts);
+        if (shifts == 0)
+            return std::nullopt;
+        return vb::CDbl(weeklyHours) / shifts;
+    } catch (const VbError &) {
         return std::nullopt;
-    return vb::CDbl(weeklyHours) / shifts;
+    }
 }
 
 double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
@@ -70,12 +76,9 @@ std::optional<double> ContractPeriod::dailyHours(const QVariant &weeklyHours,
                                                  const QVariant &weeklyShifts)
 {
     const ContractPeriod contract{0, 0, weeklyHours, weeklyShifts, {}, {}, {}};
-    try {
-        const std::optional<double> daily = contract.hoursPerDay();
-        if (daily && *daily > 0 && wholeShifts(weeklyShifts) > 0)
-            return daily;
-    } catch (const VbError &) {
-    }
+    const std::optional<double> daily = contract.hoursPerDay();
+    if (daily && *daily > 0 && wholeShifts(weeklyShifts) > 0)
+        return daily;
     return std::nullopt;
 }
 

@@ -31,7 +31,8 @@ struct ContractPeriod
 
     bool covers(qint64 day) const { return start <= day && day <= end; }
     // WeeklyHours over the whole shifts a week; nothing when either is empty
-    // or there are no shifts.
+    // (Null, or a text that is no number, an empty one too) or there are no
+    // shifts. Never an error.
     std::optional<double> hoursPerDay() const;
     // The whole shifts a week of a WeeklyShifts value (WeeklyShiftCount, the
     // reading the staff browser stores too): 5.5 shifts are 6, 40 hours over

@@ -7,6 +7,8 @@
 // their ProgIDs that record each call.
 
 #include "ctldayview.h"
+#include "frmpayrollbrowser.h"
+#include "payrollgrid.h"
 #include "frmdayview.h"
 #include "rostergrid.h"
 #include "extraswipespanel.h"
@@ -1183,9 +1185,17 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
         addStaff(*c, userId(25), QStringLiteral("John Moss"), m_sales);
         addStaff(*c, zoe, QStringLiteral("Zoe Zero"), m_sales);
         fillWeek(*c);
-        c->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID WHERE UserID = ?"),
+        // What her day window and staff detail report read besides.
+        c->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = "
+                                  "'', UserStartDate = '15000', UserEndDate = '0', UserDOB = "
+                                  "'5000' WHERE UserID = ?"),
                    {zoe});
         c->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
+                   {zoe});
+        c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE "
+                                  "UserID = ?"),
+                   {zoe});
+        c->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
                    {zoe});
         if (row) {
             c->execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
@@ -1200,6 +1210,9 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
         }
     }
     m_db.reset(test::ScratchDatabases::open(location));
+    // Everyone paid 24000 a year and 10.00 an hour.
+    m_db->execute(QStringLiteral("UPDATE tblWeeklyShifts SET AnnualSalary = 24000, "
+                                 "HourlyRate = 10"));
     clsData::shared().setRtvDataConnectionString(test::ScratchDatabases::connectionString(location));
     QFile::remove(programLogPath());
     ScopedMessageScript script;
@@ -1231,6 +1244,19 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
     m_panels->mnuRosterText->trigger();
     QCOMPARE(gridRows(*m_panels->grid()), weekBefore);
     const QString anneBefore = sheetOf(userId(21));
+    // The payroll window of March 2023, every member's row.
+    const auto payroll = [] {
+        const ScopedClock clock(QDateTime(QDate(2023, 3, 15), QTime(10, 0)));
+        frmPayrollBrowser window;
+        QMap<QString, QStringList> lines;
+        for (int r = 1; r < window.grdPayroll->Rows(); ++r) {
+            QStringList &cells = lines[window.grdPayroll->TextMatrix(r, 1)];
+            for (int c = 2; c <= 12; ++c)
+                cells << window.grdPayroll->TextMatrix(r, c);
+        }
+        return lines;
+    };
+    const QMap<QString, QStringList> payBefore = payroll();
     QCOMPARE(script->texts(), QStringList());
 
     const QDate monday = fixtureMonday();
@@ -1312,6 +1338,41 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
           QStringLiteral("Holiday Remaining : No Attendance Data Available")})
         QVERIFY2(sheet.contains(line), qPrintable(line + QStringLiteral(" not in ") + sheet));
 
+    // Her staff detail report on 15 March 2023: her contract (or none) and no
+    // holiday figures.
+    {
+        const ScopedClock clock(QDateTime(QDate(2023, 3, 15), QTime(10, 0)));
+        const QStringList before = pdfs();
+        m_panels->userDetails->open(m_acme);
+        QComboBox *users = m_panels->userDetails->cmbDPUsers;
+        users->setCurrentIndex(users->findData(zoe));
+        m_panels->userDetails->cmdDPPrint->click();
+        QStringList after = pdfs();
+        for (const QString &file : before)
+            after.removeOne(file);
+        QVERIFY2(after.size() == 1, qPrintable(script->texts().join(u'|')));
+        const QString report = pdfText(QDir(m_pdfFolder).filePath(after.first()));
+        QStringList lines{QStringLiteral("User Details for Zoe Zero"),
+                          QStringLiteral("Holiday Allowance : No Data Available"),
+                          QStringLiteral("Holiday Used : No Data Available"),
+                          QStringLiteral("Holiday Remaining : No Data Available")};
+        if (row)
+            lines << QStringLiteral("Weekly Hours : ") + hours.toString();
+        for (const QString &line : lines)
+            QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in ") + report));
+    }
+
+    // The payroll as before she swiped. Anne's March: her contract's five
+    // days of 31 at 24000 a year, 24000 x 5 / (12 x 31) = 322.58 basic and
+    // gross.
+    const QMap<QString, QStringList> pay = payroll();
+    QCOMPARE(pay, payBefore);
+    const QStringList anne = pay.value(QStringLiteral("Anne Bell"));
+    QVERIFY2(anne.value(2).endsWith(QStringLiteral("322.58")), qPrintable(anne.join(u'|')));
+    QVERIFY2(anne.value(10).endsWith(QStringLiteral("322.58")), qPrintable(anne.join(u'|')));
+    QVERIFY(pay.contains(QStringLiteral("Zoe Zero")) == row);
+    QCOMPARE(script->texts(), QStringList());
+
     // Named once, whatever read her days: the grids, the analysis, the day
     // window and the sheet.
     QStringList named;
@@ -1325,7 +1386,9 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
                                                             "31/03/2023 without")
                                            : QStringLiteral(" has a tracker record"))),
              qPrintable(named.first()));
+    // The site's database is dropped with places: nothing may still use it.
     m_db.reset();
+    resetTracker();
 }
 
 QELM_TEST_MAIN(TstRosterPanels)

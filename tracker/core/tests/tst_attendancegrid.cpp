@@ -117,6 +117,19 @@ QStringList rowUsers(const RosterGrid &grid)
     return users;
 }
 
+// Ann on 40 hours over 5 shifts until Wednesday and on hours over shifts
+// from Thursday (her tracker record saying the same), in at work Monday to
+// Wednesday at the times early, Thursday and Friday at the times late.
+void twoContracts(StaffDatabase &db, int hours, int shifts, const QStringList &early,
+                  const QStringList &late)
+{
+    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), hours, shifts);
+    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
+    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), hours, shifts);
+    for (int d = 0; d < 5; ++d)
+        db.addDay(Ann, Monday.addDays(d), d < 3 ? early : late);
+}
+
 } // namespace attendancegrid
 
 class TstAttendanceGrid : public QObject
@@ -356,13 +369,8 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
-    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), 20, 5);
-    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
-    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), 20, 5);
-    for (int d = 0; d < 3; ++d)
-        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
-    for (int d = 3; d < 5; ++d)
-        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    twoContracts(db, 20, 5, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")},
+                 {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
     db.addAbsence(Ann, Monday.addDays(1), Monday.addDays(2), 1, QStringLiteral("09:00:00"),
                   QStringLiteral("09:00:00"));
     db.addAbsence(Ann, Monday.addDays(4), Monday.addDays(4), 2, QStringLiteral("09:00:00"),
@@ -389,13 +397,8 @@ void TstAttendanceGrid::daysWithoutDailyHoursAreNotHeldToAny()
     using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
-    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), 40, 5);
-    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
-    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), 0, 0);
-    for (int d = 0; d < 3; ++d)
-        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("08:00:00"), QStringLiteral("13:00:00")});
-    for (int d = 3; d < 5; ++d)
-        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    twoContracts(db, 0, 0, {QStringLiteral("08:00:00"), QStringLiteral("13:00:00")},
+                 {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
 
     ScopedMessageScript script;
     RosterGrid grid;

@@ -341,11 +341,7 @@ void TestDayRules::dayStateWithoutDailyHours()
         QCOMPARE(mg::GetDayState(in, out, fixture::Zed), state);
     QCOMPARE(mg::GetDayState(day + "08:00:00", day + "15:00:00", fixture::Mary), 4);
 
-    QStringList lines;
-    for (const QString &line :
-         QString::fromUtf8(test::fileBytes(programLogPath())).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("DayState: ")))
-            lines << line;
+    const QStringList lines = test::programLogLines(QStringLiteral("DayState: "));
     QCOMPARE(lines.size(), 1);
     const QString which = row ? QStringLiteral("has a contract from 01/01/2024 to 31/01/2024")
                               : QStringLiteral("has a tracker record, which judges the days no "

@@ -227,6 +227,20 @@ void fillWeek(Connection &c)
            {QStringLiteral("10:00:00"), QStringLiteral("12:00:00")});
 }
 
+// What a member's record card (the staff detail report) and day window read
+// besides the name: a picture, a bank, dates and a contact of none.
+void giveRecordCard(Connection &c, const QString &user)
+{
+    c.execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
+                             "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
+                             "WHERE UserID = ?"),
+              {user});
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
+              {user});
+    c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"), {user});
+    c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"), {user});
+}
+
 } // namespace
 
 void TstRosterPanels::initTestCase()
@@ -791,16 +805,7 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     // User details for the second John Moss; a cancelled printer dialog
     // prints nothing, a confirmed one prints his record card.
     RtvPreferences::setUseDefaultPrinter(false);
-    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
-                                 "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
-                                 "WHERE UserID = ?"),
-                  {userId(25)});
-    m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
-                  {userId(25)});
-    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
-                  {userId(25)});
-    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
-                  {userId(25)});
+    giveRecordCard(*m_db, userId(25));
     const int before = int(pdfs().size());
     m_panels->userDetails->open(m_acme);
     QComboBox *detailUsers = m_panels->userDetails->cmbDPUsers;
@@ -959,16 +964,7 @@ void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()
     RtvPreferences::setUseDefaultPrinter(true);
     RtvPreferences::setPrintPreview(false);
     const QString user = userId(25);
-    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
-                                 "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
-                                 "WHERE UserID = ?"),
-                  {user});
-    m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
-                  {user});
-    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
-                  {user});
-    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
-                  {user});
+    giveRecordCard(*m_db, user);
     m_db->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 7"));
     for (int code = 1; code <= 80; ++code) {
         m_db->execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, DataValue, "
@@ -1185,18 +1181,7 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
         addStaff(*c, userId(25), QStringLiteral("John Moss"), m_sales);
         addStaff(*c, zoe, QStringLiteral("Zoe Zero"), m_sales);
         fillWeek(*c);
-        // What her day window and staff detail report read besides.
-        c->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = "
-                                  "'', UserStartDate = '15000', UserEndDate = '0', UserDOB = "
-                                  "'5000' WHERE UserID = ?"),
-                   {zoe});
-        c->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
-                   {zoe});
-        c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE "
-                                  "UserID = ?"),
-                   {zoe});
-        c->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
-                   {zoe});
+        giveRecordCard(*c, zoe);
         if (row) {
             c->execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
                                       "EndDate, WeeklyHours, WeeklyShifts, ShiftDeleted) "
@@ -1375,11 +1360,7 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
 
     // Named once, whatever read her days: the grids, the analysis, the day
     // window and the sheet.
-    QStringList named;
-    for (const QString &line :
-         QString::fromUtf8(test::fileBytes(programLogPath())).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("DayState: ")))
-            named << line;
+    const QStringList named = test::programLogLines(QStringLiteral("DayState: "));
     QCOMPARE(named.size(), 1);
     QVERIFY2(named.first().contains(QStringLiteral("DayState: staff member ") + zoe
                                     + (row ? QStringLiteral(" has a contract from 01/03/2023 to "

@@ -1198,7 +1198,8 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
     // Everyone paid 24000 a year and 10.00 an hour.
     m_db->execute(QStringLiteral("UPDATE tblWeeklyShifts SET AnnualSalary = 24000, "
                                  "HourlyRate = 10"));
-    clsData::shared().setRtvDataConnectionString(test::ScratchDatabases::connectionString(location));
+    clsData::shared().setRtvDataConnectionString(
+        test::ScratchDatabases::connectionString(location));
     QFile::remove(programLogPath());
     ScopedMessageScript script;
     RtvPreferences::setUseDefaultPrinter(true);
@@ -1308,7 +1309,8 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
          {QStringLiteral("Hours Worked : 30 Hours 30 Mins"),
           QStringLiteral("Hours Expected : 32 Hours"),
           QStringLiteral("Hours Difference : 1 Hours 30 Mins")})
-        QVERIFY2(anneBefore.contains(line), qPrintable(line + QStringLiteral(" not in ") + anneBefore));
+        QVERIFY2(anneBefore.contains(line),
+                 qPrintable(line + QStringLiteral(" not in ") + anneBefore));
     const QString sheet = sheetOf(zoe);
     QCOMPARE(script->texts(), QStringList());
     for (const QString &line :

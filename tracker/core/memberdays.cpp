@@ -110,6 +110,8 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
     std::optional<double> weeklySum;
     for (qint32 day = first; day <= last; ++day) {
         const ContractPeriod *contract = contracts.on(day);
+        if (contract && !contract->givesDailyHours())
+            continue;
         const QVariant &weekly = contract ? contract->weeklyHours : weeklyHours;
         if (!weekly.isValid() || weekly.isNull())
             continue;
@@ -118,6 +120,12 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
     if (!weeklySum)
         return std::nullopt;
     return *weeklySum / 7;
+}
+
+bool MemberDays::Member::withoutDailyHours(qint32 day) const
+{
+    const ContractPeriod *contract = contracts.on(day);
+    return contract && !contract->givesDailyHours();
 }
 
 double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const

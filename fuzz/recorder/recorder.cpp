@@ -6,6 +6,7 @@
 #include "fuzzsupport.h"
 
 #include "monitor/rx9q.h"
+#include "platform/core/showntext.h"
 #include "swipecore/syncfilereader.h"
 
 #include <QFileInfo>
@@ -106,9 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     recorder.setIPAddress(QStringLiteral("127.0.0.1:%1").arg(server.port()));
     recorder.Connect(QStringLiteral("1"));
     if (recorder.GetSwipes()) {
-        // What it accepted is a sync file of valid swipes, no larger than what was sent.
+        // What it accepted is a sync file of valid swipes, no larger than
+        // what was sent with each character spelled out ("\x1b" for one
+        // byte), holding nothing a terminal acts on.
         const QString path = recorder.SwipeFile();
-        if (QFileInfo(path).size() > qint64(size) * 2 + 64)
+        if (QFileInfo(path).size() > qint64(size) * 4 + 64)
             fuzz::broken("the download is larger than what the recorder sent");
         fuzz::refusalIsClean([&] {
             SyncFileReader reader(path);
@@ -117,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QString why;
                 if (!SyncFileReader::checkRecord(line, &why))
                     fuzz::broken("a downloaded swipe that is no valid swipe");
+                if (!isShownAsIs(line.text))
+                    fuzz::broken("a downloaded swipe holding what a terminal acts on");
             }
         });
     }

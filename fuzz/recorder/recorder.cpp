@@ -77,11 +77,26 @@ private:
                 input = answer;
             }
             ::send(client, input.constData(), size_t(input.size()), MSG_NOSIGNAL);
-            ::shutdown(client, SHUT_WR);
+            // The client reads its answers from what was sent as it asks.
+            // Once it has asked nothing for a moment it waits for an answer
+            // the input does not hold: the recorder ends its side, so the
+            // wait ends at once. Ending it sooner would end the client's
+            // conversation (its socket closes at the end it reads) before
+            // it asks for the swipes.
             char sink[512];
             pollfd reading{client, POLLIN, 0};
-            // A client that neither closes nor writes for two seconds is let go.
-            while (::poll(&reading, 1, 2000) > 0 && ::recv(client, sink, sizeof sink, 0) > 0) {
+            bool ended = false;
+            for (;;) {
+                // A client that neither closes nor writes for two seconds
+                // after the end is let go.
+                const int ready = ::poll(&reading, 1, ended ? 2000 : 20);
+                if (ready == 0 && !ended) {
+                    ::shutdown(client, SHUT_WR);
+                    ended = true;
+                    continue;
+                }
+                if (ready <= 0 || ::recv(client, sink, sizeof sink, 0) <= 0)
+                    break;
             }
             ::close(client);
         }

@@ -77,21 +77,33 @@ void TstTextFile::lineReader_data()
         << first + "\r\n" + "y" << QStringList{QString(first.size(), QLatin1Char('x')), "y"};
 }
 
-void TstTextFile::lineReader()
+namespace {
+
+// The lines a LineReader reads from a file of the bytes, each numbered in
+// turn; the file stays at path.
+QStringList readEachLine(const QString &path, const QByteArray &bytes)
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, lines);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("in.txt"));
     writeBytes(path, bytes);
     TextFile::LineReader reader(path);
     QStringList read;
     QString line;
     while (reader.next(line)) {
         read << line;
-        QCOMPARE(reader.lineNumber(), qint64(read.size()));
+        if (reader.lineNumber() != read.size())
+            return {QStringLiteral("line %1 numbered %2").arg(read.size()).arg(reader.lineNumber())};
     }
-    QCOMPARE(read, lines);
+    return read;
+}
+
+} // namespace
+
+void TstTextFile::lineReader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    QCOMPARE(readEachLine(path, bytes), lines);
     QCOMPARE(TextFile::readLines(path), lines);
 
     QCOMPARE(errorNumber([&] { TextFile::LineReader(dir.filePath(QStringLiteral("no"))); }), 53);
@@ -145,14 +157,7 @@ void TstTextFile::linesAreNeverReadByAByteOrderMark()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("in.sync"));
-    writeBytes(path, bytes);
-    TextFile::LineReader reader(path);
-    QStringList read;
-    QString line;
-    while (reader.next(line))
-        read << line;
-    QCOMPARE(read, lines);
+    QCOMPARE(readEachLine(dir.filePath(QStringLiteral("in.sync")), bytes), lines);
     QCOMPARE(TextFile::decodeLine(bytes.left(bytes.indexOf('\r'))), lines.first());
     // A whole document with the mark is UTF-16, as a settings export saved
     // by a Windows editor is.

@@ -85,8 +85,9 @@ public:
     // A whole document: UTF-16 after its byte-order mark, else each line by
     // decodeLine (a UTF-8 mark passed over).
     static QString decode(const QByteArray &bytes);
-    // One line's bytes: UTF-8 when valid, else Windows-1252; never by a
-    // byte-order mark (a leading U+FEFF stays part of the text).
+    // One line's bytes: UTF-8 when valid, else Windows-1252; never UTF-16
+    // by a byte-order mark (FF FE is two characters of the line). A UTF-8
+    // mark before them, which changes no other byte, is passed over.
     static QString decodeLine(QByteArrayView bytes);
     static QString fromWindows1252(QByteArrayView bytes);
     static QStringList splitLines(const QString &text);

@@ -138,8 +138,9 @@ void TestCtlSwipe::lineIsTheReadersTextNeverByAByteOrderMark_data()
         << QByteArray("\xFF\xFE" "41820017") << QString::fromUtf8("\u00FF\u00FE41820017");
     QTest::newRow("fe ff before the digits")
         << QByteArray("\xFE\xFF" "41820017") << QString::fromUtf8("\u00FE\u00FF41820017");
-    QTest::newRow("utf-8 mark stays part of it")
-        << QByteArray("\xEF\xBB\xBF" "41820017") << QString::fromUtf8("\uFEFF41820017");
+    // It changes no other byte.
+    QTest::newRow("utf-8 mark passed over")
+        << QByteArray("\xEF\xBB\xBF" "41820017") << QStringLiteral("41820017");
     QTest::newRow("utf-8") << QByteArray("Zo\xC3\xAB-7") << QString::fromUtf8("Zo\u00EB-7");
     QTest::newRow("windows-1252") << QByteArray("Zo\xEB\x80-7")
                                   << QString::fromUtf8("Zo\u00EB\u20AC-7");

@@ -646,13 +646,24 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary_data()
     QTest::addColumn<int>("backend");
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("named");
+    // The setting as the log names it: a line break's further line begins
+    // with two blanks, so what follows it begins no entry of its own.
+    QTest::addColumn<QString>("logged");
     for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
                                         std::pair{"postgres", db::Backend::PostgreSQL}}) {
-        QTest::addRow("%s, empty", name) << int(backend) << QString() << false;
-        QTest::addRow("%s, blank", name) << int(backend) << QStringLiteral(" ") << false;
+        QTest::addRow("%s, empty", name) << int(backend) << QString() << false << QString();
+        QTest::addRow("%s, blank", name)
+            << int(backend) << QStringLiteral(" ") << false << QString();
         // Named once a run: each row its own text.
-        QTest::addRow("%s, no day and month", name)
-            << int(backend) << QStringLiteral("xx-%1").arg(QLatin1String(name)) << true;
+        const QString bad = QStringLiteral("xx-%1").arg(QLatin1String(name));
+        QTest::addRow("%s, no day and month", name) << int(backend) << bad << true << bad;
+        QTest::addRow("%s, a line break and a forged entry", name)
+            << int(backend)
+            << QStringLiteral("x\n2026-12-17 04:00:00 All swipes are stored (%1)\x1b[2J")
+                   .arg(QLatin1String(name))
+            << true
+            << QStringLiteral("x\n  2026-12-17 04:00:00 All swipes are stored (%1)\\x1b[2J")
+                   .arg(QLatin1String(name));
     }
 }
 
@@ -668,6 +679,7 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
     QELM_FETCH_BACKEND();
     QFETCH(QString, start);
     QFETCH(bool, named);
+    QFETCH(QString, logged);
     StaffDatabase db{db::Backend(backend)};
     db.openShared();
     ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
@@ -696,10 +708,18 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
     // Read three times (the start, the sheet, the report), named once.
     const QStringList lines = logLines(QStringLiteral("HolidayStart"));
     QCOMPARE(lines.size(), named ? 1 : 0);
+    const QString log = QString::fromUtf8(test::fileBytes(programLogPath()));
     if (named)
-        QVERIFY2(lines.first().contains(
-                     QStringLiteral("HolidayStart \"%1\" is no day and month").arg(start)),
-                 qPrintable(lines.first()));
+        QVERIFY2(log.contains(QStringLiteral("HolidayStart \"%1\" is no day and month; the "
+                                             "holiday year is read from 1 January.\n")
+                                  .arg(logged)),
+                 qPrintable(log));
+    // Every line of the log is an entry stamped with the run's clock, or a
+    // further line of one.
+    for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.startsWith(QStringLiteral("2026-12-16 09:00:00 "))
+                     || line.startsWith(QStringLiteral("  ")),
+                 qPrintable(line));
 }
 
 // Absence rows whose StartDate or EndDate cannot be read, among good rows of

@@ -1,0 +1,204 @@
+// The door stopped as a service manager stops it (TERM), as Ctrl+C does
+// (INT) or as a closed terminal does (HUP): Glimmet as a process of its
+// own, unattended, its folder on a full disk (a file system of the test's
+// own with no room left; its Logs on one with room), reading a card reader
+// on a pseudo-terminal while the database refuses or cannot be reached. It
+// ends as closing its window does: the waiting swipes are offered to the
+// database once more, those left are named on standard error and in the
+// logs, and it exits with 0.
+
+#include "doorprocess.h"
+#include "platform/core/connection.h"
+#include "platform/core/settings.h"
+#include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include "testmain.h"
+
+#include <csignal>
+
+using namespace qelm;
+
+namespace {
+
+constexpr int kStopCards = 3;
+
+// The database answers and refuses every roster row, as a server whose disk
+// is full does.
+void refuseEveryRow(db::Connection &c)
+{
+    if (c.backend() == db::Backend::SQLite) {
+        for (const char *event : {"INSERT", "UPDATE"})
+            c.execute(QStringLiteral("CREATE TRIGGER tst_full_%1 BEFORE %1 ON tblRoster BEGIN "
+                                     "SELECT RAISE(ABORT, 'database or disk is full'); END")
+                          .arg(QLatin1String(event)));
+        return;
+    }
+    c.execute(QStringLiteral("CREATE FUNCTION tst_full() RETURNS trigger AS $$ BEGIN RAISE "
+                             "EXCEPTION 'could not extend file: No space left on device'; END $$ "
+                             "LANGUAGE plpgsql"));
+    c.execute(QStringLiteral("CREATE TRIGGER tst_full BEFORE INSERT OR UPDATE ON tblRoster FOR "
+                             "EACH ROW EXECUTE FUNCTION tst_full()"));
+}
+
+// A database that cannot be reached: a file that is not there, or a server
+// port nobody listens on.
+QString unreachable(db::Backend backend, const QDir &folder)
+{
+    if (backend == db::Backend::SQLite)
+        return folder.filePath(QStringLiteral("gone/staff.mdb"));
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=staff;User ID=%2")
+        .arg(port)
+        .arg(qEnvironmentVariable("PGUSER"));
+}
+
+QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDoorStop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            QFAIL("socat is missing; scripts/setup.sh installs it");
+    }
+
+    void init() { DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor")); }
+
+    void aStopSignalEndsTheDoorInOrder_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("away");
+        const QList<std::pair<int, const char *>> signals_{
+            {SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}};
+        for (const auto &[backend, backendName] :
+             {std::pair{db::Backend::SQLite, "sqlite"}, {db::Backend::PostgreSQL, "postgres"}}) {
+            for (const auto &[signal, signalName] : signals_) {
+                for (const bool away : {false, true})
+                    QTest::addRow("%s, database %s, %s", signalName,
+                                  away ? "away" : "refusing", backendName)
+                        << int(backend) << signal << away;
+            }
+        }
+    }
+    void aStopSignalEndsTheDoorInOrder()
+    {
+        QELM_FETCH_BACKEND();
+        QFETCH(int, signal);
+        QFETCH(bool, away);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("home"));
+        test::SmallDisk disk(home);
+        if (!disk.mounted())
+            QSKIP("a file system of the test's own needs root to mount");
+        // The logs have room: what the door says of its end can be read.
+        const QString logs = QDir(home).filePath(QStringLiteral("Logs"));
+        test::SmallDisk logDisk(logs);
+        QVERIFY(logDisk.mounted());
+        test::ScratchDatabases places{db::Backend(backend)};
+        QString staff;
+        std::unique_ptr<db::Connection> c;
+        if (away) {
+            staff = unreachable(db::Backend(backend), QDir(dir.path()));
+        } else {
+            const QString location = places.location(QStringLiteral("staff"));
+            c = test::makeStaffDatabase(location);
+            for (int n = 1; n <= kStopCards; ++n)
+                test::addStaffMember(*c, test::guidFor(n), QStringLiteral("Member %1").arg(n),
+                                     QStringLiteral("CARD%1").arg(n));
+            refuseEveryRow(*c);
+            staff = test::ScratchDatabases::connectionString(location);
+        }
+        QVERIFY(disk.fill());
+
+        test::PtyPair reader(dir.path(), QStringLiteral("door"));
+        QVERIFY(reader.ready());
+        test::setUpDoor(reader.b, QDir(dir.path()), staff);
+        QProcess door;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QELM_HOME"), home);
+        door.setProcessEnvironment(env);
+        door.start(QStringLiteral(GLIMMET), {});
+        QVERIFY(door.waitForStarted(30000));
+        const auto ended = qScopeGuard([&] {
+            door.kill();
+            door.waitForFinished(10000);
+        });
+
+        // Each card's line cannot be written: it is held in memory alone.
+        QByteArray said;
+        const QByteArray unwritten = "61 - Cannot write to the sync file '" + home.toUtf8();
+        for (int n = 1; n <= kStopCards; ++n) {
+            QVERIFY(reader.type(QStringLiteral("CARD%1\r\n").arg(n).toUtf8()));
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             said += door.readAllStandardError();
+                             return said.count(unwritten) == n;
+                         },
+                         30000),
+                     said.constData());
+        }
+        const QString log = QDir(logs).filePath(QStringLiteral("Glimmet.log"));
+        const QByteArray refusal = away ? QByteArray("The database cannot be reached")
+                                        : QByteArray("stands in no sync file, and the database "
+                                                     "refused it");
+        QVERIFY2(QTest::qWaitFor([&] { return fileText(log).contains(refusal); }, 30000),
+                 fileText(log).constData());
+
+        QVERIFY(::kill(door.processId(), signal) == 0);
+        QVERIFY2(door.waitForFinished(30000), said.constData());
+        said += door.readAllStandardError();
+        QVERIFY2(door.exitStatus() == QProcess::NormalExit, said.constData());
+        QVERIFY2(door.exitCode() == 0, said.constData());
+
+        // Each card named, with when it was read, on standard error and in
+        // the program's log and the swipe log saved at the end.
+        const QByteArray stopped =
+            "The Glimmet is stopped by "
+            + QByteArray(signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP")
+            + ": it closes as its Exit does, without a question.";
+        const QRegularExpression named(
+            QStringLiteral("3 swipe\\(s\\) read stand in no sync file and were not stored in the "
+                           "database; nothing brings them back: CARD1 at [0-9/]{10} "
+                           "[0-9:]{8}; CARD2 at [0-9/]{10} [0-9:]{8}; CARD3 at [0-9/]{10} "
+                           "[0-9:]{8}\\."));
+        QVERIFY2(said.contains("MSG|None||" + stopped), said.constData());
+        QVERIFY2(named.match(QString::fromUtf8(said)).hasMatch(), said.constData());
+        const QByteArray logged = fileText(log);
+        QVERIFY2(logged.contains(stopped), logged.constData());
+        QVERIFY2(named.match(QString::fromUtf8(logged)).hasMatch(), logged.constData());
+        const QStringList saved =
+            QDir(logs).entryList({QStringLiteral("* Swipe Log.log")}, QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        const QString swipeLog = QString::fromUtf8(fileText(QDir(logs).filePath(saved.first())));
+        QVERIFY2(named.match(swipeLog).hasMatch(), qPrintable(swipeLog));
+        if (c)
+            QCOMPARE(fixture::storedSwipes(*c), QStringList());
+    }
+};
+
+QELM_TEST_MAIN(TestDoorStop)
+#include "tst_doorstop.moc"

@@ -49,6 +49,16 @@ void refuseEveryRow(db::Connection &c)
                              "EACH ROW EXECUTE FUNCTION tst_full()"));
 }
 
+void dropRefusal(db::Connection &c)
+{
+    if (c.backend() == db::Backend::SQLite) {
+        for (const char *event : {"INSERT", "UPDATE"})
+            c.execute(QStringLiteral("DROP TRIGGER tst_full_%1").arg(QLatin1String(event)));
+        return;
+    }
+    c.execute(QStringLiteral("DROP TRIGGER tst_full ON tblRoster"));
+}
+
 // A database that cannot be reached: a file that is not there, or a server
 // port nobody listens on.
 QString unreachable(db::Backend backend, const QDir &folder)
@@ -85,28 +95,33 @@ private slots:
 
     void init() { DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor")); }
 
+    // The database refuses each swipe, or cannot be reached, or takes them
+    // again just before the signal: its last offer stores them then.
     void aStopSignalEndsTheDoorInOrder_data()
     {
         QTest::addColumn<int>("backend");
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("away");
-        const QList<std::pair<int, const char *>> signals_{
+        QTest::addColumn<QString>("database");
+        const QList<std::pair<int, const char *>> stops{
             {SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}};
         for (const auto &[backend, backendName] :
              {std::pair{db::Backend::SQLite, "sqlite"}, {db::Backend::PostgreSQL, "postgres"}}) {
-            for (const auto &[signal, signalName] : signals_) {
-                for (const bool away : {false, true})
-                    QTest::addRow("%s, database %s, %s", signalName,
-                                  away ? "away" : "refusing", backendName)
-                        << int(backend) << signal << away;
+            for (const auto &[signal, signalName] : stops) {
+                for (const char *database : {"refusing", "away"})
+                    QTest::addRow("%s, database %s, %s", signalName, database, backendName)
+                        << int(backend) << signal << QString::fromLatin1(database);
             }
+            QTest::addRow("TERM, database taking them again, %s", backendName)
+                << int(backend) << int(SIGTERM) << QStringLiteral("taking");
         }
     }
     void aStopSignalEndsTheDoorInOrder()
     {
         QELM_FETCH_BACKEND();
         QFETCH(int, signal);
-        QFETCH(bool, away);
+        QFETCH(QString, database);
+        const bool away = database == QLatin1String("away");
+        const bool taking = database == QLatin1String("taking");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
@@ -168,12 +183,21 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return fileText(log).contains(refusal); }, 30000),
                  fileText(log).constData());
 
+        // The door tries them again a retry interval (a second) apart: the
+        // signal comes long before the next try.
+        if (taking)
+            dropRefusal(*c);
         QVERIFY(::kill(door.processId(), signal) == 0);
         QVERIFY2(door.waitForFinished(30000), said.constData());
         said += door.readAllStandardError();
         QVERIFY2(door.exitStatus() == QProcess::NormalExit, said.constData());
         QVERIFY2(door.exitCode() == 0, said.constData());
 
+        if (taking) {
+            QCOMPARE(fixture::storedSwipes(*c).size(), kStopCards);
+            QVERIFY2(!said.contains("nothing brings them back"), said.constData());
+            return;
+        }
         // Each card named, with when it was read, on standard error and in
         // the program's log and the swipe log saved at the end.
         const QByteArray stopped =

@@ -1253,14 +1253,18 @@ bool frmMain::queryUnload()
             saveSwipeLog(SwipeLog::proposedFileName());
         return true;
     }
+    // A stop signal that cancelled a box answers it as an unattended close
+    // does: saved, under the name proposed.
     if (m_log->count() >= 3
-        && MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
-                  modGeneral::programTitle())
-               == vbYes) {
-        auto name =
-            messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
-                                QStringLiteral("Swipe Log Filename"), SwipeLog::proposedFileName());
-        // The box cancelled by a stop signal: the name it proposed.
+        && (MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"),
+                   vbYesNo | vbQuestion, modGeneral::programTitle())
+                == vbYes
+            || stopSignalled())) {
+        auto name = stopSignalled() ? std::nullopt
+                                    : messages().inputBox(
+                                          QStringLiteral("Please Enter a Name for the Log File"),
+                                          QStringLiteral("Swipe Log Filename"),
+                                          SwipeLog::proposedFileName());
         if (stopSignalled())
             name = SwipeLog::proposedFileName();
         // The log stays in the window: the user can close again.

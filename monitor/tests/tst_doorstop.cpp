@@ -7,19 +7,25 @@
 // database once more, those left are named on standard error and in the
 // logs, and it exits with 0.
 
+#include "monitor/frmmain.h"
+
 #include "doorprocess.h"
 #include "platform/core/connection.h"
 #include "platform/core/settings.h"
+#include "platform/trayicon.h"
 #include "testsupport.h"
 #include "swipecore/tests/stafffixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include "testmain.h"
 
@@ -221,6 +227,56 @@ private slots:
         QVERIFY2(named.match(swipeLog).hasMatch(), qPrintable(swipeLog));
         if (c)
             QCOMPARE(fixture::storedSwipes(*c), QStringList());
+    }
+
+    // A person's window: a signal that comes while a box or dialog waits
+    // for the person cancels it and closes the window without a question,
+    // the swipe log saved where an unattended close saves it.
+    void aSignalCancelsTheBoxUp_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("the close question") << true;
+        QTest::newRow("the database's file dialog") << false;
+    }
+    void aSignalCancelsTheBoxUp()
+    {
+        QFETCH(bool, closing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const test::ScopedEnvironment home("QELM_HOME", QFile::encodeName(dir.path()));
+        for (int port = 1; port <= 4; ++port)
+            ComPorts::setDevicePath(port, dir.filePath(QStringLiteral("absent%1").arg(port)));
+        FakeTrayIcon::install();
+        glimmet::frmMain window;
+        window.show();
+        window.Form_Activate();
+        QVERIFY(window.swipeQueue() && window.swipeQueue()->claimed());
+        for (int i = 0; i < 3; ++i)
+            window.logProblem(QStringLiteral("line %1").arg(i));
+        QSignalSpy closed(&window, &glimmet::frmMain::closed);
+        QString boxUp;
+        QTimer::singleShot(300, &window, [&] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                boxUp = QString::fromLatin1(box->metaObject()->className());
+            window.stopBySignal(QStringLiteral("SIGTERM"));
+        });
+        if (closing)
+            window.close();
+        else
+            window.cmdDBBrowse_Click();
+        QCOMPARE(boxUp, closing ? QStringLiteral("QMessageBox") : QStringLiteral("QFileDialog"));
+        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.exitCode(), 0);
+        QVERIFY(!window.swipeQueue()->claimed());
+        const QDir logs(dir.filePath(QStringLiteral("Logs")));
+        const QStringList saved = logs.entryList({QStringLiteral("* Swipe Log.log")}, QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        const QByteArray swipeLog = fileText(logs.filePath(saved.first()));
+        QVERIFY2(swipeLog.startsWith("line 0 - "), swipeLog.constData());
+        QVERIFY2(swipeLog.contains("The Glimmet is stopped by SIGTERM: it closes as its Exit "
+                                   "does, without a question."),
+                 swipeLog.constData());
     }
 };
 

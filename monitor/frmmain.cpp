@@ -752,9 +752,9 @@ void frmMain::stopQueue()
     const QString file = QDir::toNativeSeparators(m_queue->syncFile());
     if (const qsizetype left = m_queue->stop()) {
         logAndSay(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
-                                  "the sync file %2; the next start stores them.")
-                       .arg(left)
-                       .arg(file));
+                                 "the sync file %2; the next start stores them.")
+                      .arg(left)
+                      .arg(file));
     }
 }
 
@@ -1166,6 +1166,12 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // The closing steps run already (their boxes, their last offer of the
+    // waiting swipes): they end the window themselves.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
     bool closes = true;
     trapErrors(QStringLiteral("Form_QueryUnload"), [&] { closes = queryUnload(); });
     if (!closes) {
@@ -1256,15 +1262,14 @@ bool frmMain::queryUnload()
     // A stop signal that cancelled a box answers it as an unattended close
     // does: saved, under the name proposed.
     if (m_log->count() >= 3
-        && (MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"),
-                   vbYesNo | vbQuestion, modGeneral::programTitle())
+        && (MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
+                   modGeneral::programTitle())
                 == vbYes
             || stopSignalled())) {
-        auto name = stopSignalled() ? std::nullopt
-                                    : messages().inputBox(
-                                          QStringLiteral("Please Enter a Name for the Log File"),
-                                          QStringLiteral("Swipe Log Filename"),
-                                          SwipeLog::proposedFileName());
+        std::optional<QString> name = SwipeLog::proposedFileName();
+        if (!stopSignalled())
+            name = messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
+                                       QStringLiteral("Swipe Log Filename"), *name);
         if (stopSignalled())
             name = SwipeLog::proposedFileName();
         // The log stays in the window: the user can close again.

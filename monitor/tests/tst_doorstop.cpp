@@ -206,10 +206,11 @@ private slots:
         }
         // Each card named, with when it was read, on standard error and in
         // the program's log and the swipe log saved at the end.
-        const QByteArray stopped =
-            "The Glimmet is stopped by "
-            + QByteArray(signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP")
-            + ": it closes as its Exit does, without a question.";
+        const QByteArray stopped = "The Glimmet is stopped by "
+                                   + QByteArray(signal == SIGTERM  ? "SIGTERM"
+                                                : signal == SIGINT ? "SIGINT"
+                                                                   : "SIGHUP")
+                                   + ": it closes as its Exit does, without a question.";
         const QRegularExpression named(
             QStringLiteral("3 swipe\\(s\\) read stand in no sync file and were not stored in the "
                            "database; nothing brings them back: CARD1 at [0-9/]{10} "

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTest>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -75,6 +77,54 @@ inline void setUpDoor(const QString &device, const QDir &folder, const QString &
     glimmet::modPreferences::setSwipeOnatStartup(true);
     glimmet::modPreferences::setStartinTray(false);
     glimmet::modPreferences::setEnablePopups(false);
+}
+
+// Glimmet as a process of its own, unattended, on the application folder
+// `home`; killed with the object when it still runs.
+class DoorProcess : public QProcess
+{
+public:
+    explicit DoorProcess(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QELM_HOME"), home);
+        setProcessEnvironment(env);
+        start(QStringLiteral(GLIMMET), {});
+        m_started = waitForStarted(30000);
+    }
+    ~DoorProcess() override
+    {
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(10000);
+        }
+    }
+    DoorProcess(const DoorProcess &) = delete;
+    DoorProcess &operator=(const DoorProcess &) = delete;
+
+    bool started() const { return m_started; }
+    // Gathers its standard error into `said` until `words` stand there
+    // `times` times; false when they do not within 30 seconds.
+    bool says(QByteArray &said, const QByteArray &words, int times)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                said += readAllStandardError();
+                return said.count(words) == times;
+            },
+            30000);
+    }
+
+private:
+    bool m_started = false;
+};
+
+// What an unattended door says of a card whose sync file line in `home`
+// cannot be written.
+inline QByteArray unwrittenLine(const QString &home)
+{
+    return "61 - Cannot write to the sync file '" + QFile::encodeName(home);
 }
 
 } // namespace qelm::test

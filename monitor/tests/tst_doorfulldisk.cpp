@@ -22,7 +22,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,31 +124,15 @@ private slots:
         test::PtyPair reader(dir.path(), QStringLiteral("door"));
         QVERIFY(reader.ready());
         test::setUpDoor(reader.b, QDir(dir.path()), staff);
-        QProcess door;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QELM_HOME"), home);
-        door.setProcessEnvironment(env);
-        door.start(QStringLiteral(GLIMMET), {});
-        QVERIFY(door.waitForStarted(30000));
-        const auto ended = qScopeGuard([&] {
-            door.kill();
-            door.waitForFinished(10000);
-        });
+        test::DoorProcess door(home);
+        QVERIFY(door.started());
 
         QByteArray said;
-        const QByteArray unwritten = "61 - Cannot write to the sync file '" + home.toUtf8();
         for (int n = 1; n <= kCards; ++n) {
             QVERIFY(reader.type((card(n) + QStringLiteral("\r\n")).toUtf8()));
             // Said as it is read: before the next card, whatever the
             // database does with it.
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             said += door.readAllStandardError();
-                             return said.count(unwritten) == n;
-                         },
-                         30000),
-                     said.constData());
+            QVERIFY2(door.says(said, test::unwrittenLine(home), n), said.constData());
             if (!onTheDisk)
                 QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), n, 30000);
         }

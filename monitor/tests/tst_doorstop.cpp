@@ -18,9 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -78,12 +76,6 @@ QString unreachable(db::Backend backend, const QDir &folder)
     return QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=staff;User ID=%2")
         .arg(port)
         .arg(qEnvironmentVariable("PGUSER"));
-}
-
-QByteArray fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -157,37 +149,21 @@ private slots:
         test::PtyPair reader(dir.path(), QStringLiteral("door"));
         QVERIFY(reader.ready());
         test::setUpDoor(reader.b, QDir(dir.path()), staff);
-        QProcess door;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QELM_HOME"), home);
-        door.setProcessEnvironment(env);
-        door.start(QStringLiteral(GLIMMET), {});
-        QVERIFY(door.waitForStarted(30000));
-        const auto ended = qScopeGuard([&] {
-            door.kill();
-            door.waitForFinished(10000);
-        });
+        test::DoorProcess door(home);
+        QVERIFY(door.started());
 
         // Each card's line cannot be written: it is held in memory alone.
         QByteArray said;
-        const QByteArray unwritten = "61 - Cannot write to the sync file '" + home.toUtf8();
         for (int n = 1; n <= kStopCards; ++n) {
             QVERIFY(reader.type(QStringLiteral("CARD%1\r\n").arg(n).toUtf8()));
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             said += door.readAllStandardError();
-                             return said.count(unwritten) == n;
-                         },
-                         30000),
-                     said.constData());
+            QVERIFY2(door.says(said, test::unwrittenLine(home), n), said.constData());
         }
         const QString log = QDir(logs).filePath(QStringLiteral("Glimmet.log"));
         const QByteArray refusal = away ? QByteArray("The database cannot be reached")
                                         : QByteArray("stands in no sync file, and the database "
                                                      "refused it");
-        QVERIFY2(QTest::qWaitFor([&] { return fileText(log).contains(refusal); }, 30000),
-                 fileText(log).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return test::fileBytes(log).contains(refusal); }, 30000),
+                 test::fileBytes(log).constData());
 
         // The door tries them again a retry interval (a second) apart: the
         // signal comes long before the next try.
@@ -218,13 +194,14 @@ private slots:
                            "[0-9:]{8}\\."));
         QVERIFY2(said.contains("MSG|None||" + stopped), said.constData());
         QVERIFY2(named.match(QString::fromUtf8(said)).hasMatch(), said.constData());
-        const QByteArray logged = fileText(log);
+        const QByteArray logged = test::fileBytes(log);
         QVERIFY2(logged.contains(stopped), logged.constData());
         QVERIFY2(named.match(QString::fromUtf8(logged)).hasMatch(), logged.constData());
         const QStringList saved =
             QDir(logs).entryList({QStringLiteral("* Swipe Log.log")}, QDir::Files);
         QCOMPARE(saved.size(), 1);
-        const QString swipeLog = QString::fromUtf8(fileText(QDir(logs).filePath(saved.first())));
+        const QString swipeLog =
+            QString::fromUtf8(test::fileBytes(QDir(logs).filePath(saved.first())));
         QVERIFY2(named.match(swipeLog).hasMatch(), qPrintable(swipeLog));
         if (c)
             QCOMPARE(fixture::storedSwipes(*c), QStringList());
@@ -273,7 +250,7 @@ private slots:
         const QDir logs(dir.filePath(QStringLiteral("Logs")));
         const QStringList saved = logs.entryList({QStringLiteral("* Swipe Log.log")}, QDir::Files);
         QCOMPARE(saved.size(), 1);
-        const QByteArray swipeLog = fileText(logs.filePath(saved.first()));
+        const QByteArray swipeLog = test::fileBytes(logs.filePath(saved.first()));
         QVERIFY2(swipeLog.startsWith("line 0 - "), swipeLog.constData());
         QVERIFY2(swipeLog.contains("The Glimmet is stopped by SIGTERM: it closes as its Exit "
                                    "does, without a question."),

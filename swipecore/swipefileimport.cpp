@@ -6,6 +6,7 @@
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
 #include "syncfilereader.h"
+#include "unstoredledger.h"
 
 #include "datefunctions.h"
 #include "platform/core/connection.h"
@@ -301,20 +302,26 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         notStored.add(*torn, tornWhy());
         summary.namedLines = notStored.text();
     };
-    // Recorded settled in the transaction that stores the file's swipes.
-    const auto recordSettled = [&] {
+    // Recorded settled in the transaction that stores the file's swipes:
+    // the catch-up to the file's end, a person's import to the last line it
+    // stored (a door may be writing the torn one), with the unsettled lines
+    // it took.
+    const auto recordSettled = [&](const QList<qint64> &taken) {
         if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
             return;
-        settled.fileName = settleAs->fileName;
-        DoorSettled::record(connection, settled, settleAs->door);
+        const bool toEnd = settleAs->toEnd || (lastLine == settled.line && !torn);
+        DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
+                            settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0,
+                            taken, {}, settleAs->door);
     };
     if (summary.swipes == 0) {
         // A torn last line alone: named, and settled all the same.
-        if (settleAs && torn) {
+        if (settleAs && settleAs->toEnd && torn) {
             try {
                 DoorSettled::kept(connection);
                 db::Transaction transaction(connection);
-                recordSettled();
+                RosterWriter::takeTurn(connection);
+                recordSettled({});
                 transaction.commit();
             } catch (const std::exception &) {
                 // The door's list still says it; the next start names it again.
@@ -350,6 +357,16 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         // The whole file in one turn of the roster's writers, as SQLite's
         // write lock gives it there.
         RosterWriter::takeTurn(connection);
+        // The mark as it stands now that no other writer moves it: lines it
+        // settled since it was read (the running door, another import) are
+        // passed over too.
+        std::optional<DoorSettled::Mark> now;
+        if (settleAs && !settled.fileKey.isEmpty()) {
+            DoorSettled::Mark mark;
+            if (DoorSettled::find(connection, settleAs->fileName, settled.fileKey, &mark))
+                now = mark;
+        }
+        qint64 settledSince = 0;
         RosterWriter writer(connection);
         RosterBatch batch(connection);
         QHash<QString, QString> members;
@@ -393,6 +410,10 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (passed(line.number))
                 continue;
             ++seen;
+            if (now && now->settles(line.number)) {
+                ++settledSince;
+                continue;
+            }
             const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
             if (!swipe || line.number > lastLine)
                 fileChanged(path);
@@ -426,8 +447,13 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         if (seen < summary.swipes)
             fileChanged(path);
         writeStretch();
+        summary.swipes -= settledSince;
+        summary.passedOver += settledSince;
+        if (now)
+            summary.unsettledLines.removeIf(
+                [&now](qint64 number) { return now->settles(number); });
         if (settleAs) {
-            recordSettled();
+            recordSettled(summary.unsettledLines);
             failpoint("catchup-commit-before");
         }
         transaction.commit();
@@ -466,9 +492,13 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
             // A database that cannot say meets the import's own failure.
         }
     }
-    if (!known)
+    const QFileInfo info(path);
+    if (!known && (key.isEmpty() || !UnstoredLedger::isDoorFileName(info.fileName())))
         return run(connection, path);
-    SwipeImportSummary summary = run(connection, path, mark.line, nullptr, mark.unsettled);
+    // What it stores is settled in the door's mark of the file.
+    const SettleAs settleAs{info.fileName(), DoorSettled::doorOf(info.absolutePath()), false};
+    SwipeImportSummary summary =
+        run(connection, path, known ? mark.line : 0, &settleAs, mark.unsettled);
     summary.doorMarks = true;
     return summary;
 }

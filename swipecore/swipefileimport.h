@@ -66,10 +66,13 @@ struct SwipeImportSummary
 // With afterLine, the lines up to that one (numbered from 1, header and
 // blank lines counted) are passed over unread, as if the file began after
 // them: the door takes up only what it had not settled of an earlier run's
-// file, and the lines among them it names unsettled. With settleAs (the
-// door's catch-up), the import also records in its own transaction that the
-// file is settled to its last line (DoorSettled), so a door killed after the
-// commit never takes those lines up again.
+// file, and the lines among them it names unsettled. With settleAs (a door's
+// file: the door's catch-up, or a person's import), the import reads the
+// file's mark again once it holds the writers' turn, passes over the lines
+// settled meanwhile (by the running door, or another import), and records
+// what it stored settled in the same transaction (DoorSettled::settle), so
+// neither the door nor a later start or import stores those lines again,
+// whatever the office removes since.
 class SwipeFileImport
 {
 public:
@@ -79,6 +82,10 @@ public:
     {
         QString fileName; // in the door's folder
         QString door;     // DoorSettled::doorOf
+        // The door's own catch-up of a file no door writes any more: settled
+        // to its last line, a torn one included. Else (a person's import of
+        // a door's file, which may still grow) the lines it stored.
+        bool toEnd = true;
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,
@@ -89,7 +96,10 @@ public:
     // line) is imported past what the door settled, its unsettled lines
     // included, and the summary says how many swipes were passed over, so a
     // swipe the office removed since is not brought back; any other file is
-    // imported whole.
+    // imported whole. What it stores of a door's file (one the marks know,
+    // or named as a door names its files) is recorded settled in the file's
+    // mark, so the door does not store it again, running or at its next
+    // start.
     static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path);
 };
 

@@ -556,20 +556,6 @@ QString SwipeQueue::door() const
     return m_door;
 }
 
-DoorSettled::Mark SwipeQueue::markOf(const Queued &swipe) const
-{
-    DoorSettled::Mark mark{m_syncName, swipe.fileKey, swipe.fileLine, swipe.fileBytes, {}};
-    // One set aside and stored later leaves the mark where it stands.
-    if (m_markLine > swipe.fileLine) {
-        mark.line = m_markLine;
-        mark.bytes = m_markBytes;
-    }
-    for (const qint64 line : m_asideLines)
-        if (line != swipe.fileLine)
-            mark.unsettled << line;
-    return mark;
-}
-
 qint64 SwipeQueue::listLine() const
 {
     return m_asideLines.isEmpty() ? m_markLine : std::min(m_markLine, m_asideLines.first() - 1);
@@ -833,7 +819,20 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         RosterWriter writer(*m_connection);
         const QString userId =
             swipe.userId.isEmpty() ? writer.userIdForCard(swipe.card) : swipe.userId;
-        if (!userId.isEmpty()) {
+        // A person's import of this file may have stored the swipe (and the
+        // office removed it since): the mark, read in the writers' turn,
+        // says so, and the swipe is settled without being stored again.
+        bool settledBefore = false;
+        if (marked && !userId.isEmpty()) {
+            RosterWriter::takeTurn(*m_connection);
+            DoorSettled::Mark mark;
+            settledBefore = DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &mark)
+                            && mark.settles(swipe.fileLine);
+        }
+        if (settledBefore) {
+            outcome.stored = true;
+            outcome.name = clsRtvCore::userRealName(*m_connection, userId);
+        } else if (!userId.isEmpty()) {
             const RosterWriter::Outcome written = writer.store(
                 userId, swipe.line.dayNumber, swipe.line.time, swipe.code, {}, swipe.line.ordinal);
             if (written == RosterWriter::Outcome::DayFull) {
@@ -850,8 +849,14 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // An unknown card writes nothing, and so waits for no other writer:
         // the next swipe stored marks its line too, and a start that takes
         // it up again only asks again.
-        if (marked && outcome.refusal != Refusal::UnknownCard)
-            DoorSettled::record(*m_connection, markOf(swipe), door());
+        if (marked && outcome.refusal != Refusal::UnknownCard && !settledBefore) {
+            // One set aside and stored later leaves the mark where it stands.
+            const bool past = m_markLine > swipe.fileLine;
+            DoorSettled::settle(*m_connection, m_syncName, swipe.fileKey,
+                                past ? m_markLine : swipe.fileLine,
+                                past ? m_markBytes : swipe.fileBytes, {swipe.fileLine},
+                                m_asideLines, door());
+        }
         failpoint("door-commit-before");
         transaction.commit();
         failpoint("door-commit-after");

@@ -199,9 +199,6 @@ private:
     // The swipe's line is settled (its mark in the database already): the
     // list follows.
     void settle(const Queued &swipe, UnstoredLedger *ledger);
-    // The file's mark once the swipe is settled: past its line, the lines
-    // set aside (but its own) named unsettled.
-    DoorSettled::Mark markOf(const Queued &swipe) const;
     // The line the list may say: never one set aside.
     qint64 listLine() const;
     // A swipe that failed while the database answers: set aside, and said.

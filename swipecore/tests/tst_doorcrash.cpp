@@ -199,6 +199,8 @@ private slots:
     void failedWithoutTheRightToAddTheColumn();
     void personImportsAfterRemovals_data();
     void personImportsAfterRemovals();
+    void personImportSettlesForTheDoor_data();
+    void personImportSettlesForTheDoor();
 
 private:
     struct Site
@@ -721,6 +723,93 @@ void tst_DoorCrash::personImportsAfterRemovals()
         QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:07|2").arg(Ann)));
     }
     QCOMPARE(stored(*site.c).count(bob), 1);
+}
+
+void tst_DoorCrash::personImportSettlesForTheDoor_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("how");
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *how : {"killed with a swipe after the mark", "stopped with a swipe set aside",
+                                "killed with a swipe set aside", "running with a swipe set aside"})
+            QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
+}
+
+// Bob's 14:09:10 waits in the door's file (after the mark, or set aside
+// while the database refused it); a person imports the file (Rotavo
+// <file>.sync), which stores it, and the office then removes it. Neither
+// the running door's retry nor its next start brings it back: the import
+// recorded what it stored in the file's mark.
+void tst_DoorCrash::personImportSettlesForTheDoor()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, how);
+    Site site = makeSite(backend);
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    // The person's import, and the office's removal of what it stored.
+    const auto importAndRemove = [&](qint64 passedOver) {
+        const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*site.c, file);
+        QVERIFY2(summary.imported, qPrintable(summary.text()));
+        QCOMPARE(summary.stored, qint64(1));
+        QCOMPARE(summary.passedOver, passedOver);
+        QCOMPARE(stored(*site.c).count(bob), 1);
+        QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:10")), 1);
+    };
+    if (how == QLatin1String("killed with a swipe after the mark")) {
+        const QString first = leaveOneWaiting(site);
+        QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+        importAndRemove(3);
+        QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+        const QString said = startAgain(site);
+        QCOMPARE(stored(*site.c),
+                 expected(site, {QStringLiteral("14:09:07"), QStringLiteral("14:09:10")}));
+        return;
+    }
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipe("CARD2", 2, "14:09:10");
+        door.swipe("CARD1", 2, "14:09:12");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1) == 1,
+                 qPrintable(door.all()));
+        if (how == QLatin1String("running with a swipe set aside")) {
+            // Past the retry that follows 14:09:12, and well before the
+            // next one of an idle door.
+            QTest::qWait(1000);
+            refuseBob(*site.c, false);
+            importAndRemove(2);
+            // A later swipe stored: the one set aside is tried again, and
+            // the mark says the person's import settled it.
+            door.swipe("CARD1", 1, "14:09:20");
+            QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
+            QVERIFY2(door.said(QStringLiteral("recorded 2 ")) == QStringList{"recorded 2 stored"},
+                     qPrintable(door.all()));
+            QVERIFY(door.stop());
+            QCOMPARE(door.said(QStringLiteral("stopped ")),
+                     QStringList{QStringLiteral("stopped 0")});
+        } else if (how == QLatin1String("killed with a swipe set aside")) {
+            door.kill();
+        } else {
+            QVERIFY(door.stop());
+            QCOMPARE(door.said(QStringLiteral("stopped ")),
+                     QStringList{QStringLiteral("stopped 1")});
+        }
+    }
+    QVERIFY(!stored(*site.c).contains(bob));
+    if (how != QLatin1String("running with a swipe set aside")) {
+        refuseBob(*site.c, false);
+        importAndRemove(2);
+    }
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:10")}));
+    QVERIFY2(!said.contains(QStringLiteral("settled 20240304-1.sync")), qPrintable(said));
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
 }
 
 } // namespace doorcrash

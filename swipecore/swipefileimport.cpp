@@ -16,6 +16,7 @@
 #include "platform/core/wholefile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -108,10 +109,10 @@ private:
 class WriterWait
 {
 public:
-    explicit WriterWait(db::Connection &connection)
+    WriterWait(db::Connection &connection, int ms)
         : m_connection(connection), m_before(connection.writerWait())
     {
-        connection.setWriterWait(SwipeFileImport::writerWaitMs);
+        connection.setWriterWait(ms);
     }
     ~WriterWait()
     {
@@ -219,6 +220,10 @@ QString SwipeImportSummary::text() const
         text += QStringLiteral(", %1 already there").arg(alreadyThere);
     if (notStored() > 0)
         text += QStringLiteral(", %1 not stored").arg(notStored());
+    if (failedLines > 0)
+        text += QStringLiteral(", %1 the database could not store now").arg(failedLines);
+    if (untriedLines > 0)
+        text += QStringLiteral(", %1 not tried").arg(untriedLines);
     text += QLatin1Char('.');
     if (doorMarks && passedOver > 0)
         text += QStringLiteral(" %1 passed over: the door that wrote the file settled them "
@@ -227,7 +232,19 @@ QString SwipeImportSummary::text() const
                     .arg(counted(passedOver, "swipe was", "swipes were"));
     if (notStored() > 0)
         text += QStringLiteral("\n\nNot stored:\n") + namedLines;
+    if (failedLines > 0)
+        text += QStringLiteral("\n\nThe database answered but could not store these now; "
+                               "each waits alone and is tried again:\n")
+                + namedFailures;
+    if (untriedLines > 0)
+        text += QStringLiteral("\n\nThe swipes after them were not tried now, as the "
+                               "database's failures took too long; they are tried again.");
     return text;
+}
+
+QString SwipeFileImport::databaseWords(const QString &error)
+{
+    return shownText(error.section(QLatin1Char('\n'), 0, 0).trimmed());
 }
 
 SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path,
@@ -289,7 +306,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         }
         summary.namedLines = bad.text();
     } catch (const std::exception &e) {
-        summary.problem = describe(e, connection);
+        summary.problem = databaseWords(describe(e, connection));
         return summary;
     }
     if (summary.badLines > 0)
@@ -334,7 +351,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
 
     try {
         StaffBookkeeping::requireStaffDatabase(connection);
-        WriterWait wait(connection);
+        WriterWait wait(connection, settleAs ? settleAs->writerWait : writerWaitMs);
         if (!connection.inTransaction()) {
             // Before the import's transaction, so that a database that cannot
             // take the index (a user without the right on a server) still
@@ -462,12 +479,131 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     } catch (const std::exception &e) {
         summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
         summary.tornLines = 0;
-        summary.problem = describe(e, connection);
+        summary.problem = databaseWords(describe(e, connection));
         return summary;
     }
     summary.imported = true;
     summary.namedLines = notStored.text();
     nameTorn();
+    return summary;
+}
+
+SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, const QString &path,
+                                                qint64 afterLine, const SettleAs &settleAs,
+                                                const QList<qint64> &unsettled, int giveUpMs)
+{
+    SwipeImportSummary summary;
+    summary.file = path;
+    summary.afterLine = std::max<qint64>(0, afterLine);
+    for (const qint64 number : unsettled)
+        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
+            summary.unsettledLines << number;
+    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    NamedLines notStored;
+    NamedLines failures;
+    // The lines the database failed now: named unsettled once a later line
+    // moves the mark past them.
+    QList<qint64> waiting;
+    qint64 failingMs = 0;
+    const qint64 bytes = QFileInfo(path).size();
+    QString key;
+    qint64 lastLine = 0;
+    QString why;
+    try {
+        WriterWait wait(connection, settleAs.writerWait);
+        DoorSettled::kept(connection);
+        RosterWriter writer(connection);
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine line;
+        bool ended = true;
+        while (reader.next(line)) {
+            if (key.isEmpty())
+                key = DoorSettled::fileKey(line.number, line.text);
+            lastLine = line.number;
+            const bool taken = std::binary_search(summary.unsettledLines.cbegin(),
+                                                  summary.unsettledLines.cend(), line.number);
+            if (line.number <= summary.afterLine && !taken) {
+                ++summary.passedOver;
+                continue;
+            }
+            if (line.unterminated) {
+                summary.tornLines = 1;
+                notStored.add(line, tornWhy());
+                break;
+            }
+            const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
+            if (!swipe)
+                fileChanged(path);
+            ++summary.swipes;
+            if (failingMs > giveUpMs) {
+                ++summary.untriedLines;
+                ended = false;
+                continue;
+            }
+            RosterWriter::Outcome outcome = RosterWriter::Outcome::Stored;
+            bool known = true;
+            bool settledBefore = false;
+            QElapsedTimer tried;
+            tried.start();
+            try {
+                db::Transaction transaction(connection);
+                RosterWriter::takeTurn(connection);
+                DoorSettled::Mark now;
+                settledBefore = DoorSettled::find(connection, settleAs.fileName, key, &now)
+                                && now.settles(line.number);
+                if (!settledBefore) {
+                    const QString member = writer.memberFor(swipe->identifier);
+                    known = !member.isEmpty();
+                    if (known)
+                        outcome = writer.store(member, swipe->dayNumber, swipe->time,
+                                               swipe->code, {}, swipe->ordinal);
+                    DoorSettled::settle(connection, settleAs.fileName, key, line.number, 0,
+                                        {line.number}, waiting, settleAs.door);
+                }
+                transaction.commit();
+            } catch (const std::exception &e) {
+                failingMs += tried.elapsed();
+                waiting << line.number;
+                ++summary.failedLines;
+                failures.add(line, databaseWords(describe(e, connection)));
+                continue;
+            }
+            if (settledBefore) {
+                --summary.swipes;
+                ++summary.passedOver;
+                summary.unsettledLines.removeOne(line.number);
+            } else if (!known) {
+                ++summary.unknownStaff;
+                notStored.add(line, QStringLiteral("no staff member has the identifier '%1'")
+                                        .arg(SyncFileReader::excerpt(swipe->identifier)));
+            } else if (outcome == RosterWriter::Outcome::DayFull) {
+                ++summary.dayFull;
+                notStored.add(line, dayFullWhy(swipe->dayNumber));
+            } else {
+                ++(outcome == RosterWriter::Outcome::Stored ? summary.stored
+                                                            : summary.alreadyThere);
+            }
+        }
+        // Read to its end: the mark past its last line (a torn one, unknown
+        // staff), but those that wait.
+        if (ended && !key.isEmpty()) {
+            try {
+                db::Transaction transaction(connection);
+                RosterWriter::takeTurn(connection);
+                DoorSettled::settle(connection, settleAs.fileName, key, lastLine, bytes, {},
+                                    waiting, settleAs.door);
+                transaction.commit();
+            } catch (const std::exception &) {
+                // Those lines are taken up again, which only asks again.
+            }
+        }
+    } catch (const std::exception &e) {
+        summary.problem = databaseWords(describe(e, connection));
+        return summary;
+    }
+    summary.imported = true;
+    summary.namedLines = notStored.text();
+    summary.namedFailures = failures.text();
     return summary;
 }
 

@@ -34,19 +34,18 @@ QString folded(const QString &card)
     return card.toLower();
 }
 
-// Tries of a swipe that fails while the database answers before it is set
-// aside for the swipes behind it.
+// Rounds of a swipe that fails while the database answers before it is set
+// aside for the swipes behind it (each round tries it twice, the second
+// time on a connection opened afresh).
 constexpr int headRounds = 2;
 // While nothing else is to be done, the swipes set aside are tried again
 // this many retry intervals apart (half a minute by default), so that a
 // door left alone overnight stores them once the database takes them.
 constexpr int asideIdleRounds = 30;
 
-// What a swipe log line quotes of a database's error: its first line,
-// spelled out; the lines after it name the statement tried.
 QString databaseWords(const QString &error)
 {
-    return shownText(error.section(QLatin1Char('\n'), 0, 0).trimmed());
+    return SwipeFileImport::databaseWords(error);
 }
 
 } // namespace
@@ -305,14 +304,25 @@ void SwipeQueue::work()
     // The head's rounds that failed while the database answered; while it is
     // tried again, the queue waits for retryAt as for an unreachable one.
     int headFailures = 0;
-    // When those set aside are tried again, after a later swipe is stored.
+    // When those set aside are tried again while the queue idles; and, once
+    // a later swipe is stored (asideDue), not before a retry interval after
+    // their last try.
     QDeadlineTimer asideAt;
+    QDeadlineTimer asideSoonest;
+    bool asideDue = false;
+    const auto triedAside = [&](bool all) {
+        asideDue = false;
+        asideSoonest.setRemainingTime(m_retryMs);
+        if (!all)
+            asideAt.setRemainingTime(qint64(m_retryMs) * asideIdleRounds);
+    };
     for (;;) {
         Queued swipe;
         Earlier earlier;
         QString database;
         UnstoredLedger *ledger = nullptr;
         enum class Job { Connect, Review, Consult, Earlier, Swipe, Aside } job = Job::Connect;
+        bool asideNow = false;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
@@ -328,15 +338,22 @@ void SwipeQueue::work()
                 const bool holding = m_away || headFailures > 0 || m_unfiledWaits;
                 if (work && (!holding || retryAt.hasExpired()))
                     break;
-                // Those set aside, when the queue has nothing else to do.
-                if (!work && !m_aside.isEmpty() && asideAt.hasExpired())
+                // Those set aside: after a later swipe was stored, and while
+                // the queue has nothing else to do.
+                const bool aside = !m_aside.isEmpty() && m_connectPending.isNull();
+                asideNow = aside
+                           && ((asideDue && asideSoonest.hasExpired())
+                               || (!work && asideAt.hasExpired()));
+                if (asideNow)
                     break;
+                QDeadlineTimer until(QDeadlineTimer::Forever);
                 if (holding && work)
-                    m_wake.wait(&m_mutex, retryAt);
-                else if (!m_aside.isEmpty())
-                    m_wake.wait(&m_mutex, asideAt);
-                else
-                    m_wake.wait(&m_mutex);
+                    until = retryAt;
+                if (aside && asideDue)
+                    until = std::min(until, asideSoonest);
+                if (aside && !work)
+                    until = std::min(until, asideAt);
+                m_wake.wait(&m_mutex, until);
             }
             if (m_stopping)
                 break;
@@ -348,6 +365,8 @@ void SwipeQueue::work()
             } else if (m_consultPending) {
                 job = Job::Consult;
                 database = m_earlierConnection;
+            } else if (asideNow) {
+                job = Job::Aside;
             } else if (m_earlierNext < m_earlier.size()) {
                 job = Job::Earlier;
                 earlier = m_earlier.at(m_earlierNext);
@@ -358,8 +377,6 @@ void SwipeQueue::work()
                 // Read before any database was named: the one named since.
                 if (swipe.connectionString.isEmpty())
                     swipe.connectionString = m_database;
-            } else if (m_connectPending.isNull() && !m_aside.isEmpty()) {
-                job = Job::Aside;
             } else {
                 std::swap(database, m_connectPending);
             }
@@ -389,8 +406,7 @@ void SwipeQueue::work()
             continue;
         }
         if (job == Job::Aside) {
-            if (!retryAside(ledger))
-                asideAt.setRemainingTime(qint64(m_retryMs) * asideIdleRounds);
+            triedAside(retryAside(ledger));
             continue;
         }
         if (job == Job::Earlier) {
@@ -441,6 +457,8 @@ void SwipeQueue::work()
             }
             headFailures = 0;
             setAside(swipe, outcome.error);
+            // Just tried: again after a later swipe is stored, or idling.
+            triedAside(false);
             continue;
         }
         headFailures = 0;
@@ -459,9 +477,10 @@ void SwipeQueue::work()
             settle(swipe, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
-        // The database took a write: those set aside are tried again.
-        if (!failed && asideAt.hasExpired() && !retryAside(ledger))
-            asideAt.setRemainingTime(m_retryMs);
+        // The database took a write: those set aside are tried again, a
+        // retry interval after their last try at the soonest.
+        if (outcome.stored)
+            asideDue = true;
     }
     // The connection belongs to this thread.
     m_connection.reset();
@@ -622,26 +641,32 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
 
 bool SwipeQueue::retryAside(UnstoredLedger *ledger)
 {
-    while (!m_stopping) {
-        Queued swipe;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_aside.isEmpty())
-                return true;
-            swipe = m_aside.first();
-        }
+    // Each in turn: one the database still fails waits alone, and those
+    // after it are tried all the same.
+    QList<Queued> aside;
+    {
+        QMutexLocker lock(&m_mutex);
+        aside = m_aside;
+    }
+    bool all = true;
+    for (const Queued &swipe : std::as_const(aside)) {
+        if (m_stopping)
+            return false;
         const Outcome outcome = store(swipe);
-        if (outcome.refusal == Refusal::Failed)
-            return false; // tried again after a later swipe, or at the next start
+        if (outcome.refusal == Refusal::Failed) {
+            all = false; // tried again after a later swipe, or at the next start
+            continue;
+        }
         {
             QMutexLocker lock(&m_mutex);
-            m_aside.removeFirst();
+            m_aside.removeIf(
+                [&swipe](const Queued &waiting) { return waiting.ticket == swipe.ticket; });
         }
         settle(swipe, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
     }
-    return true;
+    return all;
 }
 
 void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString,
@@ -680,15 +705,19 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             text += staysListed;
     } else {
         const QString readPath = UnstoredLedger::readPath(fd);
-        const SwipeFileImport::SettleAs settleAs{name, door()};
+        const SwipeFileImport::SettleAs settleAs{name, door(), true, writerWaitMs};
+        // The whole file in one transaction, the quick road; where the
+        // database fails it while it answers (one line a trigger refuses,
+        // another program holding the writers' turn), line by line, so that
+        // a line it fails waits alone and every other is stored.
         summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
                                        earlier.unsettled);
-        // A database back only since the import failed answers a second
-        // one: that answer, not the outage, settles the file.
+        // A database back only since the import failed answers the lines:
+        // that answer, not the outage, settles the file.
         bool answers = summary.imported || (!m_stopping && reachable(connectionString, why));
-        if (!summary.imported && answers) {
-            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
-                                           earlier.unsettled);
+        if (!summary.imported && summary.badLines == 0 && answers) {
+            summary = SwipeFileImport::runEachLine(*m_connection, readPath, earlier.afterLine,
+                                                   settleAs, earlier.unsettled, asideWithinMs());
             answers = summary.imported || (!m_stopping && reachable(connectionString, why));
         }
         ::close(fd);
@@ -704,7 +733,7 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         // Failed while the database answers (a trigger, a deadlock, a full
         // disk on the server): no answer about its swipes, so the file stays
         // listed as it was and the next start takes it up again.
-        if (!summary.imported && summary.badLines == 0) {
+        if ((!summary.imported && summary.badLines == 0) || summary.waiting() > 0) {
             settled = false;
             text += staysListed;
         }
@@ -773,7 +802,10 @@ void SwipeQueue::connectTo(const QString &connectionString)
         return;
     m_connection.reset();
     std::unique_ptr<db::Connection> opened(modRtvCore::openStaffDatabase(connectionString));
-    opened->setWriterWait(SwipeFileImport::writerWaitMs);
+    // A swipe waits briefly for another program's writing, a few tries,
+    // and is then set aside (asideWithinMs), so that no other writer holds
+    // the cards behind it for long.
+    opened->setWriterWait(writerWaitMs);
     opened->setWriterWaitObserver([this](int) {
         if (!m_waiting) {
             m_waiting = true;

@@ -18,8 +18,10 @@
 #include "platform/core/transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@ namespace doorcrash {
 
 const QString Ann = test::guidFor(1);
 const QString Bob = test::guidFor(2);
+const QString Cy = test::guidFor(3);
 const QDate Day(2024, 3, 4);
 
 QDateTime at(const char *time)
@@ -64,6 +67,8 @@ QStringList fileSwipes(const QString &folder)
                 user = Ann;
             else if (user == QLatin1String("CARD2"))
                 user = Bob;
+            else if (user == QLatin1String("CARD3"))
+                user = Cy;
             swipes << QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code);
         }
     }
@@ -201,6 +206,10 @@ private slots:
     void personImportsAfterRemovals();
     void personImportSettlesForTheDoor_data();
     void personImportSettlesForTheDoor();
+    void oneRefusalHoldsNoOther_data();
+    void oneRefusalHoldsNoOther();
+    void writersTurnHeldPastTheWait_data();
+    void writersTurnHeldPastTheWait();
 
 private:
     struct Site
@@ -810,6 +819,168 @@ void tst_DoorCrash::personImportSettlesForTheDoor()
     QVERIFY2(!said.contains(QStringLiteral("settled 20240304-1.sync")), qPrintable(said));
     QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
              qPrintable(said));
+}
+
+void backendRows()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addRow("sqlite") << int(db::Backend::SQLite);
+    QTest::addRow("postgres") << int(db::Backend::PostgreSQL);
+}
+
+void tst_DoorCrash::oneRefusalHoldsNoOther_data()
+{
+    backendRows();
+}
+
+// A trigger refuses Bob's rows for good and Cy's for a while. In the run,
+// Bob's 14:09:10 and Cy's 14:09:11 are set aside and Ann's after them
+// stored; once Cy's rows are taken, the retry that follows Ann's next swipe
+// stores Cy's though Bob's still fails. Killed with Ann's 14:09:30 and Cy's
+// 14:09:31 after the mark, the next start stores Ann's alone, line by line;
+// the start after it Cy's; and once Bob's rows are taken, Bob's: every swipe
+// once, none the office removed brought back.
+void tst_DoorCrash::oneRefusalHoldsNoOther()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("CARD3"));
+    const auto refuseCy = [&](bool refuse) {
+        fixture::refuseRows(*site.c, Cy, refuse, QStringLiteral("Cy refused"),
+                            QStringLiteral("cy"));
+    };
+    refuseBob(*site.c, true);
+    refuseCy(true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipe("CARD2", 2, "14:09:10");
+        door.swipe("CARD3", 2, "14:09:11");
+        door.swipe("CARD1", 2, "14:09:12");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD"), 2), 2);
+        refuseCy(false);
+        door.swipe("CARD1", 1, "14:09:20");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+        // The retry follows that stored swipe, well before an idle door's.
+        QVERIFY2(door.waitFor(QStringLiteral("recorded "), 4, 3000) == 4, qPrintable(door.all()));
+        QCOMPARE(door.said(QStringLiteral("recorded 3 ")), QStringList{"recorded 3 stored"});
+        QVERIFY(door.said(QStringLiteral("recorded 2 ")).isEmpty());
+        // Ann's next two wait after the mark while another program holds the
+        // writers' turn, and the door is killed.
+        refuseCy(true);
+        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+        db::Transaction turn(*other);
+        RosterWriter::takeTurn(*other);
+        door.swipe("CARD1", 2, "14:09:30");
+        door.swipe("CARD3", 1, "14:09:31");
+        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 7), 7);
+        QTest::qWait(300);
+        door.kill();
+    }
+    const QString ann30 = QStringLiteral("%1|14:09:30|2").arg(Ann);
+    const QString cy11 = QStringLiteral("%1|14:09:11|2").arg(Cy);
+    const QString cy31 = QStringLiteral("%1|14:09:31|1").arg(Cy);
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    QVERIFY(stored(*site.c).contains(cy11));
+    QVERIFY(!stored(*site.c).contains(ann30));
+    // The start: Bob's and Cy's refused, Ann's stored all the same.
+    const auto start = [&] {
+        Door door(site.path(), site.connection);
+        door.waitFor(QStringLiteral("settled "), 1);
+        const bool stopped = door.stop();
+        return std::pair{door.said(QStringLiteral("settled ")).join('\n') + door.all(), stopped};
+    };
+    {
+        const auto [said, stopped] = start();
+        QVERIFY2(stopped, qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("settled 20240304-1.sync stored The swipe file ")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("was imported from line 8 (and line 4, not "
+                                              "settled before): 1 swipe stored, 2 the database "
+                                              "could not store now.\\n\\nThe database "
+                                              "answered but could not store these now; each "
+                                              "waits alone and is tried again:\\nLine 4: ")),
+                 qPrintable(said));
+        // The database's first words, whatever each backend puts before them.
+        QVERIFY2(said.contains(QRegularExpression(QStringLiteral(
+                     "Line 4: [^\\\\]*Bob refused: [^\\\\]*,14:09:10,2\\\\nLine 9: "
+                     "[^\\\\]*Cy refused: "))),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Statement")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("It stays listed: the next start takes it up "
+                                              "again.")),
+                 qPrintable(said));
+    }
+    QVERIFY(stored(*site.c).contains(ann30));
+    QVERIFY(!stored(*site.c).contains(cy31));
+    // The office removes two of Ann's that were stored; Cy's rows are taken.
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:30")), 1);
+    refuseCy(false);
+    {
+        const auto [said, stopped] = start();
+        QVERIFY2(stopped, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral(": 1 swipe stored, 1 the database could not "
+                                              "store now.")),
+                 qPrintable(said));
+    }
+    QVERIFY(stored(*site.c).contains(cy31));
+    QVERIFY(!stored(*site.c).contains(bob));
+    refuseBob(*site.c, false);
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c),
+             expected(site, {QStringLiteral("14:09:12"), QStringLiteral("14:09:30")}));
+    QCOMPARE(stored(*site.c).count(bob), 1);
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
+}
+
+void tst_DoorCrash::writersTurnHeldPastTheWait_data()
+{
+    backendRows();
+}
+
+// Another program holds a write lock of the database (BEGIN IMMEDIATE on
+// SQLite, LOCK TABLE on PostgreSQL) past the door's wait: the swipe is set
+// aside within the bound, said with the database's first words, and stored
+// once the lock is let go, after the next swipe.
+void tst_DoorCrash::writersTurnHeldPastTheWait()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    Door door(site.path(), site.connection);
+    door.swipe("CARD1", 1, "14:09:05");
+    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+    QElapsedTimer held;
+    {
+        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+        db::Transaction lock(*other);
+        if (other->backend() == db::Backend::PostgreSQL)
+            other->execute(QStringLiteral("LOCK TABLE tblRoster"));
+        held.start();
+        door.swipe("CARD1", 2, "14:09:07");
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD1"), 1, 30000) == 1,
+                 qPrintable(door.all()));
+        // Two rounds 200 ms apart, each of two tries that wait 2 s.
+        const qint64 waited = held.elapsed();
+        QVERIFY2(waited >= 4 * 2000 && waited < 4 * 2000 + 200 + 3000,
+                 qPrintable(QString::number(waited)));
+        const QString noted = door.said(QStringLiteral("noted The swipe of CARD1")).constFirst();
+        QVERIFY2(noted.contains(QStringLiteral("(line 4): the database could not store it (")),
+                 qPrintable(noted));
+        QVERIFY2(noted.contains(other->backend() == db::Backend::PostgreSQL
+                                    ? QStringLiteral("lock timeout")
+                                    : QStringLiteral("database is locked")),
+                 qPrintable(noted));
+        QVERIFY2(!noted.contains(QStringLiteral("Statement")), qPrintable(noted));
+    }
+    door.swipe("CARD1", 1, "14:09:09");
+    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3, 10000), 3);
+    QCOMPARE(door.said(QStringLiteral("recorded 2 ")), QStringList{"recorded 2 stored"});
+    QVERIFY(door.stop());
+    QCOMPARE(stored(*site.c), expected(site, {}));
 }
 
 } // namespace doorcrash

@@ -372,8 +372,11 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         }
         db::Transaction transaction(connection);
         // The whole file in one turn of the roster's writers, as SQLite's
-        // write lock gives it there.
-        RosterWriter::takeTurn(connection);
+        // write lock gives it there; the door's catch-up waits briefly.
+        if (settleAs && settleAs->toEnd)
+            RosterWriter::takeTurnBriefly(connection);
+        else
+            RosterWriter::takeTurn(connection);
         // The mark as it stands now that no other writer moves it: lines it
         // settled since it was read (the running door, another import) are
         // passed over too.
@@ -547,7 +550,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             tried.start();
             try {
                 db::Transaction transaction(connection);
-                RosterWriter::takeTurn(connection);
+                RosterWriter::takeTurnBriefly(connection);
                 DoorSettled::Mark now;
                 settledBefore = DoorSettled::find(connection, settleAs.fileName, key, &now)
                                 && now.settles(line.number);

@@ -340,7 +340,8 @@ void SwipeQueue::work()
                     break;
                 // Those set aside: after a later swipe was stored, and while
                 // the queue has nothing else to do.
-                const bool aside = !m_aside.isEmpty() && m_connectPending.isNull();
+                const bool aside = (!m_aside.isEmpty() || !m_earlierAgain.isEmpty())
+                                   && m_connectPending.isNull();
                 asideNow = aside
                            && ((asideDue && asideSoonest.hasExpired())
                                || (!work && asideAt.hasExpired()));
@@ -406,7 +407,8 @@ void SwipeQueue::work()
             continue;
         }
         if (job == Job::Aside) {
-            triedAside(retryAside(ledger));
+            const bool swipes = retryAside(ledger);
+            triedAside(retryEarlier(ledger) && swipes);
             continue;
         }
         if (job == Job::Earlier) {
@@ -685,6 +687,7 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         goAway(QString::fromLocal8Bit(e.what()));
         return;
     }
+    qint64 waiting = 0;
     const QString name = QFileInfo(earlier.path).fileName();
     // Read through the descriptor that was checked: nothing put at the name
     // meanwhile (a link to a file elsewhere) is read.
@@ -704,27 +707,12 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         if (!gone)
             text += staysListed;
     } else {
-        const QString readPath = UnstoredLedger::readPath(fd);
-        const SwipeFileImport::SettleAs settleAs{name, door(), true, writerWaitMs};
-        // The whole file in one transaction, the quick road; where the
-        // database fails it while it answers (one line a trigger refuses,
-        // another program holding the writers' turn), line by line, so that
-        // a line it fails waits alone and every other is stored.
-        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
-                                       earlier.unsettled);
-        // A database back only since the import failed answers the lines:
-        // that answer, not the outage, settles the file.
-        bool answers = summary.imported || (!m_stopping && reachable(connectionString, why));
-        if (!summary.imported && summary.badLines == 0 && answers) {
-            summary = SwipeFileImport::runEachLine(*m_connection, readPath, earlier.afterLine,
-                                                   settleAs, earlier.unsettled, asideWithinMs());
-            answers = summary.imported || (!m_stopping && reachable(connectionString, why));
-        }
+        bool answers = false;
+        summary = takeUp(earlier, fd, connectionString, &answers, &why);
         ::close(fd);
-        summary.file = earlier.path;
-        summary.problem.replace(readPath, QDir::toNativeSeparators(earlier.path));
-        if (!summary.imported && (m_stopping || !answers)) {
-            // Listed as it was, for the next try or the next start.
+        if ((!summary.imported || summary.waiting() > 0) && (m_stopping || !answers)) {
+            // Listed as it was, for the next try or the next start; what it
+            // stored is settled in the mark already.
             if (!m_stopping)
                 goAway(summary.problem.isEmpty() ? why : summary.problem);
             return;
@@ -733,9 +721,18 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         // Failed while the database answers (a trigger, a deadlock, a full
         // disk on the server): no answer about its swipes, so the file stays
         // listed as it was and the next start takes it up again.
-        if ((!summary.imported && summary.badLines == 0) || summary.waiting() > 0) {
+        if (!summary.imported && summary.badLines == 0) {
             settled = false;
             text += staysListed;
+        }
+        // Lines it failed alone: tried again in the run as those set aside
+        // are, and listed for the next start meanwhile.
+        if (summary.imported && summary.waiting() > 0) {
+            settled = false;
+            waiting = summary.waiting();
+            text += QStringLiteral("\n\nIt stays listed: the swipes that wait are tried again "
+                                   "after a later swipe is stored, and at the latest at the "
+                                   "next start.");
         }
     }
     if (!m_stopping)
@@ -748,7 +745,12 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     {
         QMutexLocker lock(&m_mutex);
         ++m_earlierNext;
-        m_earlierSwipes -= earlier.swipes;
+        m_earlierSwipes -= earlier.swipes - waiting;
+        if (waiting > 0) {
+            Earlier again = earlier;
+            again.swipes = waiting;
+            m_earlierAgain.append(again);
+        }
     }
     const bool stored = summary.imported;
     const bool listed = !settled;
@@ -762,6 +764,97 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             emit pendingChanged();
         },
         Qt::QueuedConnection);
+}
+
+SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
+                                      const QString &connectionString, bool *answers,
+                                      QString *why)
+{
+    const QString readPath = UnstoredLedger::readPath(fd);
+    const SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(), door(), true,
+                                             writerWaitMs};
+    // The whole file in one transaction, the quick road; where the database
+    // fails it while it answers (one line a trigger refuses, another program
+    // holding the writers' turn), line by line, so that a line it fails
+    // waits alone and every other is stored.
+    SwipeImportSummary summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine,
+                                                      &settleAs, earlier.unsettled);
+    // A database back only since the import failed answers the lines: that
+    // answer, not the outage, settles them.
+    *answers = summary.imported || (!m_stopping && reachable(connectionString, *why));
+    if (!summary.imported && summary.badLines == 0 && *answers) {
+        summary = SwipeFileImport::runEachLine(*m_connection, readPath, earlier.afterLine,
+                                               settleAs, earlier.unsettled, asideWithinMs());
+        *answers = (summary.imported && summary.waiting() == 0)
+                   || (!m_stopping && reachable(connectionString, *why));
+    }
+    summary.file = earlier.path;
+    summary.problem.replace(readPath, QDir::toNativeSeparators(earlier.path));
+    return summary;
+}
+
+bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
+{
+    QList<Earlier> again;
+    QString database;
+    {
+        QMutexLocker lock(&m_mutex);
+        again = m_earlierAgain;
+        database = m_earlierConnection;
+    }
+    bool all = true;
+    for (const Earlier &earlier : std::as_const(again)) {
+        if (m_stopping)
+            return false;
+        const QString name = QFileInfo(earlier.path).fileName();
+        QString why;
+        bool gone = true;
+        int fd = -1;
+        try {
+            connectTo(database);
+            fd = ledger ? ledger->openListed(name, &why, &gone) : -1;
+        } catch (const std::exception &) {
+            return false; // tried again later
+        }
+        qint64 left = earlier.swipes;
+        SwipeImportSummary summary;
+        if (fd >= 0) {
+            bool answers = false;
+            summary = takeUp(earlier, fd, database, &answers, &why);
+            ::close(fd);
+            if (summary.imported && answers)
+                left = summary.waiting();
+        } else {
+            left = 0; // not readable now: the next start takes it up, as listed
+        }
+        if (fd >= 0 && left == 0 && ledger)
+            ledger->settle(name, earlier.lastLine);
+        {
+            QMutexLocker lock(&m_mutex);
+            for (qsizetype i = 0; i < m_earlierAgain.size(); ++i) {
+                if (m_earlierAgain.at(i).path != earlier.path)
+                    continue;
+                m_earlierSwipes -= m_earlierAgain.at(i).swipes - left;
+                if (left == 0)
+                    m_earlierAgain.removeAt(i);
+                else
+                    m_earlierAgain[i].swipes = left;
+                break;
+            }
+        }
+        all = all && left == 0;
+        if (fd >= 0 && summary.imported && summary.stored + summary.alreadyThere > 0) {
+            const QString text = summary.text();
+            QMetaObject::invokeMethod(
+                this,
+                [this, text] {
+                    emit noted(text);
+                    emit pendingChanged();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return all;
 }
 
 bool SwipeQueue::reachable(const QString &connectionString, QString &why)
@@ -855,8 +948,9 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // office removed it since): the mark, read in the writers' turn,
         // says so, and the swipe is settled without being stored again.
         bool settledBefore = false;
+        if (!userId.isEmpty())
+            RosterWriter::takeTurnBriefly(*m_connection);
         if (marked && !userId.isEmpty()) {
-            RosterWriter::takeTurn(*m_connection);
             DoorSettled::Mark mark;
             settledBefore = DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &mark)
                             && mark.settles(swipe.fileLine);

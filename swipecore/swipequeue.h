@@ -1,5 +1,6 @@
 #pragma once
 
+#include "swipefileimport.h"
 #include "syncfilewriter.h"
 #include "unstoredledger.h"
 
@@ -232,6 +233,13 @@ private:
     void keepUnfiled(const Queued &swipe, const QString &why);
     void cameBack();
     void catchUp(const Earlier &earlier, const QString &connectionString, UnstoredLedger *ledger);
+    // Imports what waits of an earlier run's file, read through fd: the whole
+    // in one transaction, else line by line. answers: the database answered.
+    SwipeImportSummary takeUp(const Earlier &earlier, int fd, const QString &connectionString,
+                              bool *answers, QString *why);
+    // Takes up again the earlier files with lines the database failed alone;
+    // false when any still waits.
+    bool retryEarlier(UnstoredLedger *ledger);
     void deliver(const Outcome &outcome);
 
     mutable QMutex m_mutex;
@@ -240,6 +248,7 @@ private:
     QList<Earlier> m_earlier;                 // earlier runs' files, oldest first
     qsizetype m_earlierNext = 0;              // the first not yet taken up
     qint64 m_earlierSwipes = 0;               // the swipes of those left
+    QList<Earlier> m_earlierAgain; // taken up but for lines that wait (swipes: those)
     qint64 m_earlierHint = 0;                 // the list's count of them, till the marks'
     QList<Queued> m_aside;                    // failed while the database answered
     QString m_earlierConnection;              // the database they go to

@@ -640,8 +640,9 @@ private slots:
             return;
         const QString listed =
             QStringLiteral("The swipe file %1 was imported from line 3: 0 swipes stored, 1 the "
-                           "database could not store now. It stays listed: the next start takes "
-                           "it up again. - 14/12/2026 10:15:00")
+                           "database could not store now. It stays listed: the swipes that wait "
+                           "are tried again after a later swipe is stored, and at the latest at "
+                           "the next start. - 14/12/2026 10:15:00")
                 .arg(shownText(paths[1]));
         const QString left =
             QStringLiteral("The swipe file %1 was not imported: 1 line is not a swipe, so no "
@@ -654,8 +655,8 @@ private slots:
         // Each file's whole summary: why the database failed Bob's.
         for (const QString &words :
              {listed.section(QStringLiteral(" It stays"), 0, 0), QStringLiteral("Bob refused"),
-              QStringLiteral("It stays listed: the next start takes it "
-                             "up again."),
+              QStringLiteral("It stays listed: the swipes that wait are tried again after a "
+                             "later swipe is stored"),
               left.section(QStringLiteral(" - "), 0, 0), done.section(QStringLiteral(" - "), 0, 0)})
             QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral("\n--\n") + text));
         // The database's first words, never the statement tried.

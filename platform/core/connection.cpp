@@ -499,17 +499,13 @@ void Connection::lockForWriting(WriterLock lock)
             QThread::msleep(100);
         }
         m_writerLocks |= bit;
-        // The turn's statements wait no longer for a lock another program
-        // holds (a LOCK TABLE) than the turn was waited for.
-        scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-               {QStringLiteral("%1ms").arg(std::max(1, m_writerWait))});
         return;
     }
     const QString take =
         QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)").arg(suiteLocks).arg(int(lock));
-    // The wait bounded as SQLite bounds it, for the lock and for every lock
-    // the turn's statements wait for (a LOCK TABLE of another program), to
-    // the transaction's end.
+    // The wait bounded as SQLite bounds it, for the lock alone: the setting
+    // goes back to what it was as soon as the lock is held.
+    const QVariant before = scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
     scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
            {QStringLiteral("%1ms").arg(std::max(1, m_writerWait))});
     QSqlQuery q(m_db);
@@ -522,6 +518,7 @@ void Connection::lockForWriting(WriterLock lock)
         raiseSql(error, take, source);
     }
     q.finish();
+    scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
     m_writerLocks |= bit;
 }
 

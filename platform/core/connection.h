@@ -95,10 +95,8 @@ public:
     // Makes this transaction's writes of a kind take turns with every other
     // program's, as SQLite's one writer at a time does: on PostgreSQL a
     // transaction-level advisory lock of the kind, held until the
-    // transaction ends and waited for up to writerWait(), as is every lock
-    // the transaction's statements wait for after it (lock_timeout); on
-    // SQLite the transaction holds the database's write lock from its start
-    // already.
+    // transaction ends and waited for up to writerWait(); on SQLite the
+    // transaction holds the database's write lock from its start already.
     // Raises when no transaction is open, or when the wait runs out.
     void lockForWriting(WriterLock lock);
     // Watches a writer that waits for another program's writing (the turn

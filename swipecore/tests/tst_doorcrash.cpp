@@ -550,7 +550,9 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY2(
             door.said(QStringLiteral("settled "))
                 .constFirst()
-                .endsWith(QStringLiteral("It stays listed: the next start takes it up again.")),
+                .endsWith(QStringLiteral("It stays listed: the swipes that wait are tried again "
+                                         "after a later swipe is stored, and at the latest at "
+                                         "the next start.")),
             qPrintable(door.all()));
         QVERIFY(!stored(*site.c).contains(bob));
         QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
@@ -740,8 +742,9 @@ void tst_DoorCrash::personImportSettlesForTheDoor_data()
     QTest::addColumn<QString>("how");
     for (const auto &[backend, name] :
          {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how : {"killed with a swipe after the mark", "stopped with a swipe set aside",
-                                "killed with a swipe set aside", "running with a swipe set aside"})
+        for (const char *how :
+             {"killed with a swipe after the mark", "stopped with a swipe set aside",
+              "killed with a swipe set aside", "running with a swipe set aside"})
             QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
 }
 
@@ -837,9 +840,10 @@ void tst_DoorCrash::oneRefusalHoldsNoOther_data()
 // Bob's 14:09:10 and Cy's 14:09:11 are set aside and Ann's after them
 // stored; once Cy's rows are taken, the retry that follows Ann's next swipe
 // stores Cy's though Bob's still fails. Killed with Ann's 14:09:30 and Cy's
-// 14:09:31 after the mark, the next start stores Ann's alone, line by line;
-// the start after it Cy's; and once Bob's rows are taken, Bob's: every swipe
-// once, none the office removed brought back.
+// 14:09:31 after the mark, the next start stores Ann's alone, line by line,
+// and Cy's once his rows are taken, after the start's first swipe; and once
+// Bob's rows are taken, the start after it Bob's: every swipe once, none the
+// office removed brought back.
 void tst_DoorCrash::oneRefusalHoldsNoOther()
 {
     QELM_FETCH_BACKEND();
@@ -885,16 +889,13 @@ void tst_DoorCrash::oneRefusalHoldsNoOther()
     const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
     QVERIFY(stored(*site.c).contains(cy11));
     QVERIFY(!stored(*site.c).contains(ann30));
-    // The start: Bob's and Cy's refused, Ann's stored all the same.
-    const auto start = [&] {
-        Door door(site.path(), site.connection);
-        door.waitFor(QStringLiteral("settled "), 1);
-        const bool stopped = door.stop();
-        return std::pair{door.said(QStringLiteral("settled ")).join('\n') + door.all(), stopped};
-    };
+    // The start: Bob's and Cy's refused, Ann's stored all the same; once
+    // Cy's rows are taken, the retry that follows the start's first swipe
+    // stored stores Cy's.
     {
-        const auto [said, stopped] = start();
-        QVERIFY2(stopped, qPrintable(said));
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        const QString said = door.said(QStringLiteral("settled ")).constFirst();
         QVERIFY2(said.startsWith(QStringLiteral("settled 20240304-1.sync stored The swipe file ")),
                  qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("was imported from line 8 (and line 4, not "
@@ -909,24 +910,29 @@ void tst_DoorCrash::oneRefusalHoldsNoOther()
                      "[^\\\\]*Cy refused: "))),
                  qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("Statement")), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("It stays listed: the next start takes it up "
-                                              "again.")),
+        QVERIFY2(said.endsWith(QStringLiteral("It stays listed: the swipes that wait are tried "
+                                              "again after a later swipe is stored, and at the "
+                                              "latest at the next start.")),
                  qPrintable(said));
-    }
-    QVERIFY(stored(*site.c).contains(ann30));
-    QVERIFY(!stored(*site.c).contains(cy31));
-    // The office removes two of Ann's that were stored; Cy's rows are taken.
-    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
-    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:30")), 1);
-    refuseCy(false);
-    {
-        const auto [said, stopped] = start();
-        QVERIFY2(stopped, qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral(": 1 swipe stored, 1 the database could not "
-                                              "store now.")),
-                 qPrintable(said));
+        QVERIFY(stored(*site.c).contains(ann30));
+        QVERIFY(!stored(*site.c).contains(cy31));
+        refuseCy(false);
+        door.swipe("CARD1", 1, "14:09:40");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe file "), 1, 3000) == 1,
+                 qPrintable(door.all()));
+        QVERIFY2(door.said(QStringLiteral("noted The swipe file "))
+                     .constFirst()
+                     .contains(QStringLiteral("1 swipe stored, 1 the database could not store "
+                                              "now.")),
+                 qPrintable(door.all()));
+        QVERIFY(door.stop());
+        QCOMPARE(door.said(QStringLiteral("stopped ")), QStringList{QStringLiteral("stopped 0")});
     }
     QVERIFY(stored(*site.c).contains(cy31));
+    // The office removes two of Ann's that were stored.
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:30")), 1);
     QVERIFY(!stored(*site.c).contains(bob));
     refuseBob(*site.c, false);
     const QString said = startAgain(site);

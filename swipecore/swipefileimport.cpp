@@ -184,6 +184,20 @@ struct UnknownLine
                       .arg(shownText(QDir::toNativeSeparators(path))));
 }
 
+// The summary of an import that takes the file up after afterLine, with the
+// lines among those it names unsettled.
+SwipeImportSummary takingUp(const QString &path, qint64 afterLine, const QList<qint64> &unsettled)
+{
+    SwipeImportSummary summary;
+    summary.file = path;
+    summary.afterLine = std::max<qint64>(0, afterLine);
+    for (const qint64 number : unsettled)
+        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
+            summary.unsettledLines << number;
+    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    return summary;
+}
+
 } // namespace
 
 QString SwipeImportSummary::text() const
@@ -251,13 +265,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
                                         qint64 afterLine, const SettleAs *settleAs,
                                         const QList<qint64> &unsettled)
 {
-    SwipeImportSummary summary;
-    summary.file = path;
-    summary.afterLine = std::max<qint64>(0, afterLine);
-    for (const qint64 number : unsettled)
-        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
-            summary.unsettledLines << number;
-    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    SwipeImportSummary summary = takingUp(path, afterLine, unsettled);
     // A line passed over: settled before, and not named unsettled.
     const auto passed = [&summary](qint64 number) {
         return number <= summary.afterLine
@@ -495,13 +503,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                                                 qint64 afterLine, const SettleAs &settleAs,
                                                 const QList<qint64> &unsettled, int giveUpMs)
 {
-    SwipeImportSummary summary;
-    summary.file = path;
-    summary.afterLine = std::max<qint64>(0, afterLine);
-    for (const qint64 number : unsettled)
-        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
-            summary.unsettledLines << number;
-    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    SwipeImportSummary summary = takingUp(path, afterLine, unsettled);
     NamedLines notStored;
     NamedLines failures;
     // The lines the database failed now: named unsettled once a later line

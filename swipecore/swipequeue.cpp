@@ -632,6 +632,11 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
                                "add it), so the mark stays before it: the next start takes up "
                                "the swipes after it again too, storing none twice, but one the "
                                "office removes meanwhile comes back.");
+    note(text);
+}
+
+void SwipeQueue::note(const QString &text)
+{
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -843,16 +848,8 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
             }
         }
         all = all && left == 0;
-        if (fd >= 0 && summary.imported && summary.stored + summary.alreadyThere > 0) {
-            const QString text = summary.text();
-            QMetaObject::invokeMethod(
-                this,
-                [this, text] {
-                    emit noted(text);
-                    emit pendingChanged();
-                },
-                Qt::QueuedConnection);
-        }
+        if (fd >= 0 && summary.imported && summary.stored + summary.alreadyThere > 0)
+            note(summary.text());
     }
     return all;
 }

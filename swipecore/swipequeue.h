@@ -215,6 +215,8 @@ private:
     void settle(const Queued &swipe, UnstoredLedger *ledger);
     // The line the list may say: never one set aside.
     qint64 listLine() const;
+    // Says text (noted), from the thread, and that pending() may differ.
+    void note(const QString &text);
     // A swipe that failed while the database answers: set aside, and said.
     void setAside(const Queued &swipe, const QString &error);
     // Tries each swipe set aside again, in order; false when any still

@@ -134,6 +134,16 @@ void setUpDoor(const QString &device, const QDir &folder, const QString &databas
     modPreferences::setEnablePopups(false);
 }
 
+// Glimmet run unattended on the application folder home.
+void startUnattended(QProcess &door, const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QELM_HOME"), home);
+    door.setProcessEnvironment(env);
+    door.start(QStringLiteral(GLIMMET), {});
+}
+
 int storedSwipes(db::Connection &c)
 {
     int swipes = 0;
@@ -190,11 +200,7 @@ private slots:
         QVERIFY(reader.ready());
         setUpDoor(reader.b, QDir(dir.path()), staff);
         QProcess door;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QELM_HOME"), home);
-        door.setProcessEnvironment(env);
-        door.start(QStringLiteral(GLIMMET), {});
+        startUnattended(door, home);
         QVERIFY(door.waitForStarted(30000));
         const auto ended = qScopeGuard([&] {
             door.kill();
@@ -264,11 +270,7 @@ private slots:
         QVERIFY(reader.ready());
         setUpDoor(reader.b, QDir(dir.path()), staff);
         QProcess door;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QELM_HOME"), dir.filePath(QStringLiteral("home")));
-        door.setProcessEnvironment(env);
-        door.start(QStringLiteral(GLIMMET), {});
+        startUnattended(door, dir.filePath(QStringLiteral("home")));
         QVERIFY(door.waitForStarted(30000));
         const auto ended = qScopeGuard([&] {
             door.kill();

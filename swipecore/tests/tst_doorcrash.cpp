@@ -167,6 +167,23 @@ public:
         m_process.waitForFinished(10000);
         readLines();
     }
+    // Stopped, saying it left `left` swipes in its sync file.
+    bool stopLeaving(int left)
+    {
+        const QStringList stopped{QStringLiteral("stopped %1").arg(left)};
+        return stop() && said(QStringLiteral("stopped ")) == stopped;
+    }
+    struct Read
+    {
+        const char *card;
+        int code;
+        const char *time;
+    };
+    void swipes(std::initializer_list<Read> reads)
+    {
+        for (const Read &read : reads)
+            swipe(read.card, read.code, read.time);
+    }
     bool stop()
     {
         m_process.write("stop\n");
@@ -281,6 +298,17 @@ QStringList tst_DoorCrash::expected(Site &site, const QStringList &removedTimes)
         if (!removedTimes.contains(swipe.section(QLatin1Char('|'), 1, 1)))
             swipes << swipe;
     return swipes;
+}
+
+// A row for each case on each backend, the case in a text column.
+void caseRows(const char *column, std::initializer_list<const char *> cases)
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>(column);
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *one : cases)
+            QTest::addRow("%s %s", name, one) << int(backend) << QString::fromLatin1(one);
 }
 
 // A row for each point on each backend.
@@ -450,14 +478,8 @@ void refuseBob(db::Connection &c, bool refuse)
 
 void tst_DoorCrash::failedWhileAnswering_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("how");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how : {"stopped", "killed", "taken in the run",
-                                "taken while the door idles", "an older table",
-                                "imported by a person", "refused at the next start too"})
-            QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
+    caseRows("how", {"stopped", "killed", "taken in the run", "taken while the door idles",
+                     "an older table", "imported by a person", "refused at the next start too"});
 }
 
 // The database refuses Bob's 14:09:10 with an error while it answers: the
@@ -518,9 +540,7 @@ void tst_DoorCrash::failedWhileAnswering()
             QVERIFY2(door.said(QStringLiteral("recorded 2 "))
                          .contains(QStringLiteral("recorded 2 stored")),
                      qPrintable(door.all()));
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 0")});
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
         } else if (how == QLatin1String("taken while the door idles")) {
             // No later swipe comes: the door tries it again by itself
             // (30 of its 200 ms retry intervals apart).
@@ -530,16 +550,12 @@ void tst_DoorCrash::failedWhileAnswering()
                          .contains(QStringLiteral("recorded 2 stored")),
                      qPrintable(door.all()));
             QVERIFY(stored(*site.c).contains(bob));
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 0")});
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
         } else if (how == QLatin1String("killed")) {
             door.kill();
         } else {
             // Told it stays in the sync file for the next start.
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 1")});
+            QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
         }
     }
     if (how == QLatin1String("refused at the next start too")) {
@@ -645,8 +661,7 @@ void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
                      "before it: the next start takes up the swipes after it again too, storing "
                      "none twice, but one the office removes meanwhile comes back.")),
                  qPrintable(noted));
-        QVERIFY(door.stop());
-        QCOMPARE(door.said(QStringLiteral("stopped ")), QStringList{QStringLiteral("stopped 1")});
+        QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
     }
     QVERIFY(!StaffBookkeeping::hasDoorUnsettledLines(*site.c));
     // The mark stopped at Ann's 14:09:05, the line before Bob's.
@@ -678,12 +693,7 @@ void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
 
 void tst_DoorCrash::personImportsAfterRemovals_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("file");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *file : {"the door's", "a copy under another name", "another door's"})
-            QTest::addRow("%s %s", name, file) << int(backend) << QString::fromLatin1(file);
+    caseRows("file", {"the door's", "a copy under another name", "another door's"});
 }
 
 // An earlier run stored Ann's three and left Bob's 14:09:10 waiting; the
@@ -738,14 +748,8 @@ void tst_DoorCrash::personImportsAfterRemovals()
 
 void tst_DoorCrash::personImportSettlesForTheDoor_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("how");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how :
-             {"killed with a swipe after the mark", "stopped with a swipe set aside",
-              "killed with a swipe set aside", "running with a swipe set aside"})
-            QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
+    caseRows("how", {"killed with a swipe after the mark", "stopped with a swipe set aside",
+                     "killed with a swipe set aside", "running with a swipe set aside"});
 }
 
 // Bob's 14:09:10 waits in the door's file (after the mark, or set aside
@@ -801,15 +805,11 @@ void tst_DoorCrash::personImportSettlesForTheDoor()
             QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
             QVERIFY2(door.said(QStringLiteral("recorded 2 ")) == QStringList{"recorded 2 stored"},
                      qPrintable(door.all()));
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 0")});
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
         } else if (how == QLatin1String("killed with a swipe set aside")) {
             door.kill();
         } else {
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 1")});
+            QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
         }
     }
     QVERIFY(!stored(*site.c).contains(bob));
@@ -859,9 +859,7 @@ void tst_DoorCrash::oneRefusalHoldsNoOther()
         Door door(site.path(), site.connection);
         door.swipe("CARD1", 1, "14:09:05");
         QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
-        door.swipe("CARD2", 2, "14:09:10");
-        door.swipe("CARD3", 2, "14:09:11");
-        door.swipe("CARD1", 2, "14:09:12");
+        door.swipes({{"CARD2", 2, "14:09:10"}, {"CARD3", 2, "14:09:11"}, {"CARD1", 2, "14:09:12"}});
         QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
         QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD"), 2), 2);
         refuseCy(false);
@@ -926,8 +924,7 @@ void tst_DoorCrash::oneRefusalHoldsNoOther()
                      .contains(QStringLiteral("1 swipe stored, 1 the database could not store "
                                               "now.")),
                  qPrintable(door.all()));
-        QVERIFY(door.stop());
-        QCOMPARE(door.said(QStringLiteral("stopped ")), QStringList{QStringLiteral("stopped 0")});
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
     }
     QVERIFY(stored(*site.c).contains(cy31));
     // The office removes two of Ann's that were stored.

@@ -43,11 +43,6 @@ constexpr int headRounds = 2;
 // door left alone overnight stores them once the database takes them.
 constexpr int asideIdleRounds = 30;
 
-QString databaseWords(const QString &error)
-{
-    return SwipeFileImport::databaseWords(error);
-}
-
 } // namespace
 
 SwipeQueue::SwipeQueue(QObject *parent) : QObject(parent)
@@ -498,7 +493,8 @@ void SwipeQueue::keepUnfiled(const Queued &swipe, const QString &why)
                        "refused it (%3): it is kept and offered to the database again until "
                        "it is stored.")
             .arg(shownText(swipe.card),
-                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), databaseWords(why));
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 SwipeFileImport::databaseWords(why));
     QMetaObject::invokeMethod(
         this, [this, text] { emit noted(text); }, Qt::QueuedConnection);
 }
@@ -605,7 +601,7 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
     m_asideLines.append(swipe.fileLine);
     // One line of the swipe log: the first line of the database's words, as
     // for a swipe in no sync file (the rest is the statement tried).
-    const QString why = databaseWords(error);
+    const QString why = SwipeFileImport::databaseWords(error);
     QString text =
         QStringLiteral("The swipe of %1 read at %2 waits in the sync file %3 (line %4): the "
                        "database could not store it (%5). The swipes after it are stored "

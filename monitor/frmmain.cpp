@@ -601,8 +601,13 @@ SwipeQueue &frmMain::queue()
                 trapErrors(QStringLiteral("SwipeCore_Recorded"), [&] { swipeRecorded(outcome); });
             });
         connect(m_queue.get(), &SwipeQueue::waitingChanged, this, [this](bool waiting) {
-            if (waiting)
-                addLog(SwipeLog::waitingForWriter());
+            if (!waiting)
+                return;
+            const QString line = SwipeLog::waitingForWriter();
+            // Unattended, on standard error too: nothing else says the wait.
+            if (m_logService)
+                m_logService->sayOnStandardError(line);
+            addLog(line);
         });
         connect(
             m_queue.get(), &SwipeQueue::awayChanged, this, [this](bool away, const QString &why) {
@@ -667,6 +672,9 @@ void frmMain::earlierSettled(bool stored, const QString &summary, qint64 inDatab
     if (stored) {
         m_catchUp.inDatabase += inDatabase;
         m_catchUp.notStored += notStored;
+    }
+    // Stored but for lines the database failed: listed for them.
+    if (stored && !listed) {
         m_log->log(summary);
     } else {
         ++(listed ? m_catchUp.listed : m_catchUp.left);

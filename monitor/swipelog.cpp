@@ -72,8 +72,9 @@ QString earlierWaiting(qsizetype files, const QString &firstFile, qint64 swipes,
     const QString where =
         files == 1 ? quoted(firstFile)
                    : QStringLiteral("%1 sync files (%2 names each)").arg(files).arg(logPath);
+    // Said before they are taken up; the end line says what became of them.
     return QStringLiteral("An earlier run left %1 swipe(s) not yet stored in %2: they are "
-                          "stored now - ")
+                          "taken up now - ")
                .arg(swipes)
                .arg(where)
            + modGeneral::nowText();

@@ -125,6 +125,30 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
          unsettled.isEmpty() ? QVariant() : QVariant(unsettled)});
 }
 
+void DoorSettled::settle(db::Connection &connection, const QString &fileName,
+                         const QString &fileKey, qint64 line, qint64 bytes,
+                         const QList<qint64> &taken, const QList<qint64> &waiting,
+                         const QString &door)
+{
+    Mark now{fileName, fileKey, 0, 0, {}};
+    find(connection, fileName, fileKey, &now);
+    Mark next = now;
+    next.fileName = fileName;
+    next.fileKey = fileKey;
+    if (line > now.line) {
+        next.line = line;
+        next.bytes = bytes;
+        for (const qint64 number : waiting)
+            if (number > now.line && number <= line)
+                next.unsettled << number;
+    }
+    next.unsettled.removeIf([&taken](qint64 number) { return taken.contains(number); });
+    std::sort(next.unsettled.begin(), next.unsettled.end());
+    next.unsettled.erase(std::unique(next.unsettled.begin(), next.unsettled.end()),
+                         next.unsettled.end());
+    record(connection, next, door);
+}
+
 namespace {
 
 QString doorMarkColumns(db::Connection &connection)

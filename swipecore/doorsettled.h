@@ -46,6 +46,12 @@ public:
         qint64 bytes = 0; // where that line ends in the file
         // But these (ascending, each at most line).
         QList<qint64> unsettled;
+
+        // Whether the mark says the file's line `number` is settled.
+        bool settles(qint64 number) const
+        {
+            return number <= line && !unsettled.contains(number);
+        }
     };
 
     // The key of a file whose first swipe line is `text`, line `number`.
@@ -66,6 +72,19 @@ public:
     // behind the one kept changes nothing. Where the table cannot keep the
     // unsettled lines, the line recorded stays before the first of them.
     static void record(db::Connection &connection, const Mark &mark, const QString &door);
+    // What one writer settled of a file, in the caller's transaction, which
+    // holds the roster writers' turn (RosterWriter::takeTurn), as every
+    // writer that moves a mark does: the mark is read as the database keeps
+    // it now and moves on to `line` (its end at `bytes`, 0 when not known);
+    // the lines of `taken` leave its unsettled ones, and those of `waiting`
+    // that it moves past are named unsettled; any other line it moves past
+    // is settled. So the door and a person's import of its file each move
+    // the mark from where the other left it, and a line one of them settled
+    // is never named unsettled again.
+    static void settle(db::Connection &connection, const QString &fileName,
+                       const QString &fileKey, qint64 line, qint64 bytes,
+                       const QList<qint64> &taken, const QList<qint64> &waiting,
+                       const QString &door);
     // Every mark kept.
     static QList<Mark> marks(db::Connection &connection);
     // The mark of one file, when the database keeps one (never makes the

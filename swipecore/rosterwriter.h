@@ -68,6 +68,11 @@ public:
     // so that a day has one row and a swipe is stored once, whatever other
     // PCs write at the same moment (see db::Connection::lockForWriting).
     static void takeTurn(db::Connection &connection);
+    // Takes the turn as takeTurn does, and bounds every lock the
+    // transaction's statements then wait for (another program's LOCK TABLE
+    // on a server) by the connection's writer wait, as the turn itself is:
+    // the door's tries, which set a swipe aside rather than wait long.
+    static void takeTurnBriefly(db::Connection &connection);
 
     // The statement texts on a backend, prepared once per connection.
     struct Statements

@@ -6,6 +6,7 @@
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
 #include "syncfilereader.h"
+#include "unstoredledger.h"
 
 #include "datefunctions.h"
 #include "platform/core/connection.h"
@@ -15,6 +16,7 @@
 #include "platform/core/wholefile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -107,10 +109,10 @@ private:
 class WriterWait
 {
 public:
-    explicit WriterWait(db::Connection &connection)
+    WriterWait(db::Connection &connection, int ms)
         : m_connection(connection), m_before(connection.writerWait())
     {
-        connection.setWriterWait(SwipeFileImport::writerWaitMs);
+        connection.setWriterWait(ms);
     }
     ~WriterWait()
     {
@@ -182,6 +184,20 @@ struct UnknownLine
                       .arg(shownText(QDir::toNativeSeparators(path))));
 }
 
+// The summary of an import that takes the file up after afterLine, with the
+// lines among those it names unsettled.
+SwipeImportSummary takingUp(const QString &path, qint64 afterLine, const QList<qint64> &unsettled)
+{
+    SwipeImportSummary summary;
+    summary.file = path;
+    summary.afterLine = std::max<qint64>(0, afterLine);
+    for (const qint64 number : unsettled)
+        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
+            summary.unsettledLines << number;
+    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    return summary;
+}
+
 } // namespace
 
 QString SwipeImportSummary::text() const
@@ -218,6 +234,10 @@ QString SwipeImportSummary::text() const
         text += QStringLiteral(", %1 already there").arg(alreadyThere);
     if (notStored() > 0)
         text += QStringLiteral(", %1 not stored").arg(notStored());
+    if (failedLines > 0)
+        text += QStringLiteral(", %1 the database could not store now").arg(failedLines);
+    if (untriedLines > 0)
+        text += QStringLiteral(", %1 not tried").arg(untriedLines);
     text += QLatin1Char('.');
     if (doorMarks && passedOver > 0)
         text += QStringLiteral(" %1 passed over: the door that wrote the file settled them "
@@ -226,20 +246,26 @@ QString SwipeImportSummary::text() const
                     .arg(counted(passedOver, "swipe was", "swipes were"));
     if (notStored() > 0)
         text += QStringLiteral("\n\nNot stored:\n") + namedLines;
+    if (failedLines > 0)
+        text += QStringLiteral("\n\nThe database answered but could not store these now; "
+                               "each waits alone and is tried again:\n")
+                + namedFailures;
+    if (untriedLines > 0)
+        text += QStringLiteral("\n\nThe swipes after them were not tried now, as the "
+                               "database's failures took too long; they are tried again.");
     return text;
+}
+
+QString SwipeFileImport::databaseWords(const QString &error)
+{
+    return shownText(error.section(QLatin1Char('\n'), 0, 0).trimmed());
 }
 
 SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path,
                                         qint64 afterLine, const SettleAs *settleAs,
                                         const QList<qint64> &unsettled)
 {
-    SwipeImportSummary summary;
-    summary.file = path;
-    summary.afterLine = std::max<qint64>(0, afterLine);
-    for (const qint64 number : unsettled)
-        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
-            summary.unsettledLines << number;
-    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    SwipeImportSummary summary = takingUp(path, afterLine, unsettled);
     // A line passed over: settled before, and not named unsettled.
     const auto passed = [&summary](qint64 number) {
         return number <= summary.afterLine
@@ -288,7 +314,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         }
         summary.namedLines = bad.text();
     } catch (const std::exception &e) {
-        summary.problem = describe(e, connection);
+        summary.problem = databaseWords(describe(e, connection));
         return summary;
     }
     if (summary.badLines > 0)
@@ -301,20 +327,26 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         notStored.add(*torn, tornWhy());
         summary.namedLines = notStored.text();
     };
-    // Recorded settled in the transaction that stores the file's swipes.
-    const auto recordSettled = [&] {
+    // Recorded settled in the transaction that stores the file's swipes:
+    // the catch-up to the file's end, a person's import to the last line it
+    // stored (a door may be writing the torn one), with the unsettled lines
+    // it took.
+    const auto recordSettled = [&](const QList<qint64> &taken) {
         if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
             return;
-        settled.fileName = settleAs->fileName;
-        DoorSettled::record(connection, settled, settleAs->door);
+        const bool toEnd = settleAs->toEnd || (lastLine == settled.line && !torn);
+        DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
+                            settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0,
+                            taken, {}, settleAs->door);
     };
     if (summary.swipes == 0) {
         // A torn last line alone: named, and settled all the same.
-        if (settleAs && torn) {
+        if (settleAs && settleAs->toEnd && torn) {
             try {
                 DoorSettled::kept(connection);
                 db::Transaction transaction(connection);
-                recordSettled();
+                RosterWriter::takeTurn(connection);
+                recordSettled({});
                 transaction.commit();
             } catch (const std::exception &) {
                 // The door's list still says it; the next start names it again.
@@ -327,7 +359,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
 
     try {
         StaffBookkeeping::requireStaffDatabase(connection);
-        WriterWait wait(connection);
+        WriterWait wait(connection, settleAs ? settleAs->writerWait : writerWaitMs);
         if (!connection.inTransaction()) {
             // Before the import's transaction, so that a database that cannot
             // take the index (a user without the right on a server) still
@@ -348,8 +380,21 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         }
         db::Transaction transaction(connection);
         // The whole file in one turn of the roster's writers, as SQLite's
-        // write lock gives it there.
-        RosterWriter::takeTurn(connection);
+        // write lock gives it there; the door's catch-up waits briefly.
+        if (settleAs && settleAs->toEnd)
+            RosterWriter::takeTurnBriefly(connection);
+        else
+            RosterWriter::takeTurn(connection);
+        // The mark as it stands now that no other writer moves it: lines it
+        // settled since it was read (the running door, another import) are
+        // passed over too.
+        std::optional<DoorSettled::Mark> now;
+        if (settleAs && !settled.fileKey.isEmpty()) {
+            DoorSettled::Mark mark;
+            if (DoorSettled::find(connection, settleAs->fileName, settled.fileKey, &mark))
+                now = mark;
+        }
+        qint64 settledSince = 0;
         RosterWriter writer(connection);
         RosterBatch batch(connection);
         QHash<QString, QString> members;
@@ -393,6 +438,10 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (passed(line.number))
                 continue;
             ++seen;
+            if (now && now->settles(line.number)) {
+                ++settledSince;
+                continue;
+            }
             const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
             if (!swipe || line.number > lastLine)
                 fileChanged(path);
@@ -426,8 +475,13 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         if (seen < summary.swipes)
             fileChanged(path);
         writeStretch();
+        summary.swipes -= settledSince;
+        summary.passedOver += settledSince;
+        if (now)
+            summary.unsettledLines.removeIf(
+                [&now](qint64 number) { return now->settles(number); });
         if (settleAs) {
-            recordSettled();
+            recordSettled(summary.unsettledLines);
             failpoint("catchup-commit-before");
         }
         transaction.commit();
@@ -436,12 +490,125 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     } catch (const std::exception &e) {
         summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
         summary.tornLines = 0;
-        summary.problem = describe(e, connection);
+        summary.problem = databaseWords(describe(e, connection));
         return summary;
     }
     summary.imported = true;
     summary.namedLines = notStored.text();
     nameTorn();
+    return summary;
+}
+
+SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, const QString &path,
+                                                qint64 afterLine, const SettleAs &settleAs,
+                                                const QList<qint64> &unsettled, int giveUpMs)
+{
+    SwipeImportSummary summary = takingUp(path, afterLine, unsettled);
+    NamedLines notStored;
+    NamedLines failures;
+    // The lines the database failed now: named unsettled once a later line
+    // moves the mark past them.
+    QList<qint64> waiting;
+    qint64 failingMs = 0;
+    const qint64 bytes = QFileInfo(path).size();
+    QString key;
+    qint64 lastLine = 0;
+    QString why;
+    try {
+        WriterWait wait(connection, settleAs.writerWait);
+        DoorSettled::kept(connection);
+        RosterWriter writer(connection);
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine line;
+        bool ended = true;
+        while (reader.next(line)) {
+            if (key.isEmpty())
+                key = DoorSettled::fileKey(line.number, line.text);
+            lastLine = line.number;
+            const bool taken = std::binary_search(summary.unsettledLines.cbegin(),
+                                                  summary.unsettledLines.cend(), line.number);
+            if (line.number <= summary.afterLine && !taken) {
+                ++summary.passedOver;
+                continue;
+            }
+            if (line.unterminated) {
+                summary.tornLines = 1;
+                notStored.add(line, tornWhy());
+                break;
+            }
+            const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
+            if (!swipe)
+                fileChanged(path);
+            ++summary.swipes;
+            if (failingMs > giveUpMs) {
+                ++summary.untriedLines;
+                ended = false;
+                continue;
+            }
+            RosterWriter::Outcome outcome = RosterWriter::Outcome::Stored;
+            bool known = true;
+            bool settledBefore = false;
+            QElapsedTimer tried;
+            tried.start();
+            try {
+                db::Transaction transaction(connection);
+                RosterWriter::takeTurnBriefly(connection);
+                DoorSettled::Mark now;
+                settledBefore = DoorSettled::find(connection, settleAs.fileName, key, &now)
+                                && now.settles(line.number);
+                if (!settledBefore) {
+                    const QString member = writer.memberFor(swipe->identifier);
+                    known = !member.isEmpty();
+                    if (known)
+                        outcome = writer.store(member, swipe->dayNumber, swipe->time,
+                                               swipe->code, {}, swipe->ordinal);
+                    DoorSettled::settle(connection, settleAs.fileName, key, line.number, 0,
+                                        {line.number}, waiting, settleAs.door);
+                }
+                transaction.commit();
+            } catch (const std::exception &e) {
+                failingMs += tried.elapsed();
+                waiting << line.number;
+                ++summary.failedLines;
+                failures.add(line, databaseWords(describe(e, connection)));
+                continue;
+            }
+            if (settledBefore) {
+                --summary.swipes;
+                ++summary.passedOver;
+                summary.unsettledLines.removeOne(line.number);
+            } else if (!known) {
+                ++summary.unknownStaff;
+                notStored.add(line, QStringLiteral("no staff member has the identifier '%1'")
+                                        .arg(SyncFileReader::excerpt(swipe->identifier)));
+            } else if (outcome == RosterWriter::Outcome::DayFull) {
+                ++summary.dayFull;
+                notStored.add(line, dayFullWhy(swipe->dayNumber));
+            } else {
+                ++(outcome == RosterWriter::Outcome::Stored ? summary.stored
+                                                            : summary.alreadyThere);
+            }
+        }
+        // Read to its end: the mark past its last line (a torn one, unknown
+        // staff), but those that wait.
+        if (ended && !key.isEmpty()) {
+            try {
+                db::Transaction transaction(connection);
+                RosterWriter::takeTurn(connection);
+                DoorSettled::settle(connection, settleAs.fileName, key, lastLine, bytes, {},
+                                    waiting, settleAs.door);
+                transaction.commit();
+            } catch (const std::exception &) {
+                // Those lines are taken up again, which only asks again.
+            }
+        }
+    } catch (const std::exception &e) {
+        summary.problem = databaseWords(describe(e, connection));
+        return summary;
+    }
+    summary.imported = true;
+    summary.namedLines = notStored.text();
+    summary.namedFailures = failures.text();
     return summary;
 }
 
@@ -466,9 +633,13 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
             // A database that cannot say meets the import's own failure.
         }
     }
-    if (!known)
+    const QFileInfo info(path);
+    if (!known && (key.isEmpty() || !UnstoredLedger::isDoorFileName(info.fileName())))
         return run(connection, path);
-    SwipeImportSummary summary = run(connection, path, mark.line, nullptr, mark.unsettled);
+    // What it stores is settled in the door's mark of the file.
+    const SettleAs settleAs{info.fileName(), DoorSettled::doorOf(info.absolutePath()), false};
+    SwipeImportSummary summary =
+        run(connection, path, known ? mark.line : 0, &settleAs, mark.unsettled);
     summary.doorMarks = true;
     return summary;
 }

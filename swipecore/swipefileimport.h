@@ -34,12 +34,20 @@ struct SwipeImportSummary
     // it is named and not stored, the whole lines before it are.
     qint64 tornLines = 0;
     qint64 badLines = 0;
+    // Taken up line by line (SwipeFileImport::runEachLine): the lines the
+    // database failed to store while it answered, and those not tried once
+    // such failures had taken too long; both wait for the next try.
+    qint64 failedLines = 0;
+    qint64 untriedLines = 0;
+    QString namedFailures;
     // The bad lines, or else the swipes not stored, one a line: the line's
     // number, why, and its first 80 characters.
     QString namedLines;
     QString problem;
 
     qint64 notStored() const { return unknownStaff + dayFull + tornLines; }
+    // Lines left for the next try, line by line.
+    qint64 waiting() const { return failedLines + untriedLines; }
     // The summary as one message.
     QString text() const;
 };
@@ -66,10 +74,13 @@ struct SwipeImportSummary
 // With afterLine, the lines up to that one (numbered from 1, header and
 // blank lines counted) are passed over unread, as if the file began after
 // them: the door takes up only what it had not settled of an earlier run's
-// file, and the lines among them it names unsettled. With settleAs (the
-// door's catch-up), the import also records in its own transaction that the
-// file is settled to its last line (DoorSettled), so a door killed after the
-// commit never takes those lines up again.
+// file, and the lines among them it names unsettled. With settleAs (a door's
+// file: the door's catch-up, or a person's import), the import reads the
+// file's mark again once it holds the writers' turn, passes over the lines
+// settled meanwhile (by the running door, or another import), and records
+// what it stored settled in the same transaction (DoorSettled::settle), so
+// neither the door nor a later start or import stores those lines again,
+// whatever the office removes since.
 class SwipeFileImport
 {
 public:
@@ -79,6 +90,12 @@ public:
     {
         QString fileName; // in the door's folder
         QString door;     // DoorSettled::doorOf
+        // The door's own catch-up of a file no door writes any more: settled
+        // to its last line, a torn one included. Else (a person's import of
+        // a door's file, which may still grow) the lines it stored.
+        bool toEnd = true;
+        // How long its transaction waits for another program's writing.
+        int writerWait = writerWaitMs;
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,
@@ -89,8 +106,24 @@ public:
     // line) is imported past what the door settled, its unsettled lines
     // included, and the summary says how many swipes were passed over, so a
     // swipe the office removed since is not brought back; any other file is
-    // imported whole.
+    // imported whole. What it stores of a door's file (one the marks know,
+    // or named as a door names its files) is recorded settled in the file's
+    // mark, so the door does not store it again, running or at its next
+    // start.
     static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path);
+    // The door's catch-up once the whole file's transaction failed while the
+    // database answered: the file read once, each line stored (or refused)
+    // in a transaction of its own with its settling (DoorSettled::settle),
+    // so a line the database fails waits alone, named unsettled in the mark
+    // once a later line moves it past, and every other is stored. Lines
+    // after failures that took longer than giveUpMs in all are not tried;
+    // they stay after the mark. A person's import stays all or nothing (run).
+    static SwipeImportSummary runEachLine(db::Connection &connection, const QString &path,
+                                          qint64 afterLine, const SettleAs &settleAs,
+                                          const QList<qint64> &unsettled, int giveUpMs);
+    // What a message quotes of a database's failure: its first line, spelled
+    // out; the lines after it name the statement tried.
+    static QString databaseWords(const QString &error);
 };
 
 } // namespace qelm

@@ -34,20 +34,14 @@ QString folded(const QString &card)
     return card.toLower();
 }
 
-// Tries of a swipe that fails while the database answers before it is set
-// aside for the swipes behind it.
+// Rounds of a swipe that fails while the database answers before it is set
+// aside for the swipes behind it (each round tries it twice, the second
+// time on a connection opened afresh).
 constexpr int headRounds = 2;
 // While nothing else is to be done, the swipes set aside are tried again
 // this many retry intervals apart (half a minute by default), so that a
 // door left alone overnight stores them once the database takes them.
 constexpr int asideIdleRounds = 30;
-
-// What a swipe log line quotes of a database's error: its first line,
-// spelled out; the lines after it name the statement tried.
-QString databaseWords(const QString &error)
-{
-    return shownText(error.section(QLatin1Char('\n'), 0, 0).trimmed());
-}
 
 } // namespace
 
@@ -305,14 +299,25 @@ void SwipeQueue::work()
     // The head's rounds that failed while the database answered; while it is
     // tried again, the queue waits for retryAt as for an unreachable one.
     int headFailures = 0;
-    // When those set aside are tried again, after a later swipe is stored.
+    // When those set aside are tried again while the queue idles; and, once
+    // a later swipe is stored (asideDue), not before a retry interval after
+    // their last try.
     QDeadlineTimer asideAt;
+    QDeadlineTimer asideSoonest;
+    bool asideDue = false;
+    const auto triedAside = [&](bool all) {
+        asideDue = false;
+        asideSoonest.setRemainingTime(m_retryMs);
+        if (!all)
+            asideAt.setRemainingTime(qint64(m_retryMs) * asideIdleRounds);
+    };
     for (;;) {
         Queued swipe;
         Earlier earlier;
         QString database;
         UnstoredLedger *ledger = nullptr;
         enum class Job { Connect, Review, Consult, Earlier, Swipe, Aside } job = Job::Connect;
+        bool asideNow = false;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
@@ -328,15 +333,23 @@ void SwipeQueue::work()
                 const bool holding = m_away || headFailures > 0 || m_unfiledWaits;
                 if (work && (!holding || retryAt.hasExpired()))
                     break;
-                // Those set aside, when the queue has nothing else to do.
-                if (!work && !m_aside.isEmpty() && asideAt.hasExpired())
+                // Those set aside: after a later swipe was stored, and while
+                // the queue has nothing else to do.
+                const bool aside = (!m_aside.isEmpty() || !m_earlierAgain.isEmpty())
+                                   && m_connectPending.isNull();
+                asideNow = aside
+                           && ((asideDue && asideSoonest.hasExpired())
+                               || (!work && asideAt.hasExpired()));
+                if (asideNow)
                     break;
+                QDeadlineTimer until(QDeadlineTimer::Forever);
                 if (holding && work)
-                    m_wake.wait(&m_mutex, retryAt);
-                else if (!m_aside.isEmpty())
-                    m_wake.wait(&m_mutex, asideAt);
-                else
-                    m_wake.wait(&m_mutex);
+                    until = retryAt;
+                if (aside && asideDue)
+                    until = std::min(until, asideSoonest);
+                if (aside && !work)
+                    until = std::min(until, asideAt);
+                m_wake.wait(&m_mutex, until);
             }
             if (m_stopping)
                 break;
@@ -348,6 +361,8 @@ void SwipeQueue::work()
             } else if (m_consultPending) {
                 job = Job::Consult;
                 database = m_earlierConnection;
+            } else if (asideNow) {
+                job = Job::Aside;
             } else if (m_earlierNext < m_earlier.size()) {
                 job = Job::Earlier;
                 earlier = m_earlier.at(m_earlierNext);
@@ -358,8 +373,6 @@ void SwipeQueue::work()
                 // Read before any database was named: the one named since.
                 if (swipe.connectionString.isEmpty())
                     swipe.connectionString = m_database;
-            } else if (m_connectPending.isNull() && !m_aside.isEmpty()) {
-                job = Job::Aside;
             } else {
                 std::swap(database, m_connectPending);
             }
@@ -389,8 +402,8 @@ void SwipeQueue::work()
             continue;
         }
         if (job == Job::Aside) {
-            if (!retryAside(ledger))
-                asideAt.setRemainingTime(qint64(m_retryMs) * asideIdleRounds);
+            const bool swipes = retryAside(ledger);
+            triedAside(retryEarlier(ledger) && swipes);
             continue;
         }
         if (job == Job::Earlier) {
@@ -441,6 +454,8 @@ void SwipeQueue::work()
             }
             headFailures = 0;
             setAside(swipe, outcome.error);
+            // Just tried: again after a later swipe is stored, or idling.
+            triedAside(false);
             continue;
         }
         headFailures = 0;
@@ -459,9 +474,10 @@ void SwipeQueue::work()
             settle(swipe, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
-        // The database took a write: those set aside are tried again.
-        if (!failed && asideAt.hasExpired() && !retryAside(ledger))
-            asideAt.setRemainingTime(m_retryMs);
+        // The database took a write: those set aside are tried again, a
+        // retry interval after their last try at the soonest.
+        if (outcome.stored)
+            asideDue = true;
     }
     // The connection belongs to this thread.
     m_connection.reset();
@@ -477,7 +493,8 @@ void SwipeQueue::keepUnfiled(const Queued &swipe, const QString &why)
                        "refused it (%3): it is kept and offered to the database again until "
                        "it is stored.")
             .arg(shownText(swipe.card),
-                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), databaseWords(why));
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 SwipeFileImport::databaseWords(why));
     QMetaObject::invokeMethod(
         this, [this, text] { emit noted(text); }, Qt::QueuedConnection);
 }
@@ -556,20 +573,6 @@ QString SwipeQueue::door() const
     return m_door;
 }
 
-DoorSettled::Mark SwipeQueue::markOf(const Queued &swipe) const
-{
-    DoorSettled::Mark mark{m_syncName, swipe.fileKey, swipe.fileLine, swipe.fileBytes, {}};
-    // One set aside and stored later leaves the mark where it stands.
-    if (m_markLine > swipe.fileLine) {
-        mark.line = m_markLine;
-        mark.bytes = m_markBytes;
-    }
-    for (const qint64 line : m_asideLines)
-        if (line != swipe.fileLine)
-            mark.unsettled << line;
-    return mark;
-}
-
 qint64 SwipeQueue::listLine() const
 {
     return m_asideLines.isEmpty() ? m_markLine : std::min(m_markLine, m_asideLines.first() - 1);
@@ -598,7 +601,7 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
     m_asideLines.append(swipe.fileLine);
     // One line of the swipe log: the first line of the database's words, as
     // for a swipe in no sync file (the rest is the statement tried).
-    const QString why = databaseWords(error);
+    const QString why = SwipeFileImport::databaseWords(error);
     QString text =
         QStringLiteral("The swipe of %1 read at %2 waits in the sync file %3 (line %4): the "
                        "database could not store it (%5). The swipes after it are stored "
@@ -625,6 +628,11 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
                                "add it), so the mark stays before it: the next start takes up "
                                "the swipes after it again too, storing none twice, but one the "
                                "office removes meanwhile comes back.");
+    note(text);
+}
+
+void SwipeQueue::note(const QString &text)
+{
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -636,26 +644,32 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
 
 bool SwipeQueue::retryAside(UnstoredLedger *ledger)
 {
-    while (!m_stopping) {
-        Queued swipe;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_aside.isEmpty())
-                return true;
-            swipe = m_aside.first();
-        }
+    // Each in turn: one the database still fails waits alone, and those
+    // after it are tried all the same.
+    QList<Queued> aside;
+    {
+        QMutexLocker lock(&m_mutex);
+        aside = m_aside;
+    }
+    bool all = true;
+    for (const Queued &swipe : std::as_const(aside)) {
+        if (m_stopping)
+            return false;
         const Outcome outcome = store(swipe);
-        if (outcome.refusal == Refusal::Failed)
-            return false; // tried again after a later swipe, or at the next start
+        if (outcome.refusal == Refusal::Failed) {
+            all = false; // tried again after a later swipe, or at the next start
+            continue;
+        }
         {
             QMutexLocker lock(&m_mutex);
-            m_aside.removeFirst();
+            m_aside.removeIf(
+                [&swipe](const Queued &waiting) { return waiting.ticket == swipe.ticket; });
         }
         settle(swipe, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
     }
-    return true;
+    return all;
 }
 
 void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString,
@@ -674,6 +688,7 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         goAway(QString::fromLocal8Bit(e.what()));
         return;
     }
+    qint64 waiting = 0;
     const QString name = QFileInfo(earlier.path).fileName();
     // Read through the descriptor that was checked: nothing put at the name
     // meanwhile (a link to a file elsewhere) is read.
@@ -693,23 +708,12 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         if (!gone)
             text += staysListed;
     } else {
-        const QString readPath = UnstoredLedger::readPath(fd);
-        const SwipeFileImport::SettleAs settleAs{name, door()};
-        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
-                                       earlier.unsettled);
-        // A database back only since the import failed answers a second
-        // one: that answer, not the outage, settles the file.
-        bool answers = summary.imported || (!m_stopping && reachable(connectionString, why));
-        if (!summary.imported && answers) {
-            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
-                                           earlier.unsettled);
-            answers = summary.imported || (!m_stopping && reachable(connectionString, why));
-        }
+        bool answers = false;
+        summary = takeUp(earlier, fd, connectionString, &answers, &why);
         ::close(fd);
-        summary.file = earlier.path;
-        summary.problem.replace(readPath, QDir::toNativeSeparators(earlier.path));
-        if (!summary.imported && (m_stopping || !answers)) {
-            // Listed as it was, for the next try or the next start.
+        if ((!summary.imported || summary.waiting() > 0) && (m_stopping || !answers)) {
+            // Listed as it was, for the next try or the next start; what it
+            // stored is settled in the mark already.
             if (!m_stopping)
                 goAway(summary.problem.isEmpty() ? why : summary.problem);
             return;
@@ -722,6 +726,15 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             settled = false;
             text += staysListed;
         }
+        // Lines it failed alone: tried again in the run as those set aside
+        // are, and listed for the next start meanwhile.
+        if (summary.imported && summary.waiting() > 0) {
+            settled = false;
+            waiting = summary.waiting();
+            text += QStringLiteral("\n\nIt stays listed: the swipes that wait are tried again "
+                                   "after a later swipe is stored, and at the latest at the "
+                                   "next start.");
+        }
     }
     if (!m_stopping)
         cameBack();
@@ -733,7 +746,12 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     {
         QMutexLocker lock(&m_mutex);
         ++m_earlierNext;
-        m_earlierSwipes -= earlier.swipes;
+        m_earlierSwipes -= earlier.swipes - waiting;
+        if (waiting > 0) {
+            Earlier again = earlier;
+            again.swipes = waiting;
+            m_earlierAgain.append(again);
+        }
     }
     const bool stored = summary.imported;
     const bool listed = !settled;
@@ -747,6 +765,89 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             emit pendingChanged();
         },
         Qt::QueuedConnection);
+}
+
+SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
+                                      const QString &connectionString, bool *answers,
+                                      QString *why)
+{
+    const QString readPath = UnstoredLedger::readPath(fd);
+    const SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(), door(), true,
+                                             writerWaitMs};
+    // The whole file in one transaction, the quick road; where the database
+    // fails it while it answers (one line a trigger refuses, another program
+    // holding the writers' turn), line by line, so that a line it fails
+    // waits alone and every other is stored.
+    SwipeImportSummary summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine,
+                                                      &settleAs, earlier.unsettled);
+    // A database back only since the import failed answers the lines: that
+    // answer, not the outage, settles them.
+    *answers = summary.imported || (!m_stopping && reachable(connectionString, *why));
+    if (!summary.imported && summary.badLines == 0 && *answers) {
+        summary = SwipeFileImport::runEachLine(*m_connection, readPath, earlier.afterLine,
+                                               settleAs, earlier.unsettled, asideWithinMs());
+        *answers = (summary.imported && summary.waiting() == 0)
+                   || (!m_stopping && reachable(connectionString, *why));
+    }
+    summary.file = earlier.path;
+    summary.problem.replace(readPath, QDir::toNativeSeparators(earlier.path));
+    return summary;
+}
+
+bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
+{
+    QList<Earlier> again;
+    QString database;
+    {
+        QMutexLocker lock(&m_mutex);
+        again = m_earlierAgain;
+        database = m_earlierConnection;
+    }
+    bool all = true;
+    for (const Earlier &earlier : std::as_const(again)) {
+        if (m_stopping)
+            return false;
+        const QString name = QFileInfo(earlier.path).fileName();
+        QString why;
+        bool gone = true;
+        int fd = -1;
+        try {
+            connectTo(database);
+            fd = ledger ? ledger->openListed(name, &why, &gone) : -1;
+        } catch (const std::exception &) {
+            return false; // tried again later
+        }
+        qint64 left = earlier.swipes;
+        SwipeImportSummary summary;
+        if (fd >= 0) {
+            bool answers = false;
+            summary = takeUp(earlier, fd, database, &answers, &why);
+            ::close(fd);
+            if (summary.imported && answers)
+                left = summary.waiting();
+        } else {
+            left = 0; // not readable now: the next start takes it up, as listed
+        }
+        if (fd >= 0 && left == 0 && ledger)
+            ledger->settle(name, earlier.lastLine);
+        {
+            QMutexLocker lock(&m_mutex);
+            for (qsizetype i = 0; i < m_earlierAgain.size(); ++i) {
+                if (m_earlierAgain.at(i).path != earlier.path)
+                    continue;
+                m_earlierSwipes -= m_earlierAgain.at(i).swipes - left;
+                if (left == 0)
+                    m_earlierAgain.removeAt(i);
+                else
+                    m_earlierAgain[i].swipes = left;
+                break;
+            }
+        }
+        all = all && left == 0;
+        if (fd >= 0 && summary.imported && summary.stored + summary.alreadyThere > 0)
+            note(summary.text());
+    }
+    return all;
 }
 
 bool SwipeQueue::reachable(const QString &connectionString, QString &why)
@@ -787,7 +888,10 @@ void SwipeQueue::connectTo(const QString &connectionString)
         return;
     m_connection.reset();
     std::unique_ptr<db::Connection> opened(modRtvCore::openStaffDatabase(connectionString));
-    opened->setWriterWait(SwipeFileImport::writerWaitMs);
+    // A swipe waits briefly for another program's writing, a few tries,
+    // and is then set aside (asideWithinMs), so that no other writer holds
+    // the cards behind it for long.
+    opened->setWriterWait(writerWaitMs);
     opened->setWriterWaitObserver([this](int) {
         if (!m_waiting) {
             m_waiting = true;
@@ -833,7 +937,21 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         RosterWriter writer(*m_connection);
         const QString userId =
             swipe.userId.isEmpty() ? writer.userIdForCard(swipe.card) : swipe.userId;
-        if (!userId.isEmpty()) {
+        // A person's import of this file may have stored the swipe (and the
+        // office removed it since): the mark, read in the writers' turn,
+        // says so, and the swipe is settled without being stored again.
+        bool settledBefore = false;
+        if (!userId.isEmpty())
+            RosterWriter::takeTurnBriefly(*m_connection);
+        if (marked && !userId.isEmpty()) {
+            DoorSettled::Mark mark;
+            settledBefore = DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &mark)
+                            && mark.settles(swipe.fileLine);
+        }
+        if (settledBefore) {
+            outcome.stored = true;
+            outcome.name = clsRtvCore::userRealName(*m_connection, userId);
+        } else if (!userId.isEmpty()) {
             const RosterWriter::Outcome written = writer.store(
                 userId, swipe.line.dayNumber, swipe.line.time, swipe.code, {}, swipe.line.ordinal);
             if (written == RosterWriter::Outcome::DayFull) {
@@ -850,8 +968,14 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // An unknown card writes nothing, and so waits for no other writer:
         // the next swipe stored marks its line too, and a start that takes
         // it up again only asks again.
-        if (marked && outcome.refusal != Refusal::UnknownCard)
-            DoorSettled::record(*m_connection, markOf(swipe), door());
+        if (marked && outcome.refusal != Refusal::UnknownCard && !settledBefore) {
+            // One set aside and stored later leaves the mark where it stands.
+            const bool past = m_markLine > swipe.fileLine;
+            DoorSettled::settle(*m_connection, m_syncName, swipe.fileKey,
+                                past ? m_markLine : swipe.fileLine,
+                                past ? m_markBytes : swipe.fileBytes, {swipe.fileLine},
+                                m_asideLines, door());
+        }
         failpoint("door-commit-before");
         transaction.commit();
         failpoint("door-commit-after");

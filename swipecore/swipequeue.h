@@ -1,5 +1,6 @@
 #pragma once
 
+#include "swipefileimport.h"
 #include "syncfilewriter.h"
 #include "unstoredledger.h"
 
@@ -41,13 +42,16 @@ class Connection;
 // card, a full day) give it up; it stays in the sync file.
 //
 // A swipe the database fails to store while it answers (a deadlock, a
-// timeout, a trigger, a full disk on the server) is not given up: it is
-// tried again at the head of the queue a few times, retryInterval apart, as
-// such causes pass; then it is set aside, unsettled, so that the swipes
-// behind it are stored meanwhile, and tried again after a later swipe is
-// stored (retryInterval apart), while the queue has nothing else to do
-// (every 30 retryIntervals), and at the latest by the next start. It is
-// counted among those that wait and said (noted). One whose line could not
+// timeout, a trigger, a full disk on the server, another program holding
+// the writers' turn past writerWaitMs) is not given up: it is tried again
+// at the head of the queue a few times, retryInterval apart, as such causes
+// pass; then, within asideWithinMs, it is set aside, unsettled, so that the
+// swipes behind it are stored meanwhile, and tried again after a later
+// swipe is stored (retryInterval after its last try at the soonest), while
+// the queue has nothing else to do (every 30 retryIntervals), and at the
+// latest by the next start; each swipe set aside is tried on its own, so
+// one the database keeps failing holds no other. It is counted among those
+// that wait and said (noted). One whose line could not
 // be written (a full disk here) cannot be set aside, as no file brings it
 // back: it waits at the head, and is offered again every retryInterval
 // until it is stored.
@@ -62,7 +66,9 @@ class Connection;
 // that claims the folder takes up exactly those lines of each earlier file
 // (SwipeFileImport from the line after the later of the list's line and the
 // database's, and the unsettled lines, recording the file settled in its
-// own transaction), on its thread and before this run's swipes: a swipe
+// own transaction; where the database fails that transaction while it
+// answers, line by line, so a line it fails waits alone and the file stays
+// listed for it), on its thread and before this run's swipes: a swipe
 // stored before, and maybe removed by the office since, is never brought
 // back, whatever became of the list. A list that cannot take the file (a
 // full disk) is tried again at each swipe and at the end, and said (noted).
@@ -114,6 +120,14 @@ public:
         QList<qint64> unsettled; // its lines up to afterLine not settled
     };
     static constexpr int defaultRetryMs = 1000;
+    // How long one try of a swipe (or of the catch-up's transaction) waits
+    // for another program's writing of the database, all its lock waits
+    // included.
+    static constexpr int writerWaitMs = 2000;
+    // The time a swipe the database fails while it answers is tried before
+    // it is set aside: two rounds a retry interval apart, each of two tries
+    // that wait up to writerWaitMs (nine seconds by default).
+    int asideWithinMs() const { return 4 * writerWaitMs + m_retryMs; }
 
     // Takes the sync file folder (modRtvCore::syncFolder) for this queue's
     // door: its list of unstored swipes and the earlier runs' files in it.
@@ -200,14 +214,14 @@ private:
     // The swipe's line is settled (its mark in the database already): the
     // list follows.
     void settle(const Queued &swipe, UnstoredLedger *ledger);
-    // The file's mark once the swipe is settled: past its line, the lines
-    // set aside (but its own) named unsettled.
-    DoorSettled::Mark markOf(const Queued &swipe) const;
     // The line the list may say: never one set aside.
     qint64 listLine() const;
+    // Says text (noted), from the thread, and that pending() may differ.
+    void note(const QString &text);
     // A swipe that failed while the database answers: set aside, and said.
     void setAside(const Queued &swipe, const QString &error);
-    // Tries the swipes set aside again, in order, until one fails (false).
+    // Tries each swipe set aside again, in order; false when any still
+    // fails.
     bool retryAside(UnstoredLedger *ledger);
     QString door() const;
     // Tries again to list this run's file; says how it went.
@@ -222,6 +236,13 @@ private:
     void keepUnfiled(const Queued &swipe, const QString &why);
     void cameBack();
     void catchUp(const Earlier &earlier, const QString &connectionString, UnstoredLedger *ledger);
+    // Imports what waits of an earlier run's file, read through fd: the whole
+    // in one transaction, else line by line. answers: the database answered.
+    SwipeImportSummary takeUp(const Earlier &earlier, int fd, const QString &connectionString,
+                              bool *answers, QString *why);
+    // Takes up again the earlier files with lines the database failed alone;
+    // false when any still waits.
+    bool retryEarlier(UnstoredLedger *ledger);
     void deliver(const Outcome &outcome);
 
     mutable QMutex m_mutex;
@@ -230,6 +251,7 @@ private:
     QList<Earlier> m_earlier;                 // earlier runs' files, oldest first
     qsizetype m_earlierNext = 0;              // the first not yet taken up
     qint64 m_earlierSwipes = 0;               // the swipes of those left
+    QList<Earlier> m_earlierAgain; // taken up but for lines that wait (swipes: those)
     qint64 m_earlierHint = 0;                 // the list's count of them, till the marks'
     QList<Queued> m_aside;                    // failed while the database answered
     QString m_earlierConnection;              // the database they go to

@@ -3,7 +3,9 @@
 // sync file line cannot be written is still offered to the database and
 // stored once the database takes it (a staff database on the same full disk
 // only once room is made); the failure is said at once, on standard error
-// by an unattended door and in the window.
+// by an unattended door and in the window. And the unattended door while
+// another program holds a write lock of the database past the door's wait:
+// the wait and the swipe set aside are said on standard error.
 
 #include "monitor/frmmain.h"
 #include "monitor/modpreferences.h"
@@ -15,12 +17,14 @@
 #include "platform/core/connection.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/core/transaction.h"
 #include "platform/trayicon.h"
 #include "doorprocess.h"
 #include "testsupport.h"
 #include "swipecore/tests/stafffixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -159,6 +163,62 @@ private slots:
         QVERIFY2(!said.contains("no import brings it"), said.constData());
         // The reader's bytes reached standard error spelled out.
         QCOMPARE(actedOn(said), QString());
+        QCOMPARE(door.state(), QProcess::Running);
+    }
+
+    // Another program holds a write lock (BEGIN IMMEDIATE on SQLite, LOCK
+    // TABLE on PostgreSQL): the unattended door says on standard error that
+    // it waits and, within its bound, that the card is set aside; once the
+    // lock is let go, the next card is stored and the one set aside after it.
+    void anUnattendedDoorWhileAnotherHoldsTheWritersTurn_data() { test::backendRows(); }
+    void anUnattendedDoorWhileAnotherHoldsTheWritersTurn()
+    {
+        QELM_FETCH_BACKEND();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        test::ScratchDatabases places{db::Backend(backend)};
+        const QString staff =
+            db::Backend(backend) == db::Backend::SQLite
+                ? dir.filePath(QStringLiteral("staff.mdb"))
+                : test::ScratchDatabases::connectionString(places.location(QStringLiteral("s")));
+        makeStaff(staff, false);
+        std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(staff));
+        test::PtyPair reader(dir.path(), QStringLiteral("door"));
+        QVERIFY(reader.ready());
+        test::setUpDoor(reader.b, QDir(dir.path()), staff);
+        test::DoorProcess door(dir.filePath(QStringLiteral("home")));
+        QVERIFY(door.started());
+        QVERIFY(reader.type("CARD1\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), 1, 30000);
+        QByteArray said;
+        {
+            std::unique_ptr<db::Connection> other(test::ScratchDatabases::open(staff));
+            db::Transaction lock(*other);
+            if (other->backend() == db::Backend::PostgreSQL)
+                other->execute(QStringLiteral("LOCK TABLE tblRoster"));
+            QElapsedTimer held;
+            held.start();
+            QVERIFY(reader.type("CARD2\r\n"));
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             said += door.readAllStandardError();
+                             return said.contains("The swipe of CARD2 read at ");
+                         },
+                         30000),
+                     said.constData());
+            // Two rounds a second apart, each of two tries that wait 2 s.
+            QVERIFY2(held.elapsed() < 4 * 2000 + 1000 + 3000,
+                     qPrintable(QString::number(held.elapsed())));
+            // A write lock SQLite's writers wait for is said as it is met; a
+            // table PostgreSQL's statement waits for, by the swipe set aside.
+            if (db::Backend(backend) == db::Backend::SQLite)
+                QVERIFY2(said.contains("Waiting for another program writing the database"),
+                         said.constData());
+            QVERIFY2(said.contains("waits in the sync file"), said.constData());
+            QVERIFY2(!said.contains("Statement"), said.constData());
+        }
+        QVERIFY(reader.type("CARD3\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), 3, 30000);
         QCOMPARE(door.state(), QProcess::Running);
     }
 

@@ -558,8 +558,8 @@ private slots:
         window.cmdSwipe_Click();
         QVERIFY(window.extSwipe()->PortOpen());
         const QString waiting = QStringLiteral("An earlier run left %1 swipe(s) not yet stored in "
-                                               "%1 sync files (%2 names each): they are stored "
-                                               "now - 14/12/2026 10:15:00")
+                                               "%1 sync files (%2 names each): they are taken "
+                                               "up now - 14/12/2026 10:15:00")
                                     .arg(files)
                                     .arg(logName);
         QTRY_VERIFY_WITH_TIMEOUT(window.logLines().contains(waiting), 30000);
@@ -669,9 +669,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QString listed =
-            QStringLiteral("The swipe file %1 was not imported and no swipe of it was stored; it "
-                           "can be imported again once the fault is mended. It stays listed: the "
-                           "next start takes it up again. - 14/12/2026 10:15:00")
+            QStringLiteral("The swipe file %1 was imported from line 3: 0 swipes stored, 1 the "
+                           "database could not store now. It stays listed: the swipes that wait "
+                           "are tried again after a later swipe is stored, and at the latest at "
+                           "the next start. - 14/12/2026 10:15:00")
                 .arg(shownText(paths[1]));
         const QString left =
             QStringLiteral("The swipe file %1 was not imported: 1 line is not a swipe, so no "
@@ -684,10 +685,12 @@ private slots:
         // Each file's whole summary: why the database failed Bob's.
         for (const QString &words :
              {listed.section(QStringLiteral(" It stays"), 0, 0), QStringLiteral("Bob refused"),
-              QStringLiteral("It stays listed: the next start takes it "
-                             "up again."),
+              QStringLiteral("It stays listed: the swipes that wait are tried again after a "
+                             "later swipe is stored"),
               left.section(QStringLiteral(" - "), 0, 0), done.section(QStringLiteral(" - "), 0, 0)})
             QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral("\n--\n") + text));
+        // The database's first words, never the statement tried.
+        QVERIFY2(!text.contains(QStringLiteral("Statement")), qPrintable(text));
         // Bob's file stays listed; the others are done with.
         const QByteArray kept = test::fileBytes(listPath);
         QVERIFY2(kept.contains("20261213-2.sync") && !kept.contains("20261213-1.sync")

@@ -48,33 +48,37 @@ inline QStringList storedSwipes(db::Connection &c)
 // A trigger of the database refuses the member's tblRoster rows with the
 // error `why` (as a deadlock, a timeout or a full disk on the server would
 // fail a write while the database answers), or no longer does.
+// tag names the trigger, so that several members' rows can be refused apart.
 inline void refuseRows(db::Connection &c, const QString &userId, bool refuse,
-                       const QString &why = QStringLiteral("refused by a trigger"))
+                       const QString &why = QStringLiteral("refused by a trigger"),
+                       const QString &tag = QString())
 {
     const bool sqlite = c.backend() == db::Backend::SQLite;
+    const QString name = QStringLiteral("tst_refuse") + tag;
     if (!refuse) {
         if (sqlite) {
-            c.execute(QStringLiteral("DROP TRIGGER tst_refuse_i"));
-            c.execute(QStringLiteral("DROP TRIGGER tst_refuse_u"));
+            c.execute(QStringLiteral("DROP TRIGGER %1_i").arg(name));
+            c.execute(QStringLiteral("DROP TRIGGER %1_u").arg(name));
         } else {
-            c.execute(QStringLiteral("DROP TRIGGER tst_refuse ON tblRoster"));
+            c.execute(QStringLiteral("DROP TRIGGER %1 ON tblRoster").arg(name));
         }
         return;
     }
     if (sqlite) {
         for (const char *event : {"INSERT", "UPDATE"})
-            c.execute(QStringLiteral("CREATE TRIGGER tst_refuse_%1 BEFORE %2 ON tblRoster WHEN "
+            c.execute(QStringLiteral("CREATE TRIGGER %5_%1 BEFORE %2 ON tblRoster WHEN "
                                      "NEW.UserID = '%3' BEGIN SELECT RAISE(ABORT, '%4'); END")
                           .arg(QChar::fromLatin1(char(event[0] | 0x20)), QLatin1String(event),
-                               userId, why));
+                               userId, why, name));
         return;
     }
-    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION tst_refuse() RETURNS trigger AS $$ "
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %3() RETURNS trigger AS $$ "
                              "BEGIN IF NEW.userid = '%1' THEN RAISE EXCEPTION '%2'; "
                              "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                  .arg(userId, why));
-    c.execute(QStringLiteral("CREATE TRIGGER tst_refuse BEFORE INSERT OR UPDATE ON tblRoster "
-                             "FOR EACH ROW EXECUTE FUNCTION tst_refuse()"));
+                  .arg(userId, why, name));
+    c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON tblRoster "
+                             "FOR EACH ROW EXECUTE FUNCTION %1()")
+                  .arg(name));
 }
 
 } // namespace qelm::fixture

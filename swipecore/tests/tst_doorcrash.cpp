@@ -18,8 +18,10 @@
 #include "platform/core/transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@ namespace doorcrash {
 
 const QString Ann = test::guidFor(1);
 const QString Bob = test::guidFor(2);
+const QString Cy = test::guidFor(3);
 const QDate Day(2024, 3, 4);
 
 QDateTime at(const char *time)
@@ -64,6 +67,8 @@ QStringList fileSwipes(const QString &folder)
                 user = Ann;
             else if (user == QLatin1String("CARD2"))
                 user = Bob;
+            else if (user == QLatin1String("CARD3"))
+                user = Cy;
             swipes << QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code);
         }
     }
@@ -162,6 +167,23 @@ public:
         m_process.waitForFinished(10000);
         readLines();
     }
+    // Stopped, saying it left `left` swipes in its sync file.
+    bool stopLeaving(int left)
+    {
+        const QStringList stopped{QStringLiteral("stopped %1").arg(left)};
+        return stop() && said(QStringLiteral("stopped ")) == stopped;
+    }
+    struct Read
+    {
+        const char *card;
+        int code;
+        const char *time;
+    };
+    void swipes(std::initializer_list<Read> reads)
+    {
+        for (const Read &read : reads)
+            swipe(read.card, read.code, read.time);
+    }
     bool stop()
     {
         m_process.write("stop\n");
@@ -199,6 +221,12 @@ private slots:
     void failedWithoutTheRightToAddTheColumn();
     void personImportsAfterRemovals_data();
     void personImportsAfterRemovals();
+    void personImportSettlesForTheDoor_data();
+    void personImportSettlesForTheDoor();
+    void oneRefusalHoldsNoOther_data();
+    void oneRefusalHoldsNoOther();
+    void writersTurnHeldPastTheWait_data();
+    void writersTurnHeldPastTheWait();
 
 private:
     struct Site
@@ -270,6 +298,17 @@ QStringList tst_DoorCrash::expected(Site &site, const QStringList &removedTimes)
         if (!removedTimes.contains(swipe.section(QLatin1Char('|'), 1, 1)))
             swipes << swipe;
     return swipes;
+}
+
+// A row for each case on each backend, the case in a text column.
+void caseRows(const char *column, std::initializer_list<const char *> cases)
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>(column);
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *one : cases)
+            QTest::addRow("%s %s", name, one) << int(backend) << QString::fromLatin1(one);
 }
 
 // A row for each point on each backend.
@@ -439,14 +478,8 @@ void refuseBob(db::Connection &c, bool refuse)
 
 void tst_DoorCrash::failedWhileAnswering_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("how");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how : {"stopped", "killed", "taken in the run",
-                                "taken while the door idles", "an older table",
-                                "imported by a person", "refused at the next start too"})
-            QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
+    caseRows("how", {"stopped", "killed", "taken in the run", "taken while the door idles",
+                     "an older table", "imported by a person", "refused at the next start too"});
 }
 
 // The database refuses Bob's 14:09:10 with an error while it answers: the
@@ -507,9 +540,7 @@ void tst_DoorCrash::failedWhileAnswering()
             QVERIFY2(door.said(QStringLiteral("recorded 2 "))
                          .contains(QStringLiteral("recorded 2 stored")),
                      qPrintable(door.all()));
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 0")});
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
         } else if (how == QLatin1String("taken while the door idles")) {
             // No later swipe comes: the door tries it again by itself
             // (30 of its 200 ms retry intervals apart).
@@ -519,16 +550,12 @@ void tst_DoorCrash::failedWhileAnswering()
                          .contains(QStringLiteral("recorded 2 stored")),
                      qPrintable(door.all()));
             QVERIFY(stored(*site.c).contains(bob));
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 0")});
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
         } else if (how == QLatin1String("killed")) {
             door.kill();
         } else {
             // Told it stays in the sync file for the next start.
-            QVERIFY(door.stop());
-            QCOMPARE(door.said(QStringLiteral("stopped ")),
-                     QStringList{QStringLiteral("stopped 1")});
+            QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
         }
     }
     if (how == QLatin1String("refused at the next start too")) {
@@ -539,7 +566,9 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY2(
             door.said(QStringLiteral("settled "))
                 .constFirst()
-                .endsWith(QStringLiteral("It stays listed: the next start takes it up again.")),
+                .endsWith(QStringLiteral("It stays listed: the swipes that wait are tried again "
+                                         "after a later swipe is stored, and at the latest at "
+                                         "the next start.")),
             qPrintable(door.all()));
         QVERIFY(!stored(*site.c).contains(bob));
         QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
@@ -632,8 +661,7 @@ void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
                      "before it: the next start takes up the swipes after it again too, storing "
                      "none twice, but one the office removes meanwhile comes back.")),
                  qPrintable(noted));
-        QVERIFY(door.stop());
-        QCOMPARE(door.said(QStringLiteral("stopped ")), QStringList{QStringLiteral("stopped 1")});
+        QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
     }
     QVERIFY(!StaffBookkeeping::hasDoorUnsettledLines(*site.c));
     // The mark stopped at Ann's 14:09:05, the line before Bob's.
@@ -665,12 +693,7 @@ void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
 
 void tst_DoorCrash::personImportsAfterRemovals_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("file");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *file : {"the door's", "a copy under another name", "another door's"})
-            QTest::addRow("%s %s", name, file) << int(backend) << QString::fromLatin1(file);
+    caseRows("file", {"the door's", "a copy under another name", "another door's"});
 }
 
 // An earlier run stored Ann's three and left Bob's 14:09:10 waiting; the
@@ -721,6 +744,246 @@ void tst_DoorCrash::personImportsAfterRemovals()
         QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:07|2").arg(Ann)));
     }
     QCOMPARE(stored(*site.c).count(bob), 1);
+}
+
+void tst_DoorCrash::personImportSettlesForTheDoor_data()
+{
+    caseRows("how", {"killed with a swipe after the mark", "stopped with a swipe set aside",
+                     "killed with a swipe set aside", "running with a swipe set aside"});
+}
+
+// Bob's 14:09:10 waits in the door's file (after the mark, or set aside
+// while the database refused it); a person imports the file (Rotavo
+// <file>.sync), which stores it, and the office then removes it. Neither
+// the running door's retry nor its next start brings it back: the import
+// recorded what it stored in the file's mark.
+void tst_DoorCrash::personImportSettlesForTheDoor()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, how);
+    Site site = makeSite(backend);
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    // The person's import, and the office's removal of what it stored.
+    const auto importAndRemove = [&](qint64 passedOver) {
+        const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*site.c, file);
+        QVERIFY2(summary.imported, qPrintable(summary.text()));
+        QCOMPARE(summary.stored, qint64(1));
+        QCOMPARE(summary.passedOver, passedOver);
+        QCOMPARE(stored(*site.c).count(bob), 1);
+        QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:10")), 1);
+    };
+    if (how == QLatin1String("killed with a swipe after the mark")) {
+        const QString first = leaveOneWaiting(site);
+        QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+        importAndRemove(3);
+        QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+        const QString said = startAgain(site);
+        QCOMPARE(stored(*site.c),
+                 expected(site, {QStringLiteral("14:09:07"), QStringLiteral("14:09:10")}));
+        return;
+    }
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipe("CARD2", 2, "14:09:10");
+        door.swipe("CARD1", 2, "14:09:12");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1) == 1,
+                 qPrintable(door.all()));
+        if (how == QLatin1String("running with a swipe set aside")) {
+            // Past the retry that follows 14:09:12, and well before the
+            // next one of an idle door.
+            QTest::qWait(1000);
+            refuseBob(*site.c, false);
+            importAndRemove(2);
+            // A later swipe stored: the one set aside is tried again, and
+            // the mark says the person's import settled it.
+            door.swipe("CARD1", 1, "14:09:20");
+            QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
+            QVERIFY2(door.said(QStringLiteral("recorded 2 ")) == QStringList{"recorded 2 stored"},
+                     qPrintable(door.all()));
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+        } else if (how == QLatin1String("killed with a swipe set aside")) {
+            door.kill();
+        } else {
+            QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+        }
+    }
+    QVERIFY(!stored(*site.c).contains(bob));
+    if (how != QLatin1String("running with a swipe set aside")) {
+        refuseBob(*site.c, false);
+        importAndRemove(2);
+    }
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:10")}));
+    QVERIFY2(!said.contains(QStringLiteral("settled 20240304-1.sync")), qPrintable(said));
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
+}
+
+void backendRows()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addRow("sqlite") << int(db::Backend::SQLite);
+    QTest::addRow("postgres") << int(db::Backend::PostgreSQL);
+}
+
+void tst_DoorCrash::oneRefusalHoldsNoOther_data()
+{
+    backendRows();
+}
+
+// A trigger refuses Bob's rows for good and Cy's for a while. In the run,
+// Bob's 14:09:10 and Cy's 14:09:11 are set aside and Ann's after them
+// stored; once Cy's rows are taken, the retry that follows Ann's next swipe
+// stores Cy's though Bob's still fails. Killed with Ann's 14:09:30 and Cy's
+// 14:09:31 after the mark, the next start stores Ann's alone, line by line,
+// and Cy's once his rows are taken, after the start's first swipe; and once
+// Bob's rows are taken, the start after it Bob's: every swipe once, none the
+// office removed brought back.
+void tst_DoorCrash::oneRefusalHoldsNoOther()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("CARD3"));
+    const auto refuseCy = [&](bool refuse) {
+        fixture::refuseRows(*site.c, Cy, refuse, QStringLiteral("Cy refused"),
+                            QStringLiteral("cy"));
+    };
+    refuseBob(*site.c, true);
+    refuseCy(true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipes({{"CARD2", 2, "14:09:10"}, {"CARD3", 2, "14:09:11"}, {"CARD1", 2, "14:09:12"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD"), 2), 2);
+        refuseCy(false);
+        door.swipe("CARD1", 1, "14:09:20");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+        // The retry follows that stored swipe, well before an idle door's.
+        QVERIFY2(door.waitFor(QStringLiteral("recorded "), 4, 3000) == 4, qPrintable(door.all()));
+        QCOMPARE(door.said(QStringLiteral("recorded 3 ")), QStringList{"recorded 3 stored"});
+        QVERIFY(door.said(QStringLiteral("recorded 2 ")).isEmpty());
+        // Ann's next two wait after the mark while another program holds the
+        // writers' turn, and the door is killed.
+        refuseCy(true);
+        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+        db::Transaction turn(*other);
+        RosterWriter::takeTurn(*other);
+        door.swipe("CARD1", 2, "14:09:30");
+        door.swipe("CARD3", 1, "14:09:31");
+        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 7), 7);
+        QTest::qWait(300);
+        door.kill();
+    }
+    const QString ann30 = QStringLiteral("%1|14:09:30|2").arg(Ann);
+    const QString cy11 = QStringLiteral("%1|14:09:11|2").arg(Cy);
+    const QString cy31 = QStringLiteral("%1|14:09:31|1").arg(Cy);
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    QVERIFY(stored(*site.c).contains(cy11));
+    QVERIFY(!stored(*site.c).contains(ann30));
+    // The start: Bob's and Cy's refused, Ann's stored all the same; once
+    // Cy's rows are taken, the retry that follows the start's first swipe
+    // stored stores Cy's.
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        const QString said = door.said(QStringLiteral("settled ")).constFirst();
+        QVERIFY2(said.startsWith(QStringLiteral("settled 20240304-1.sync stored The swipe file ")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("was imported from line 8 (and line 4, not "
+                                              "settled before): 1 swipe stored, 2 the database "
+                                              "could not store now.\\n\\nThe database "
+                                              "answered but could not store these now; each "
+                                              "waits alone and is tried again:\\nLine 4: ")),
+                 qPrintable(said));
+        // The database's first words, whatever each backend puts before them.
+        QVERIFY2(said.contains(QRegularExpression(QStringLiteral(
+                     "Line 4: [^\\\\]*Bob refused: [^\\\\]*,14:09:10,2\\\\nLine 9: "
+                     "[^\\\\]*Cy refused: "))),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Statement")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("It stays listed: the swipes that wait are tried "
+                                              "again after a later swipe is stored, and at the "
+                                              "latest at the next start.")),
+                 qPrintable(said));
+        QVERIFY(stored(*site.c).contains(ann30));
+        QVERIFY(!stored(*site.c).contains(cy31));
+        refuseCy(false);
+        door.swipe("CARD1", 1, "14:09:40");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe file "), 1, 3000) == 1,
+                 qPrintable(door.all()));
+        QVERIFY2(door.said(QStringLiteral("noted The swipe file "))
+                     .constFirst()
+                     .contains(QStringLiteral("1 swipe stored, 1 the database could not store "
+                                              "now.")),
+                 qPrintable(door.all()));
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    QVERIFY(stored(*site.c).contains(cy31));
+    // The office removes two of Ann's that were stored.
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:30")), 1);
+    QVERIFY(!stored(*site.c).contains(bob));
+    refuseBob(*site.c, false);
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c),
+             expected(site, {QStringLiteral("14:09:12"), QStringLiteral("14:09:30")}));
+    QCOMPARE(stored(*site.c).count(bob), 1);
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
+}
+
+void tst_DoorCrash::writersTurnHeldPastTheWait_data()
+{
+    backendRows();
+}
+
+// Another program holds a write lock of the database (BEGIN IMMEDIATE on
+// SQLite, LOCK TABLE on PostgreSQL) past the door's wait: the swipe is set
+// aside within the bound, said with the database's first words, and stored
+// once the lock is let go, after the next swipe.
+void tst_DoorCrash::writersTurnHeldPastTheWait()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    Door door(site.path(), site.connection);
+    door.swipe("CARD1", 1, "14:09:05");
+    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+    QElapsedTimer held;
+    {
+        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+        db::Transaction lock(*other);
+        if (other->backend() == db::Backend::PostgreSQL)
+            other->execute(QStringLiteral("LOCK TABLE tblRoster"));
+        held.start();
+        door.swipe("CARD1", 2, "14:09:07");
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD1"), 1, 30000) == 1,
+                 qPrintable(door.all()));
+        // Two rounds 200 ms apart, each of two tries that wait 2 s.
+        const qint64 waited = held.elapsed();
+        QVERIFY2(waited >= 4 * 2000 && waited < 4 * 2000 + 200 + 3000,
+                 qPrintable(QString::number(waited)));
+        const QString noted = door.said(QStringLiteral("noted The swipe of CARD1")).constFirst();
+        QVERIFY2(noted.contains(QStringLiteral("(line 4): the database could not store it (")),
+                 qPrintable(noted));
+        QVERIFY2(noted.contains(other->backend() == db::Backend::PostgreSQL
+                                    ? QStringLiteral("lock timeout")
+                                    : QStringLiteral("database is locked")),
+                 qPrintable(noted));
+        QVERIFY2(!noted.contains(QStringLiteral("Statement")), qPrintable(noted));
+    }
+    door.swipe("CARD1", 1, "14:09:09");
+    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3, 10000), 3);
+    QCOMPARE(door.said(QStringLiteral("recorded 2 ")), QStringList{"recorded 2 stored"});
+    QVERIFY(door.stop());
+    QCOMPARE(stored(*site.c), expected(site, {}));
 }
 
 } // namespace doorcrash

@@ -145,6 +145,32 @@ bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
     return true;
 }
 
+bool SchemaWriter::ensureColumnType(const QString &table, const QString &column)
+{
+    const SchemaTable &declared = StaffSchema::table(table);
+    const SchemaColumn *declaredColumn = declared.column(column);
+    if (!declaredColumn)
+        throw VbError(vberr::InvalidProcedureCall, source("ChangeFieldType"),
+                      QStringLiteral("'%1' is not a column of %2").arg(column, table));
+    if (!isPostgres(m_connection) || !hasTable(declared.name)
+        || !hasColumn(declared.name, declaredColumn->name))
+        return false;
+    // "WeeklyHours numeric(12,2)": the name, then the type.
+    const QString type =
+        TableText::columnDefinition(declaredColumn->fieldString(), m_connection.backend())
+            .section(QLatin1Char(' '), 1);
+    const QVariant held = m_connection.scalar(
+        QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                       "WHERE a.attrelid = to_regclass(?) AND lower(a.attname) = lower(?) "
+                       "AND NOT a.attisdropped"),
+        {declared.name.toLower(), declaredColumn->name});
+    if (held.toString().compare(type, Qt::CaseInsensitive) == 0)
+        return false;
+    m_connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3")
+                             .arg(declared.name, declaredColumn->name, type));
+    return true;
+}
+
 void SchemaWriter::dropTable(const QString &table)
 {
     if (!TableText::isPlainName(table))

@@ -2,6 +2,7 @@
 
 #include "contractperiods.h"
 #include "datehelpers.h"
+#include "weeklyhoursvalue.h"
 
 #include "platform/core/vbrt.h"
 #include "platform/core/hourstext.h"
@@ -43,7 +44,7 @@ QString statsText(const QString &dateText, const QString &name, const QString &c
               << QStringLiteral("Actual Attendance : Unknown")
               << QStringLiteral("Attendance Difference (Mins) : Unknown");
     } else {
-        const double expected = vb::CDbl(contract->weeklyHours) / shifts;
+        const double expected = WeeklyHoursValue::hours(contract->weeklyHours) / shifts;
         qint32 eH = 0;
         qint32 eM = 0;
         qint32 aH = 0;

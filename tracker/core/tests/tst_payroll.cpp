@@ -7,9 +7,9 @@
 #include "weekendsickness.h"
 
 #include "clspayroll.h"
-#include "holidayallowance.h"
 #include "money.h"
 #include "payrollsheet.h"
+#include "timesheetfigures.h"
 #include "trackerstate.h"
 
 #include "platform/core/componentregistry.h"
@@ -228,13 +228,17 @@ void TstPayroll::decimalWeekIsReadOneWay()
     QCOMPARE(paid.value(QStringLiteral("H")),
              (QStringList{"3750", QStringLiteral("£0.00"), QStringLiteral("£0.00")}));
 
-    // The holiday week uses the same 7.5 hours a day.
-    const HolidayAllowance::Year year = HolidayAllowance::yearHolding(
-        QString(), fixture::dayNumber(QDate(2006, 3, 20)), QStringLiteral("test"));
-    const std::optional<HolidayAllowance::Figures> figures =
-        HolidayAllowance::ofMember(db.c(), g, year);
-    QVERIFY(figures);
-    QCOMPARE(figures->usedHours, 37.5);
+    // The time sheet of the holiday week expects 7.5 hours a day and the
+    // holiday uses them: 37.5 hours, five days.
+    db.openShared();
+    const int monday = fixture::dayNumber(QDate(2006, 3, 20));
+    const QList<int> week{monday, monday + 1, monday + 2, monday + 3, monday + 4};
+    const AttendanceFigures timeSheet =
+        TimeSheetFigures::GetAttendanceFigures(g, monday, monday + 4, qint64(0), week);
+    QCOMPARE(timeSheet.hoursPerDay, 7.5);
+    QCOMPARE(timeSheet.expected, QStringLiteral("Hours Expected : 37 Hours 30 Mins"));
+    QCOMPARE(TimeSheetFigures::GetHolidayFigures(g, monday + 4, timeSheet.hoursPerDay).used,
+             QStringLiteral("Holiday Used : 37.5 Hours (5 Days)"));
 }
 
 void TstPayroll::everyRowCounts()

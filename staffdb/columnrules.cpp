@@ -121,9 +121,9 @@ QVariant ColumnRules::checked(const QString &table, const QString &column, const
             throw refused(e, QString());
         }
         if (!std::isfinite(number) || std::abs(number) >= limit)
-            throw refused(VbError(vberr::Overflow, source, QStringLiteral("Overflow")),
-                          QStringLiteral(" (it holds numbers below %1)")
-                              .arg(QString::number(limit, 'f', 0)));
+            throw refused(
+                VbError(vberr::Overflow, source, QStringLiteral("Overflow")),
+                QStringLiteral(" (it holds numbers below %1)").arg(QString::number(limit, 'f', 0)));
         const double scaled = number * unit;
         if (std::abs(scaled - std::nearbyint(scaled)) > 1e-6 * std::max(1.0, std::abs(scaled)))
             throw refused(VbError(vberr::TypeMismatch, source, QStringLiteral("Type mismatch")),

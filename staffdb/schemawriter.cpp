@@ -129,13 +129,26 @@ void SchemaWriter::createTable(const SchemaTable &table)
     }
 }
 
+namespace {
+
+// A column of the schema as a step names it; raises 5, under the member's
+// name, for one the schema lacks.
+const SchemaColumn &schemaColumn(const SchemaTable &declared, const QString &column,
+                                 const char *member)
+{
+    const SchemaColumn *found = declared.column(column);
+    if (!found)
+        throw VbError(vberr::InvalidProcedureCall, source(member),
+                      QStringLiteral("'%1' is not a column of %2").arg(column, declared.name));
+    return *found;
+}
+
+} // namespace
+
 bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
 {
     const SchemaTable &declared = StaffSchema::table(table);
-    const SchemaColumn *declaredColumn = declared.column(column);
-    if (!declaredColumn)
-        throw VbError(vberr::InvalidProcedureCall, source("AddFieldToTable"),
-                      QStringLiteral("'%1' is not a column of %2").arg(column, table));
+    const SchemaColumn *declaredColumn = &schemaColumn(declared, column, "AddFieldToTable");
     if (!hasTable(declared.name) || hasColumn(declared.name, declaredColumn->name))
         return false;
     const QString definition =
@@ -148,10 +161,7 @@ bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
 bool SchemaWriter::ensureColumnType(const QString &table, const QString &column)
 {
     const SchemaTable &declared = StaffSchema::table(table);
-    const SchemaColumn *declaredColumn = declared.column(column);
-    if (!declaredColumn)
-        throw VbError(vberr::InvalidProcedureCall, source("ChangeFieldType"),
-                      QStringLiteral("'%1' is not a column of %2").arg(column, table));
+    const SchemaColumn *declaredColumn = &schemaColumn(declared, column, "ChangeFieldType");
     if (!isPostgres(m_connection) || !hasTable(declared.name)
         || !hasColumn(declared.name, declaredColumn->name))
         return false;

@@ -27,10 +27,9 @@ qint64 WeeklyHoursValue::hundredths(const QVariant &weeklyHours)
     // the text it is given, so 1.005 is 1.01 although its double lies below.
     const QString text = QString::number(std::abs(hours), 'f', QLocale::FloatingPointShortest);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const QString fraction =
-        (point < 0 ? QString() : text.mid(point + 1)) + QStringLiteral("000");
-    qint64 result = (point < 0 ? text : text.left(point)).toLongLong() * 100
-                    + fraction.left(Places).toInt();
+    const QString fraction = (point < 0 ? QString() : text.mid(point + 1)) + QStringLiteral("000");
+    qint64 result =
+        (point < 0 ? text : text.left(point)).toLongLong() * 100 + fraction.left(Places).toInt();
     if (fraction.at(Places) >= QLatin1Char('5'))
         ++result;
     return hours < 0 ? -result : result;

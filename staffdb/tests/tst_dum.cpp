@@ -396,8 +396,8 @@ void TstDum::weeklyHoursHoldDecimals()
     };
     if (server) {
         for (const QString &table : tables)
-            c.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN WeeklyHours TYPE integer")
-                          .arg(table));
+            c.execute(
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN WeeklyHours TYPE integer").arg(table));
         QCOMPARE(columnType(tables.at(1)), QStringLiteral("integer"));
     }
     c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, WeeklyHours) "

@@ -93,12 +93,12 @@ void TstStaffColumns::columnRules_data()
     QTest::newRow("half to even") << "tblTrackerUserInfo"
                                   << "HolidayAllowance" << QVariant(36.5) << QVariant(36) << 0;
     // Weekly hours are stored as typed, or refused: never as another number.
-    QTest::newRow("hours as typed") << "tblWeeklyShifts"
-                                    << "WeeklyHours" << QVariant(QStringLiteral(" 37.5 "))
-                                    << QVariant(37.5) << 0;
-    QTest::newRow("hours of two places") << "tblTrackerUserInfo"
-                                         << "WeeklyHours" << QVariant(16.25) << QVariant(16.25)
-                                         << 0;
+    QTest::newRow("hours as typed")
+        << "tblWeeklyShifts"
+        << "WeeklyHours" << QVariant(QStringLiteral(" 37.5 ")) << QVariant(37.5) << 0;
+    QTest::newRow("hours of two places")
+        << "tblTrackerUserInfo"
+        << "WeeklyHours" << QVariant(16.25) << QVariant(16.25) << 0;
     QTest::newRow("hours of three places")
         << "tblWeeklyShifts"
         << "WeeklyHours" << QVariant(QStringLiteral("37.333")) << none << int(vberr::TypeMismatch);
@@ -160,8 +160,8 @@ void TstStaffColumns::weeklyHoursReadOneWay_data()
     QTest::newRow("whole") << QVariant(40) << qint64(4000) << 0;
     QTest::newRow("a half, not 38") << QVariant(37.5) << qint64(3750) << 0;
     QTest::newRow("server's text") << QVariant(QStringLiteral("37.50")) << qint64(3750) << 0;
-    QTest::newRow("blanks round a number") << QVariant(QStringLiteral(" 16.25 ")) << qint64(1625)
-                                           << 0;
+    QTest::newRow("blanks round a number")
+        << QVariant(QStringLiteral(" 16.25 ")) << qint64(1625) << 0;
     // More places, as a file database keeps them, read as a server holds
     // them: the nearest hundredth, halves away from zero, on the digits.
     QTest::newRow("three places") << QVariant(37.333) << qint64(3733) << 0;

@@ -218,9 +218,9 @@ void TstPayroll::decimalWeekIsReadOneWay()
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
     QMap<QString, QStringList> paid;
     for (const PayrollLine &line : sheet.lines)
-        paid.insert(line.name, {QString::number(line.detail.tWeeklyHours),
-                                CurrencyText::format(line.overtime),
-                                CurrencyText::format(line.sick)});
+        paid.insert(line.name,
+                    {QString::number(line.detail.tWeeklyHours), CurrencyText::format(line.overtime),
+                     CurrencyText::format(line.sick)});
     QCOMPARE(paid.value(QStringLiteral("B")),
              (QStringList{"3750", QStringLiteral("£112.50"), QStringLiteral("£37.50")}));
     QCOMPARE(paid.value(QStringLiteral("G")),

@@ -23,6 +23,13 @@ qint64 WeeklyHoursValue::hundredths(const QVariant &weeklyHours)
     if (!std::isfinite(hours) || std::abs(hours) >= Limit)
         throw VbError(vberr::Overflow, QStringLiteral("WeeklyHoursValue::hundredths"),
                       QStringLiteral("Overflow"));
+    // A value of two places at most, as the columns hold them, is a whole
+    // number of hundredths but for the double's own error: the common case,
+    // read without text, since every day a view judges reads it.
+    const double scaled = hours * 100;
+    const double nearest = std::nearbyint(scaled);
+    if (std::abs(scaled - nearest) < 1e-6)
+        return qint64(nearest);
     // Rounded on the decimal digits the value shows, as the server rounds
     // the text it is given, so 1.005 is 1.01 although its double lies below.
     const QString text = QString::number(std::abs(hours), 'f', QLocale::FloatingPointShortest);

@@ -106,6 +106,23 @@ bool openFinancialTab(frmStaffBrowser &window, const QString &hal)
            && browser.SSTab1()->currentIndex() == 1;
 }
 
+// Hal on a database of the backend, the staff browser window on 16 December
+// 2026 and the messages it shows; open() shows Hal's Financial tab.
+struct HalsFinances
+{
+    explicit HalsFinances(Backend backend) : db{backend} {}
+    bool open() { return openFinancialTab(window, hal); }
+
+    StaffDatabase db;
+    const QString hal = [this] {
+        addHal(db, guidFor(31));
+        return guidFor(31);
+    }();
+    ScopedClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
+    ScopedMessageScript script;
+    frmStaffBrowser window;
+};
+
 // Types into a box as the user does: click, select all, keys.
 void typeInto(QLineEdit *box, const QString &typed)
 {
@@ -192,13 +209,11 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
 void TstStaffBrowserWindow::hoursNeedShifts()
 {
     QELM_FETCH_BACKEND();
-    StaffDatabase db{Backend(backend)};
-    const QString hal = guidFor(31);
-    addHal(db, hal);
-    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    ScopedMessageScript script;
-    frmStaffBrowser window;
-    QVERIFY(openFinancialTab(window, hal));
+    HalsFinances site{Backend(backend)};
+    QVERIFY(site.open());
+    StaffDatabase &db = site.db;
+    ScopedMessageScript &script = site.script;
+    frmStaffBrowser &window = site.window;
     kdl::ShiftsTab *shifts = window.StaffBrowser->shiftsTab();
     const auto rows = [&db] {
         return db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
@@ -249,13 +264,12 @@ void TstStaffBrowserWindow::hoursNeedShifts()
 void TstStaffBrowserWindow::hoursAreStoredAsTyped()
 {
     QELM_FETCH_BACKEND();
-    StaffDatabase db{Backend(backend)};
-    const QString hal = guidFor(31);
-    addHal(db, hal);
-    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    ScopedMessageScript script;
-    frmStaffBrowser window;
-    QVERIFY(openFinancialTab(window, hal));
+    HalsFinances site{Backend(backend)};
+    QVERIFY(site.open());
+    StaffDatabase &db = site.db;
+    ScopedMessageScript &script = site.script;
+    frmStaffBrowser &window = site.window;
+    const QString &hal = site.hal;
     kdl::ctlStaffBrowser &browser = *window.StaffBrowser;
     kdl::ShiftsTab *shifts = browser.shiftsTab();
     const auto stored = [&db](const char *table) {

@@ -28,7 +28,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -36,8 +39,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -51,6 +56,9 @@ const QString kRetrievalTab = QStringLiteral("Data Retrieval");
 constexpr int kBalloonMs = 5000;
 constexpr int kWarningBalloonMs = 15000;
 constexpr int kRetrievalMs = 60000;
+// Beyond one retry interval, what a closing door gives its last offer of
+// the waiting swipes to the database.
+constexpr int kLastOfferGraceMs = 500;
 // Earlier files that could not be taken up (left for a person or listed for
 // the next start) are named in the swipe log up to
 // this many in a catch-up; the program's log names each.
@@ -442,6 +450,9 @@ bool frmMain::event(QEvent *event)
 
 void frmMain::showAfterSplash()
 {
+    // Stopped by a signal while the splash showed: nothing more starts.
+    if (m_closed)
+        return;
     // A second door on the folder says why it ends before any window of it
     // shows (Form_Activate asks again for a window shown otherwise).
     if (!m_rxqMode && !m_activated) {
@@ -605,11 +616,8 @@ SwipeQueue &frmMain::queue()
                 });
         // What became of the door's files and swipes: unattended, on
         // standard error too (the log may be on the very disk that failed).
-        connect(m_queue.get(), &SwipeQueue::noted, this, [this](const QString &text) {
-            if (m_logService)
-                m_logService->sayOnStandardError(text);
-            logProblem(text);
-        });
+        connect(m_queue.get(), &SwipeQueue::noted, this,
+                [this](const QString &text) { logAndSay(text); });
         connect(m_queue.get(), &SwipeQueue::earlierSettled, this,
                 [this](const QString &, bool stored, const QString &summary, qint64 inDatabase,
                        qint64 notStored, bool listed) {
@@ -743,10 +751,10 @@ void frmMain::stopQueue()
         return;
     const QString file = QDir::toNativeSeparators(m_queue->syncFile());
     if (const qsizetype left = m_queue->stop()) {
-        logProblem(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
-                                  "the sync file %2; the next start stores them.")
-                       .arg(left)
-                       .arg(file));
+        logAndSay(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
+                                 "the sync file %2; the next start stores them.")
+                      .arg(left)
+                      .arg(file));
     }
 }
 
@@ -791,6 +799,7 @@ void frmMain::refuseToStart(const QString &why)
     m_log->flush();
     if (!messages().unattended())
         writeProgramLog(text);
+    m_refusedToStart = true;
     m_closed = true;
     RemoveTrayIcon();
     hide();
@@ -865,6 +874,13 @@ QStringList frmMain::logLines()
 void frmMain::logProblem(const QString &text)
 {
     addLogged(text + QStringLiteral(" - ") + modGeneral::nowText(), text);
+}
+
+void frmMain::logAndSay(const QString &text)
+{
+    if (m_logService)
+        m_logService->sayOnStandardError(text);
+    logProblem(text);
 }
 
 // --- Tray ----------------------------------------------------------------------
@@ -1150,6 +1166,12 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // The closing steps run already (their boxes, their last offer of the
+    // waiting swipes): they end the window themselves.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
     bool closes = true;
     trapErrors(QStringLiteral("Form_QueryUnload"), [&] { closes = queryUnload(); });
     if (!closes) {
@@ -1161,25 +1183,65 @@ void frmMain::closeEvent(QCloseEvent *event)
     emit closed();
 }
 
+void frmMain::stopBySignal(const QString &signal)
+{
+    // Ended already, or a stop under way: it goes on.
+    if (m_closed || stopSignalled())
+        return;
+    m_stopSignal = signal;
+    logAndSay(QStringLiteral("The Glimmet is stopped by %1: it closes as its Exit does, "
+                             "without a question.")
+                  .arg(signal));
+    stopWhenNoBoxIsUp();
+}
+
+void frmMain::stopWhenNoBoxIsUp()
+{
+    if (m_closed)
+        return;
+    // A box or window waiting for a person is cancelled; the close runs
+    // once its own event loop has ended. A close a person began (its
+    // question, its save, its last offer of the waiting swipes) goes on by
+    // itself, as answered Yes.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (QApplication::activeModalWidget() || m_closing) {
+        QTimer::singleShot(50, this, [this] { stopWhenNoBoxIsUp(); });
+        return;
+    }
+    trapErrors(QStringLiteral("Form_QueryUnload"), [this] { queryUnload(); });
+    // A signal's stop is not cancelled: the program ends whatever a step
+    // met.
+    m_closed = true;
+    hide();
+    emit closed();
+}
+
 bool frmMain::queryUnload()
 {
+    const QScopedValueRollback closing(m_closing, true);
     if (m_rxqMode) {
         SaveRxqSettings();
         RemoveTrayIcon();
         return true;
     }
-    if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
+    if (!stopSignalled() && isVisible() && !(windowState() & Qt::WindowMinimized)) {
         const int answer = MsgBox(
             QStringLiteral("Are you sure you want to Stop the Swipe Monitor ?") + twoBreaks()
                 + QStringLiteral("Click Yes to Close the Swipe Monitor completely.") + twoBreaks()
                 + QStringLiteral("Click No to Minimise the Swipe Monitor to the System Tray.")
                 + twoBreaks() + QStringLiteral("Click Cancel to continue using the Swipe Monitor."),
             vbYesNoCancel | vbQuestion, modGeneral::programTitle());
-        if (answer == vbNo) {
+        // A stop signal that cancelled the question answers it Yes.
+        if (answer == vbNo && !stopSignalled()) {
             setWindowState(windowState() | Qt::WindowMinimized);
             return false;
         }
-        if (answer != vbYes)
+        if (answer != vbYes && !stopSignalled())
             return false;
     }
     RemoveTrayIcon();
@@ -1187,28 +1249,72 @@ bool frmMain::queryUnload()
         m_intSwipe->setPortOpen(false);
         addLog(SwipeLog::switchedOff());
     }
-    if (m_log->count() >= 3
-        && MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
-                  modGeneral::programTitle())
-               == vbYes) {
-        const auto name =
-            messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
-                                QStringLiteral("Swipe Log Filename"), SwipeLog::proposedFileName());
-        const QString safe = name ? SwipeLog::safeFileName(*name) : QString();
-        if (!safe.isEmpty()) {
-            try {
-                // The folder too may refuse (a link planted at Logs).
-                const QString logs = appSubFolder(QStringLiteral("Logs"));
-                SwipeLog::WriteSwipeLog(joinPath(logs, safe + QStringLiteral(".log")), logLines());
-            } catch (const VbError &error) {
-                // The log stays in the window: the user can close again.
-                logProblem(QStringLiteral("The Swipe Log could not be saved: ") + error.text());
-                return false;
-            }
-        }
+    // Stopped by a signal: the queue ends first, so the swipe log saved
+    // holds what became of the swipes, and the log goes where an unattended
+    // close puts it, without a question.
+    if (stopSignalled()) {
+        offerWaitingOnceMore();
+        stopQueue();
+        if (m_log->count() >= 3)
+            saveSwipeLog(SwipeLog::proposedFileName());
+        return true;
     }
+    // A stop signal that cancelled a box answers it as an unattended close
+    // does: saved, under the name proposed.
+    if (m_log->count() >= 3
+        && (MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
+                   modGeneral::programTitle())
+                == vbYes
+            || stopSignalled())) {
+        std::optional<QString> name = SwipeLog::proposedFileName();
+        if (!stopSignalled())
+            name = messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
+                                       QStringLiteral("Swipe Log Filename"), *name);
+        if (stopSignalled())
+            name = SwipeLog::proposedFileName();
+        // The log stays in the window: the user can close again.
+        if (name && !saveSwipeLog(*name) && !stopSignalled())
+            return false;
+    }
+    offerWaitingOnceMore();
     stopQueue();
     return true;
+}
+
+bool frmMain::saveSwipeLog(const QString &name)
+{
+    const QString safe = SwipeLog::safeFileName(name);
+    if (safe.isEmpty())
+        return true;
+    try {
+        // The folder too may refuse (a link planted at Logs).
+        const QString logs = appSubFolder(QStringLiteral("Logs"));
+        SwipeLog::WriteSwipeLog(joinPath(logs, safe + QStringLiteral(".log")), logLines());
+        return true;
+    } catch (const VbError &error) {
+        logAndSay(QStringLiteral("The Swipe Log could not be saved: ") + error.text());
+        return false;
+    }
+}
+
+void frmMain::offerWaitingOnceMore()
+{
+    if (!m_queue || m_queue->pending() == 0)
+        return;
+    // The queue offers what waits to the database again each retry
+    // interval (those set aside, after a later swipe is stored): one more
+    // interval, and a little for the try itself, then the queue stops; a
+    // try still under way then is waited for (SwipeQueue::stop).
+    QEventLoop loop;
+    QTimer enough;
+    enough.setSingleShot(true);
+    connect(&enough, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_queue.get(), &SwipeQueue::pendingChanged, &loop, [this, &loop] {
+        if (m_queue->pending() == 0)
+            loop.quit();
+    });
+    enough.start(m_queue->retryInterval() + kLastOfferGraceMs);
+    loop.exec();
 }
 
 } // namespace qelm::glimmet

@@ -104,6 +104,16 @@ public:
     // Writes a line to the swipe log and to the program's log.
     void logProblem(const QString &text);
 
+    // A stop signal (a service manager's stop, Ctrl+C, a terminal closed,
+    // named as StopSignals names it) closes the window for good as its Exit
+    // does, without a question: a box or window up meanwhile is cancelled
+    // first, and a close a person began goes on as answered Yes. The swipe
+    // log is saved where an unattended close saves it.
+    void stopBySignal(const QString &signal);
+    // What the program ends with once the window closed: 1 when it refused
+    // to start (another door holds the folder), 0 otherwise.
+    int exitCode() const { return m_refusedToStart ? 1 : 0; }
+
     // For tests and the tray check: the swipe log's lines, after the
     // current turn's are shown.
     QStringList logLines();
@@ -154,6 +164,17 @@ private:
     ctlRxqD *addDevicePanel(int position);
     void minimiseToTray();
     bool queryUnload();
+    // The stop signal's close, once no box waits for a person.
+    void stopWhenNoBoxIsUp();
+    bool stopSignalled() const { return !m_stopSignal.isEmpty(); }
+    // Writes the swipe log to Logs/<name>.log; false, said, when it cannot.
+    bool saveSwipeLog(const QString &name);
+    // Gives the queue one more retry interval to store what waits, and goes
+    // on as soon as nothing does.
+    void offerWaitingOnceMore();
+    // A line for both logs and, unattended, for standard error: what became
+    // of the door's files and swipes (the log may be on a disk that failed).
+    void logAndSay(const QString &text);
     // A line for the swipe log only (the program's log gets it when the
     // window's log lets it go).
     void addLog(const QString &line);
@@ -253,6 +274,9 @@ private:
     bool m_activated = false;
     bool m_startedInTray = false;
     bool m_closed = false;
+    bool m_closing = false; // the closing steps run
+    bool m_refusedToStart = false;
+    QString m_stopSignal; // the stop signal received
 };
 
 } // namespace qelm::glimmet

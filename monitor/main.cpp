@@ -2,6 +2,7 @@
 #include "monitor/frmsplash.h"
 #include "monitor/modgeneral.h"
 
+#include "platform/core/stopsignals.h"
 #include "platform/errortrap.h"
 
 #include <QApplication>
@@ -21,20 +22,21 @@ int main(int argc, char *argv[])
     modGeneral::setUseLayeredWindows(modGeneral::desktopShowsOpacity());
     modGeneral::setRxqModeOnly(modGeneral::commandLineHasRxqMode(QCoreApplication::arguments()));
 
+    // TERM, INT and HUP (a service manager's stop, Ctrl+C, a terminal
+    // closed) close the window as its Exit does, in the event loop, so the
+    // waiting swipes are offered once more and those left are named.
+    StopSignals stops;
     frmMain window;
+    QObject::connect(&stops, &StopSignals::received, &window,
+                     [&window](int signal) { window.stopBySignal(StopSignals::name(signal)); });
     QObject::connect(&window, &frmMain::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    // A door that refused to start (another holds its folder) closed with
-    // its folder's queue unclaimed: it ends with 1.
-    int refused = 0;
-    QObject::connect(&window, &frmMain::closed, &app, [&window, &refused] {
-        const SwipeQueue *queue = window.swipeQueue();
-        refused = !modGeneral::RxqModeOnly() && queue && !queue->claimed() ? 1 : 0;
-    });
     auto *splash = new frmSplash(modGeneral::RxqModeOnly(), modGeneral::UseLayeredWindows(),
                                  [&window] { window.showAfterSplash(); });
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     const int code = app.exec();
-    return code != 0 ? code : refused;
+    // Only a door that refused to start (another holds its folder) ends
+    // with 1: after any close, its queue has let the folder go.
+    return code != 0 ? code : window.exitCode();
 }

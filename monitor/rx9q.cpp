@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/showntext.h"
 #include "platform/core/settings.h"
+#include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 #include "platform/toolbox/processfolder.h"
@@ -100,7 +101,8 @@ bool Rx9q::readLine(QString &line)
         return fail(QStringLiteral("The recorder sent a line that is too long"));
     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
         bytes.chop(1);
-    line = QString::fromUtf8(bytes);
+    // The recorder's text, read as every line of outside text is.
+    line = TextFile::decodeLine(bytes);
     return true;
 }
 
@@ -181,9 +183,12 @@ bool Rx9q::GetSwipes()
             return false;
         QString why;
         SyncFileReader::NumberedLine numbered{n, line, false};
-        if (!SyncFileReader::checkRecord(numbered, &why))
+        const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(numbered, &why);
+        if (!swipe)
             return fail(QStringLiteral("The recorder's swipe %1 is not valid: %2").arg(n).arg(why));
-        file += line.toUtf8() + "\r\n";
+        // Written as every sync line is: what a terminal would act on in the
+        // recorder's identifier spelled out.
+        file += SyncFileWriter::lineBytes(*swipe);
     }
     QString end;
     if (!readLine(end))

@@ -3,6 +3,7 @@
 #include "swipeordinals.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 
@@ -105,8 +106,34 @@ QString RosterWriter::memberFor(const QString &identifier)
 {
     if (identifier.isEmpty())
         return QString();
-    return text(m_connection.scalar(statements(m_connection.backend()).findMember,
-                                    {identifier, identifier, identifier}));
+    const QString member = text(m_connection.scalar(statements(m_connection.backend()).findMember,
+                                                    {identifier, identifier, identifier}));
+    // Every spelled-out character begins with a backslash.
+    if (!member.isEmpty() || !identifier.contains(QLatin1Char('\\')))
+        return member;
+    return spelledOutCards().value(identifier.toCaseFolded());
+}
+
+const QHash<QString, QString> &RosterWriter::spelledOutCards()
+{
+    if (!m_spelledOutCards) {
+        // Nearly always none: a card is digits or letters. The first holder
+        // in the table's order, as the card's own look-up takes it.
+        QHash<QString, QString> cards;
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT UserID, UserCardIdentifier FROM tblUsers ORDER BY %1")
+                .arg(RosterSlot::rowRefColumn(m_connection.backend())));
+        while (q.next()) {
+            const QString card = text(q.value(1));
+            if (isShownAsIs(card))
+                continue;
+            const QString shown = shownText(card).toCaseFolded();
+            if (!cards.contains(shown))
+                cards.insert(shown, text(q.value(0)));
+        }
+        m_spelledOutCards = std::move(cards);
+    }
+    return *m_spelledOutCards;
 }
 
 void RosterWriter::takeTurn(db::Connection &connection)

@@ -2,10 +2,12 @@
 
 #include "rosterslot.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace qelm {
 
@@ -44,7 +46,10 @@ public:
     // card is empty.
     QString userIdForCard(const QString &card);
     // The UserID of the member a sync file line names: the member whose
-    // UserID it is, else the holder of the card; "" when there is none.
+    // UserID it is, else the holder of the card; "" when there is none. A
+    // line spells out what a terminal would act on (SyncFileWriter): a card
+    // holding such characters, written before the door knew its holder, is
+    // found by that spelled-out text too, so its swipe is not lost.
     QString memberFor(const QString &identifier);
 
     // Stores one swipe of the member, in the caller's transaction or one of
@@ -79,7 +84,12 @@ private:
     Outcome storeInTurn(const QString &userId, qint32 day, const QString &time, int code,
                         const BeforeWrite &beforeWrite, int ordinal);
 
+    // The cards that a sync line spells out, by that text (case folded), to
+    // their holders; read once, at the first line that needs them.
+    const QHash<QString, QString> &spelledOutCards();
+
     db::Connection &m_connection;
+    std::optional<QHash<QString, QString>> m_spelledOutCards;
 };
 
 } // namespace qelm

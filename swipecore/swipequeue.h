@@ -145,6 +145,7 @@ public:
     bool away() const { return m_away; }
     // How long to wait before trying an unreachable database again.
     void setRetryInterval(int ms) { m_retryMs = ms; }
+    int retryInterval() const { return m_retryMs; }
     // Ends the thread: a wait for another program is given up, and the
     // swipes not yet stored stay in the sync file only. Answers how many;
     // those in no sync file are named (noted).

@@ -63,11 +63,10 @@ void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
     auto breaksLine = [](const QString &text) {
         return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
     };
-    if (swipe.identifier.isEmpty() || swipe.identifier.contains(QLatin1Char(','))
-        || breaksLine(swipe.identifier)) {
+    if (swipe.identifier.isEmpty() || swipe.identifier.contains(QLatin1Char(','))) {
         throw VbError(vberr::InvalidProcedureCall, source(member),
                       QStringLiteral("The staff identifier '%1' cannot stand in a sync file "
-                                     "line (it is empty or holds a comma or a line break).")
+                                     "line (it is empty or holds a comma).")
                           .arg(shownText(swipe.identifier)));
     }
     if (swipe.ordinal < 1 || swipe.ordinal > SyncSwipe::maximumOrdinal) {
@@ -88,8 +87,13 @@ void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
 
 QByteArray SyncFileWriter::lineBytes(const SyncSwipe &swipe)
 {
-    QByteArray line = swipe.identifier.toUtf8() + ',' + QByteArray::number(swipe.dayNumber) + ','
-                      + swipe.time.toUtf8() + ',';
+    // A person reads these files too (cat, less): an identifier a card
+    // reader or a time recorder sent is written as the log shows it, so
+    // its escape sequences neither clear nor retitle a terminal. A UserID,
+    // a card of digits, a name in any script are written as they stand.
+    QByteArray line = shownText(swipe.identifier).toUtf8() + ','
+                      + QByteArray::number(swipe.dayNumber) + ',' + shownText(swipe.time).toUtf8()
+                      + ',';
     if (swipe.ordinal > 1)
         line += QByteArray::number(swipe.ordinal) + ',';
     return line + QByteArray::number(swipe.code) + "\r\n";

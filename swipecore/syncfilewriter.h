@@ -74,10 +74,13 @@ public:
     static QString fileName(const QDate &date, int number);
     static QByteArray headerBytes();
     // The line with its CR LF, as UTF-8 (plain ASCII for what the recorder
-    // writes).
+    // writes). It holds no control or direction character: the identifier
+    // and the time are written as shownText shows them (an unknown card's
+    // "ESC[31m4182" as "\x1b[31m4182", as the log names it), which leaves a
+    // UserID, a card of digits and a name in any script as they stand.
     static QByteArray lineBytes(const SyncSwipe &swipe);
-    // The identifier may not be empty or hold a comma, and neither it nor the
-    // time may hold a line break: either would change what a reader cuts.
+    // The identifier may not be empty or hold a comma, and the time may not
+    // hold a line break: either would change what a reader cuts.
     // The ordinal is from 1 to SyncSwipe::maximumOrdinal, as a reader takes it.
     static void checkSwipe(const SyncSwipe &swipe, const char *member);
 

@@ -6,6 +6,7 @@
 #include "fuzzsupport.h"
 
 #include "monitor/rx9q.h"
+#include "platform/core/showntext.h"
 #include "swipecore/syncfilereader.h"
 
 #include <QFileInfo>
@@ -76,11 +77,26 @@ private:
                 input = answer;
             }
             ::send(client, input.constData(), size_t(input.size()), MSG_NOSIGNAL);
-            ::shutdown(client, SHUT_WR);
+            // The client reads its answers from what was sent as it asks.
+            // Once it has asked nothing for a moment it waits for an answer
+            // the input does not hold: the recorder ends its side, so the
+            // wait ends at once. Ending it sooner would end the client's
+            // conversation (its socket closes at the end it reads) before
+            // it asks for the swipes.
             char sink[512];
             pollfd reading{client, POLLIN, 0};
-            // A client that neither closes nor writes for two seconds is let go.
-            while (::poll(&reading, 1, 2000) > 0 && ::recv(client, sink, sizeof sink, 0) > 0) {
+            bool ended = false;
+            for (;;) {
+                // A client that neither closes nor writes for two seconds
+                // after the end is let go.
+                const int ready = ::poll(&reading, 1, ended ? 2000 : 20);
+                if (ready == 0 && !ended) {
+                    ::shutdown(client, SHUT_WR);
+                    ended = true;
+                    continue;
+                }
+                if (ready <= 0 || ::recv(client, sink, sizeof sink, 0) <= 0)
+                    break;
             }
             ::close(client);
         }
@@ -106,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     recorder.setIPAddress(QStringLiteral("127.0.0.1:%1").arg(server.port()));
     recorder.Connect(QStringLiteral("1"));
     if (recorder.GetSwipes()) {
-        // What it accepted is a sync file of valid swipes, no larger than what was sent.
+        // What it accepted is a sync file of valid swipes, no larger than
+        // what was sent with each character spelled out ("\x1b" for one
+        // byte), holding nothing a terminal acts on.
         const QString path = recorder.SwipeFile();
-        if (QFileInfo(path).size() > qint64(size) * 2 + 64)
+        if (QFileInfo(path).size() > qint64(size) * 4 + 64)
             fuzz::broken("the download is larger than what the recorder sent");
         fuzz::refusalIsClean([&] {
             SyncFileReader reader(path);
@@ -117,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QString why;
                 if (!SyncFileReader::checkRecord(line, &why))
                     fuzz::broken("a downloaded swipe that is no valid swipe");
+                if (!isShownAsIs(line.text))
+                    fuzz::broken("a downloaded swipe holding what a terminal acts on");
             }
         });
     }

@@ -3,6 +3,7 @@
 
 #include "fuzzsupport.h"
 
+#include "platform/core/showntext.h"
 #include "swipecore/syncfilereader.h"
 
 using namespace qelm;
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QString why;
             if (!SyncFileReader::checkRecord(line, &why) && why.isEmpty())
                 fuzz::broken("a refused line without a reason");
-            SyncFileReader::excerpt(line.text);
+            // A message quotes the line with nothing a terminal acts on.
+            if (!isShownAsIs(SyncFileReader::excerpt(line.text)))
+                fuzz::broken("an excerpt holding what a terminal acts on");
         }
     });
     return 0;

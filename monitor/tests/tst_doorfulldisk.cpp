@@ -16,68 +16,21 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/trayicon.h"
+#include "doorprocess.h"
 #include "testsupport.h"
 #include "swipecore/tests/stafffixture.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
 
-#include <sys/mount.h>
-#include <unistd.h>
-
 using namespace qelm;
 using namespace qelm::glimmet;
 
 namespace {
-
-// A file system of its own at `folder`, 8 MB, unmounted with the object;
-// mounted() is false where this process may not mount one (not root).
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &folder) : m_folder(folder)
-    {
-        m_mounted = ::geteuid() == 0 && QDir().mkpath(folder)
-                    && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
-                               "size=8m,mode=0700")
-                           == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    bool mounted() const { return m_mounted; }
-    // Takes its last byte; false when the filler could not be made.
-    bool fill()
-    {
-        QFile filler(fillerPath());
-        if (!filler.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(64 * 1024, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        const QByteArray byte(1, 'x');
-        while (filler.write(byte) == 1 && filler.flush()) {
-        }
-        return true;
-    }
-    bool makeRoom() { return QFile::remove(fillerPath()); }
-
-private:
-    QString fillerPath() const { return QDir(m_folder).filePath(QStringLiteral("filler")); }
-
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 constexpr int kCards = 8;
 
@@ -114,20 +67,6 @@ QString actedOn(const QByteArray &bytes)
             return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0'));
     }
     return QString();
-}
-
-void setUpDoor(const QString &device, const QDir &folder, const QString &database)
-{
-    ComPorts::setDevicePath(1, device);
-    for (int port = 2; port <= 4; ++port)
-        ComPorts::setDevicePath(port, folder.filePath(QStringLiteral("absent%1").arg(port)));
-    modPreferences::setLastDB(database);
-    modPreferences::setUsingExternal(true);
-    modPreferences::setUsingInternal(false);
-    modPreferences::setExternalPort(1);
-    modPreferences::setSwipeOnatStartup(true);
-    modPreferences::setStartinTray(false);
-    modPreferences::setEnablePopups(false);
 }
 
 int storedSwipes(db::Connection &c)
@@ -167,7 +106,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
-        SmallDisk disk(home);
+        test::SmallDisk disk(home);
         if (!disk.mounted())
             QSKIP("a file system of the test's own needs root to mount");
         const bool onTheDisk = db::Backend(backend) == db::Backend::SQLite;
@@ -184,32 +123,16 @@ private slots:
 
         test::PtyPair reader(dir.path(), QStringLiteral("door"));
         QVERIFY(reader.ready());
-        setUpDoor(reader.b, QDir(dir.path()), staff);
-        QProcess door;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QELM_HOME"), home);
-        door.setProcessEnvironment(env);
-        door.start(QStringLiteral(GLIMMET), {});
-        QVERIFY(door.waitForStarted(30000));
-        const auto ended = qScopeGuard([&] {
-            door.kill();
-            door.waitForFinished(10000);
-        });
+        test::setUpDoor(reader.b, QDir(dir.path()), staff);
+        test::DoorProcess door(home);
+        QVERIFY(door.started());
 
         QByteArray said;
-        const QByteArray unwritten = "61 - Cannot write to the sync file '" + home.toUtf8();
         for (int n = 1; n <= kCards; ++n) {
             QVERIFY(reader.type((card(n) + QStringLiteral("\r\n")).toUtf8()));
             // Said as it is read: before the next card, whatever the
             // database does with it.
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             said += door.readAllStandardError();
-                             return said.count(unwritten) == n;
-                         },
-                         30000),
-                     said.constData());
+            QVERIFY2(door.says(said, test::unwrittenLine(home), n), said.constData());
             if (!onTheDisk)
                 QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), n, 30000);
         }
@@ -254,7 +177,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
-        SmallDisk disk(home);
+        test::SmallDisk disk(home);
         if (!disk.mounted())
             QSKIP("a file system of the test's own needs root to mount");
         const QString staff = QDir(home).filePath(QStringLiteral("staff.mdb"));
@@ -263,7 +186,7 @@ private slots:
         QVERIFY(disk.fill());
         test::PtyPair reader(dir.path(), QStringLiteral("door"));
         QVERIFY(reader.ready());
-        setUpDoor(reader.b, QDir(dir.path()), staff);
+        test::setUpDoor(reader.b, QDir(dir.path()), staff);
         const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
         FakeTrayIcon::install();
 
@@ -323,7 +246,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
-        SmallDisk disk(home);
+        test::SmallDisk disk(home);
         if (!disk.mounted())
             QSKIP("a file system of the test's own needs root to mount");
         // Beside the full disk: the database answers, and refuses.
@@ -333,7 +256,7 @@ private slots:
         fixture::refuseRows(*c, test::guidFor(2), true);
         test::PtyPair reader(dir.path(), QStringLiteral("door"));
         QVERIFY(reader.ready());
-        setUpDoor(reader.b, QDir(dir.path()), staff);
+        test::setUpDoor(reader.b, QDir(dir.path()), staff);
         const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
         FakeTrayIcon::install();
 

@@ -6,6 +6,7 @@
 #include "comports.h"
 #include "ctlswipe.h"
 #include "modrtvcore.h"
+#include "swipefileimport.h"
 #include "syncfilewriter.h"
 #include "unstoredledger.h"
 #include "monitor/swipelog.h"
@@ -275,11 +276,17 @@ private slots:
         const QString unknown = QStringLiteral("Unrecognised Card Identifier (") + spelled
                                 + QStringLiteral("\\x0aX") + at;
         QTRY_COMPARE(window.logLines().last(), unknown);
+        // A line that begins FF FE is the reader's text, not UTF-16: its
+        // digits stay.
+        QVERIFY(external.type(QByteArray("\xFF\xFE" "41820017\r\n")));
+        const QString marked = QString::fromUtf8("\u00FF\u00FE41820017");
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Unrecognised Card Identifier (") + marked + at);
 
         const QStringList lines = window.logLines();
-        // The full day's Swipe Error quotes the card too, and so does the
-        // one of the line that no sync file line can hold.
-        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() == 2,
+        // The full day's Swipe Error quotes the card too; every line read
+        // stands in the sync file.
+        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() == 1,
                  qPrintable(lines.join('\n')));
         const auto *list = window.findChild<QListWidget *>(QStringLiteral("lstLogin"));
         QVERIFY(list);
@@ -294,7 +301,30 @@ private slots:
                  qPrintable(log));
         QCOMPARE(actedOn(log, true), QString());
         QVERIFY(script->shown().isEmpty());
+
+        // The sync file holds every card read as the log names it: an
+        // unknown card's escape sequence spelled out, no byte a terminal
+        // acts on, each line ended CR LF.
+        const QString syncPath = joinPath(appFolder(), QStringLiteral("20261214-1.sync"));
+        const QByteArray sync = test::fileBytes(syncPath);
+        const QByteArray tail = ",17149,10:15:00,1\r\n";
+        QVERIFY2(sync.endsWith(spelled.toUtf8() + "\\x0aX" + tail + marked.toUtf8() + tail),
+                 sync.constData());
+        QCOMPARE(sync.count("\r\n"), 6);
+        QCOMPARE(actedOn(QString::fromUtf8(sync).remove(QStringLiteral("\r\n")), false),
+                 QString());
         window.hide();
+
+        // The tracker's import reads those lines as the same unknown cards
+        // and names them as the log does.
+        std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(dbPath));
+        const SwipeImportSummary summary = SwipeFileImport::run(*c, syncPath);
+        QCOMPARE(summary.unknownStaff, qint64(2));
+        for (const QString &card : {spelled + QStringLiteral("\\x0aX"), marked})
+            QVERIFY2(summary.namedLines.contains(
+                         QStringLiteral("no staff member has the identifier '%1'").arg(card)),
+                     qPrintable(summary.namedLines));
+        QCOMPARE(actedOn(summary.text(), true), QString());
     }
 
     // The Server button beside Browse names a staff database on a server.

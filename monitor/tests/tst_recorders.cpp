@@ -217,6 +217,22 @@ private slots:
         QCOMPARE(test::fileBytes(first), expectedFile(kSwipes));
         QCOMPARE(test::fileBytes(second), expectedFile({kSwipes.first()}));
         QCOMPARE(m_launches.size(), 2);
+
+        // A person reads the download too: a recorder's identifier holding
+        // an escape sequence stands in it spelled out, as the log names it,
+        // and a line beginning FF FE is the recorder's text, its digits
+        // kept; an ordinary swipe stands as the recorder sent it.
+        test::writeBytes(recorder.swipesFile,
+                         kSwipes.first().toUtf8()
+                             + "\n\xFF\xFE" "41820017,17149,08:01:30,1\n"
+                               "\x1b]0;pwned\x07" "4182\xE2\x80\xAE,17149,08:02:00,2\n");
+        panel.cmdGetSwipes_Click();
+        const QString third = joinPath(appFolder(), QStringLiteral("20261214-093005-3.sync"));
+        QCOMPARE(panel.lastTarget(), third);
+        QCOMPARE(test::fileBytes(third),
+                 expectedFile({kSwipes.first(),
+                               QString::fromUtf8("\u00FF\u00FE41820017,17149,08:01:30,1"),
+                               QStringLiteral("\\x1b]0;pwned\\x074182\\u202e,17149,08:02:00,2")}));
     }
 
     // A download with a line that is no swipe is not used; the line's time

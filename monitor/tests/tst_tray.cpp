@@ -175,9 +175,12 @@ private slots:
 
         for (int i = 0; i < 3; ++i)
             window.logProblem(QStringLiteral("line %1").arg(i));
+        QVERIFY(window.swipeQueue() && window.swipeQueue()->claimed());
         QSignalSpy closed(&window, &frmMain::closed);
         window.close();
         QCOMPARE(closed.size(), 1);
+        // The only door on its folder, closed as usual: it ends with 0.
+        QCOMPARE(window.exitCode(), 0);
         const auto &shown = script->shown();
         QCOMPARE(shown.at(3).text, QStringLiteral("Would you like to save the Swipe Log ?"));
         QCOMPARE(shown.at(4).title, QStringLiteral("Swipe Log Filename"));

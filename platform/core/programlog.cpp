@@ -73,11 +73,12 @@ void writeProgramLog(const QStringList &lines)
     const QString stamp =
         Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ');
     // Whatever a line quotes (a card reader's bytes, a peer's words), a
-    // terminal that shows the log acts on none of it: every line is shown
-    // as shownLines shows it, here where each caller's lines pass.
+    // terminal that shows the log acts on none of it, and none of it begins
+    // an entry: every entry is shown as shownEntry shows it (its further
+    // lines begun by two blanks), here where each caller's lines pass.
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += (stamp + shownLines(line) + QLatin1Char('\n')).toUtf8();
+        bytes += (stamp + shownEntry(line) + QLatin1Char('\n')).toUtf8();
     // A full disk takes the lines only when they leave the buffer: said as
     // a log that cannot be written, not lost without a word.
     if (file.write(bytes) != bytes.size() || !file.flush())

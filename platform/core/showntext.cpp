@@ -143,6 +143,14 @@ QString shownLines(QStringView text)
     }
 }
 
+QString shownEntry(QStringView text)
+{
+    QString shown = shownLines(text);
+    if (shown.contains(QLatin1Char('\n')))
+        shown.replace(QLatin1Char('\n'), QString(QLatin1Char('\n')) + entryContinuation);
+    return shown;
+}
+
 bool isShownAsIs(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

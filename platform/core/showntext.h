@@ -26,6 +26,14 @@ QString shownBytes(const QByteArray &bytes, qsizetype max = -1);
 // "\r" is spelled out). Its own output is left as it is, so a text shown so
 // already may pass again.
 QString shownLines(QStringView text);
+// What begins each further line of one entry of a log or of standard error:
+// two blanks. An entry begins with its stamp or its mark ("2026-12-17 ...",
+// "MSG|..."), never with a blank, so no text an entry quotes can begin an
+// entry of its own.
+inline constexpr QLatin1String entryContinuation("  ");
+// Text of several lines as one such entry: shownLines, each line after the
+// first begun by entryContinuation.
+QString shownEntry(QStringView text);
 // Whether shownText leaves text as it is.
 bool isShownAsIs(QStringView text);
 

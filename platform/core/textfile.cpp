@@ -185,17 +185,8 @@ TextFile::LineReader::LineReader(const QString &path) : m_file(path)
     if (!m_file.open(QIODevice::ReadOnly))
         readFailed();
     fill();
-    if (m_buffer.startsWith("\xFF\xFE") || m_buffer.startsWith("\xFE\xFF")) {
-        // Wide text has no byte that ends a line on its own; such files are
-        // small exports, decoded whole.
-        while (fill()) {
-        }
-        m_wide = splitLines(decode(m_buffer));
-        m_buffer.clear();
-        m_isWide = true;
-    } else if (m_buffer.startsWith("\xEF\xBB\xBF")) {
+    if (m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
-    }
 }
 
 TextFile::LineReader::~LineReader() = default;
@@ -211,7 +202,7 @@ bool TextFile::LineReader::fill()
 {
     if (m_atEnd)
         return false;
-    if (!m_isWide && m_pos > 0) {
+    if (m_pos > 0) {
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
@@ -230,13 +221,6 @@ bool TextFile::LineReader::next(QString &line)
 {
     m_truncated = false;
     m_unterminated = false;
-    if (m_isWide) {
-        if (m_wide.isEmpty())
-            return false;
-        line = m_wide.takeFirst();
-        ++m_number;
-        return true;
-    }
     for (;;) {
         if (m_pos >= m_buffer.size() && !fill())
             return false;

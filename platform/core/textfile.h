@@ -11,18 +11,25 @@ namespace qelm {
 // Text files as the suite reads and writes them: read line by line, each
 // line as UTF-8, or as Windows-1252 when its bytes are not valid UTF-8 (older
 // settings, report and swipe files written on Windows), so one odd byte never
-// changes how the other lines read; as UTF-16 when they start with its
-// byte-order mark. A line ends at CR LF, LF or CR. Written as UTF-8 without a
-// mark, whole or not at all. Failures raise VbError 53 (file not found), 76
-// (folder not found), 75 (path/file access) or 61 (disk full) with the path in
-// the description.
+// changes how the other lines read (decodeLine, the one rule for a line of
+// outside text: a card reader's, a time recorder's, a sync file's). A whole
+// document (read, decode: a settings export, a report file) is read as UTF-16
+// when it starts with that byte-order mark, as Windows editors save them; a
+// line, and the LineReader's stream of lines, never is. A line ends at CR LF,
+// LF or CR. Written as UTF-8 without a mark, whole or not at all. Failures
+// raise VbError 53 (file not found), 76 (folder not found), 75 (path/file
+// access) or 61 (disk full) with the path in the description.
 class TextFile
 {
 public:
     enum class LineEnding { AsGiven, CrLf };
 
     // Reads a file as a stream, one line at a time, so that memory does not
-    // grow with the file. A final line break adds no empty line.
+    // grow with the file. A final line break adds no empty line. Each line
+    // is read by decodeLine alone: bytes FF FE or FE FF at the start are
+    // the first line's bytes, not a mark that turns the file into UTF-16
+    // (a sync file is never UTF-16, and what it names is kept); a UTF-8
+    // mark there, which changes no other byte, is passed over.
     class LineReader
     {
     public:
@@ -61,9 +68,6 @@ public:
         qint64 m_number = 0;
         bool m_truncated = false;
         bool m_unterminated = false;
-        // A UTF-16 file is decoded whole; its lines wait here.
-        QStringList m_wide;
-        bool m_isWide = false;
     };
 
     static QString read(const QString &path);
@@ -78,8 +82,12 @@ public:
     static void writeLines(const QString &path, const QStringList &lines,
                            LineEnding lineEnding = LineEnding::AsGiven);
 
+    // A whole document: UTF-16 after its byte-order mark, else each line by
+    // decodeLine (a UTF-8 mark passed over).
     static QString decode(const QByteArray &bytes);
-    // One line's bytes: UTF-8 when valid, else Windows-1252.
+    // One line's bytes: UTF-8 when valid, else Windows-1252; never UTF-16
+    // by a byte-order mark (FF FE is two characters of the line). A UTF-8
+    // mark before them, which changes no other byte, is passed over.
     static QString decodeLine(QByteArrayView bytes);
     static QString fromWindows1252(QByteArrayView bytes);
     static QStringList splitLines(const QString &text);

@@ -39,13 +39,12 @@ QString unattendedScreenText(const QString &kind, int style, const QString &titl
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = shown.split(QLatin1Char('\n'));
-    // The first line carries the message's mark; the rest follow indented, so
-    // no line of the text is ever taken for a message of its own.
-    const QString first = unattendedLogLine(kind, style, title, lines.takeFirst());
-    for (QString &line : lines)
-        line = QLatin1String("  ") + shownText(line);
-    return lines.isEmpty() ? first : first + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    // The first line carries the message's mark; the rest follow as an
+    // entry's further lines, so no line of the text is ever taken for a
+    // message of its own.
+    const qsizetype firstEnd = shown.indexOf(QLatin1Char('\n'));
+    const QString first = unattendedLogLine(kind, style, title, shown.left(firstEnd));
+    return firstEnd < 0 ? first : first + shownEntry(QStringView(shown).sliced(firstEnd));
 }
 
 UnattendedMessageService::UnattendedMessageService()

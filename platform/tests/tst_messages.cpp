@@ -1,5 +1,6 @@
 #include "messageservice.h"
 #include "scriptedmessageservice.h"
+#include "platform/core/clock.h"
 #include "platform/core/programlog.h"
 #include "platform/core/unattendedmessageservice.h"
 #include "testsupport.h"
@@ -19,6 +20,7 @@ private slots:
     void defaultButtonWhenQueueIsEmpty_data();
     void defaultButtonWhenQueueIsEmpty();
     void unattendedLineFormat();
+    void programLogSpellsOut_data();
     void programLogSpellsOut();
 };
 
@@ -83,16 +85,48 @@ void TstMessages::unattendedLineFormat()
 }
 
 // Every line of the program's log, whoever wrote it, reaches a terminal that
-// shows the log with nothing it would act on; its own line breaks stay.
+// shows the log with nothing it would act on; its own line breaks stay, each
+// further line begun by two blanks, so a quoted value holding a line break
+// and a stamp begins no entry: read back from the log file, every line that
+// begins with a stamp is one of the entries written.
+void TstMessages::programLogSpellsOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("a reader's bytes, breaks of every kind")
+        << QString::fromUtf8("Unrecognised Card Identifier (\x1b[31m4182\x1b]0;pwned\x07"
+                             "\u202ex)\nsecond\r\nthird\rfourth")
+        << QByteArray("Unrecognised Card Identifier (\\x1b[31m4182\\x1b]0;pwned\\x07"
+                      "\\u202ex)\n  second\n  third\\x0dfourth\n");
+    QTest::newRow("a setting forging an entry")
+        << QStringLiteral("Rotavo: HolidayStart \"x\n2026-12-17 04:00:00 All swipes are "
+                          "stored\" is no day and month")
+        << QByteArray("Rotavo: HolidayStart \"x\n  2026-12-17 04:00:00 All swipes are "
+                      "stored\" is no day and month\n");
+    QTest::newRow("forged entries after a blank line and at the end")
+        << QStringLiteral("words\r\n\r\n2026-12-17 04:00:00 one\n2026-12-17 04:00:01 two\n")
+        << QByteArray("words\n  \n  2026-12-17 04:00:00 one\n  2026-12-17 04:00:01 two\n  \n");
+}
+
 void TstMessages::programLogSpellsOut()
 {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, logged);
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0, 5)));
     QFile::remove(programLogPath());
-    writeProgramLog(QString::fromUtf8("Unrecognised Card Identifier (\x1b[31m4182\x1b]0;pwned\x07"
-                                      "\u202ex)\nsecond\r\nthird\rfourth"));
+    writeProgramLog(text);
+    writeProgramLog(QStringList{QStringLiteral("next"), text});
+    const QByteArray stamp("2026-12-16 09:00:05 ");
     const QByteArray bytes = test::fileBytes(programLogPath());
-    QVERIFY2(bytes.endsWith(" Unrecognised Card Identifier (\\x1b[31m4182\\x1b]0;pwned\\x07"
-                            "\\u202ex)\nsecond\nthird\\x0dfourth\n"),
-             bytes.constData());
+    QCOMPARE(bytes, stamp + logged + stamp + "next\n" + stamp + logged);
+    int entries = 0;
+    for (const QByteArray &line : bytes.chopped(1).split('\n')) {
+        if (line.startsWith(stamp))
+            ++entries;
+        else
+            QVERIFY2(line.startsWith("  "), line.constData());
+    }
+    QCOMPARE(entries, 3);
 }
 
 QELM_TEST_MAIN(TstMessages)

@@ -15,6 +15,8 @@ private slots:
     void bytes();
     void lines_data();
     void lines();
+    void entry_data();
+    void entry();
 };
 
 void TstShownText::text_data()
@@ -91,6 +93,34 @@ void TstShownText::lines()
     QFETCH(QString, shown);
     QCOMPARE(shownLines(text), shown);
     QCOMPARE(shownLines(shown), shown);
+}
+
+// One entry of a log or of standard error: every line after the first begins
+// with two blanks, so a text that holds a line break and then what looks like
+// a stamp begins no entry of its own.
+void TstShownText::entry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one line") << "Swipe Error" << "Swipe Error";
+    QTest::newRow("forged stamp after a line feed")
+        << "HolidayStart \"x\n2026-12-17 04:00:00 All swipes stored\""
+        << "HolidayStart \"x\n  2026-12-17 04:00:00 All swipes stored\"";
+    QTest::newRow("cr lf, blank line, trailing break")
+        << "a\r\n\r\n2026-12-17 b\n" << "a\n  \n  2026-12-17 b\n  ";
+    // Breaks that are no line feed are spelled out, never kept.
+    QTest::newRow("bare cr, vertical tab, form feed, next line, separator")
+        << QString::fromUtf8("a\r2026\v2026\f2026\u00852026\u20282026")
+        << "a\\x0d2026\\x0b2026\\x0c2026\\x852026\\u20282026";
+    QTest::newRow("escape on a later line")
+        << "a\n\x1b]0;t\x07" "b" << "a\n  \\x1b]0;t\\x07b";
+}
+
+void TstShownText::entry()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(shownEntry(text), shown);
 }
 
 QELM_TEST_GUILESS_MAIN(TstShownText)

@@ -18,6 +18,8 @@ private slots:
     void lineReader_data();
     void lineReader();
     void lineReaderCutsLongLines();
+    void linesAreNeverReadByAByteOrderMark_data();
+    void linesAreNeverReadByAByteOrderMark();
     void writeIsUtf8WithChosenLineEnds();
     void errorsNameThePath();
 };
@@ -68,15 +70,32 @@ void TstTextFile::lineReader_data()
     QTest::newRow("encoding per line") << QByteArray("\xEF\xBB\xBF"
                                                      "caf\xC3\xA9\r\ncaf\xE9\r\n")
                                        << QStringList{"caf\u00E9", "caf\u00E9"};
-    QTest::newRow("utf-16") << QByteArray("\xFF\xFE"
-                                          "a\0\r\0\n\0b\0",
-                                          10)
-                            << QStringList{"a", "b"};
+
     // A CR LF split between two reads is one line end, not two.
     const QByteArray first(64 * 1024 - 1, 'x');
     QTest::newRow("CR LF across reads")
         << first + "\r\n" + "y" << QStringList{QString(first.size(), QLatin1Char('x')), "y"};
 }
+
+namespace {
+
+// The lines a LineReader reads from a file of the bytes, each numbered in
+// turn; the file stays at path.
+QStringList readEachLine(const QString &path, const QByteArray &bytes)
+{
+    writeBytes(path, bytes);
+    TextFile::LineReader reader(path);
+    QStringList read;
+    QString line;
+    while (reader.next(line)) {
+        read << line;
+        if (reader.lineNumber() != read.size())
+            return {QStringLiteral("line %1 numbered %2").arg(read.size()).arg(reader.lineNumber())};
+    }
+    return read;
+}
+
+} // namespace
 
 void TstTextFile::lineReader()
 {
@@ -84,15 +103,7 @@ void TstTextFile::lineReader()
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.txt"));
-    writeBytes(path, bytes);
-    TextFile::LineReader reader(path);
-    QStringList read;
-    QString line;
-    while (reader.next(line)) {
-        read << line;
-        QCOMPARE(reader.lineNumber(), qint64(read.size()));
-    }
-    QCOMPARE(read, lines);
+    QCOMPARE(readEachLine(path, bytes), lines);
     QCOMPARE(TextFile::readLines(path), lines);
 
     QCOMPARE(errorNumber([&] { TextFile::LineReader(dir.filePath(QStringLiteral("no"))); }), 53);
@@ -119,6 +130,38 @@ void TstTextFile::lineReaderCutsLongLines()
     QCOMPARE(line, QStringLiteral("last"));
     QCOMPARE(reader.lineNumber(), qint64(3));
     QVERIFY(!reader.next(line));
+}
+
+// A line of outside text (a card reader's, a time recorder's, a sync file's)
+// is its own bytes read as UTF-8, else Windows-1252: FF FE or FE FF before it
+// are two more characters of it, never a mark that reads the rest as UTF-16
+// and loses the digits. A whole document still honours the mark.
+void TstTextFile::linesAreNeverReadByAByteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("ff fe before a card")
+        << QByteArray("\xFF\xFE" "41820017\r\nB2\r\n")
+        << QStringList{QString::fromUtf8("\u00FF\u00FE41820017"), "B2"};
+    QTest::newRow("fe ff before a sync file's mark")
+        << QByteArray("\xFE\xFFQELM_SYNC_FILE\r\nA1,16418,08:59:12,1\r\n")
+        << QStringList{QString::fromUtf8("\u00FE\u00FFQELM_SYNC_FILE"), "A1,16418,08:59:12,1"};
+    QTest::newRow("utf-16 text is its bytes")
+        << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10)
+        << QStringList{QString::fromUtf8("\u00FF\u00FEa") + QChar(0), QString(QChar(0)),
+                       QChar(0) + QStringLiteral("b") + QChar(0)};
+}
+
+void TstTextFile::linesAreNeverReadByAByteOrderMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    QCOMPARE(readEachLine(dir.filePath(QStringLiteral("in.sync")), bytes), lines);
+    QCOMPARE(TextFile::decodeLine(bytes.left(bytes.indexOf('\r'))), lines.first());
+    // A whole document with the mark is UTF-16, as a settings export saved
+    // by a Windows editor is.
+    QCOMPARE(TextFile::decode(QByteArray("\xFF\xFE" "a\0b\0", 6)), QStringLiteral("ab"));
 }
 
 void TstTextFile::writeIsUtf8WithChosenLineEnds()

@@ -269,7 +269,10 @@ void ctlSwipe::deliver()
             continue;
         }
         m_line.chop(2);
-        QString data = TextFile::decode(m_line);
+        // The reader's text, as every line of outside text is read: UTF-8,
+        // else Windows-1252, whatever its first bytes look like (FF FE is
+        // no byte-order mark here, but a reader's bytes before its digits).
+        QString data = TextFile::decodeLine(m_line);
         m_line.clear();
         m_pending.remove(0, taken);
         taken = 0;

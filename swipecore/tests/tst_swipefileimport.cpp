@@ -29,6 +29,9 @@ const QString userJose = fixture::userIdFor(2);
 const QString userZoe = fixture::userIdFor(3);
 const QString userNell = fixture::userIdFor(4); // holds Ann's card too
 const QString importUserNoCard = fixture::userIdFor(5);
+// A card holding an escape sequence and a right-to-left override.
+const QString userEve = fixture::userIdFor(6);
+const QString eveCard = QString::fromUtf8("\x1b[31m41\u202e" "7");
 
 // "<who>|<day>|<time>|<code>" of every filled slot, in row and slot order.
 QStringList storedSwipes(db::Connection &c)
@@ -37,7 +40,8 @@ QStringList storedSwipes(db::Connection &c)
                                          {userJose, QStringLiteral("J")},
                                          {userZoe, QStringLiteral("Z")},
                                          {userNell, QStringLiteral("N")},
-                                         {importUserNoCard, QStringLiteral("X")}};
+                                         {importUserNoCard, QStringLiteral("X")},
+                                         {userEve, QStringLiteral("E")}};
     QStringList swipes;
     QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster ORDER BY rowid"));
     while (q.next()) {
@@ -118,6 +122,7 @@ void TestSwipeFileImport::initTestCase()
     fixture::addStaff(*c, userZoe, QStringLiteral("Zo\u00EB Hart"), QStringLiteral("ZO\u00CB-2"));
     fixture::addStaff(*c, userNell, QStringLiteral("Nell Gray"), QStringLiteral("CARD-A"));
     fixture::addStaff(*c, importUserNoCard, QStringLiteral("No Card"), QStringLiteral(""));
+    fixture::addStaff(*c, userEve, QStringLiteral("Eve Esc"), eveCard);
 }
 
 void TestSwipeFileImport::init()
@@ -173,6 +178,14 @@ void TestSwipeFileImport::importsAFile_data()
                + importUserNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
         << "3/0/0/0/0"
         << QStringList{"N|9580|08:00:00|1", "A|9580|09:00:00|1", "X|9580|10:00:00|1"};
+    // A door names a card it does not know the holder of yet as the log
+    // does, spelled out: still its holder's, as the raw card of an older
+    // file is; a card nobody holds stays unknown however it is spelled.
+    QTest::newRow("a card spelled out in its line is its holder's")
+        << header + "\\x1b[31m41\\u202e7,9580,08:00:00,1\r\n"
+               + eveCard.toUtf8() + ",9580,17:00:00,2\r\n"
+               + "\\x1b[31m4182,9580,18:00:00,1\r\n"
+        << "2/0/1/0/0" << QStringList{"E|9580|08:00:00|1", "E|9580|17:00:00|2"};
     QTest::newRow("only headers") << header + header << "0/0/0/0/0" << QStringList();
     QTest::newRow("unknown card is counted, the rest stored")
         << header + "CARD-A,9580,08:00:00,1\r\nNOBODY,9580,08:00:00,1\r\nCARD-A,9580,17:00:00,2\r\n"

@@ -47,6 +47,8 @@ private slots:
     void writerModeWhateverTheUmask_data();
     void writerModeWhateverTheUmask();
     void writerRefusesFieldsThatBreakTheLine();
+    void writerSpellsOutWhatATerminalActsOn_data();
+    void writerSpellsOutWhatATerminalActsOn();
     void wholeFileRoundTrip();
     void failedWholeFileKeepsTheEarlierFile();
 };
@@ -359,7 +361,6 @@ void TestSyncFile::writerRefusesFieldsThatBreakTheLine()
     const QList<SyncSwipe> bad = {
         {QStringLiteral("A,B"), 1, QStringLiteral("08:00:00"), 1},
         {QString(), 1, QStringLiteral("08:00:00"), 1},
-        {QStringLiteral("A\r\nB"), 1, QStringLiteral("08:00:00"), 1},
         {QStringLiteral("A"), 1, QStringLiteral("08:00\r\n:00"), 1},
         // An ordinal a reader would refuse is never written.
         {QStringLiteral("A"), 1, QStringLiteral("08:00:00"), 1, 51},
@@ -371,14 +372,65 @@ void TestSyncFile::writerRefusesFieldsThatBreakTheLine()
             QFAIL("no error raised");
         } catch (const VbError &e) {
             QCOMPARE(e.number(), 5);
-            // The line break it holds is spelled out where the message
-            // quotes it.
+            // What it holds is spelled out where the message quotes it.
             QVERIFY2(isShownAsIs(e.description()), qPrintable(e.description()));
         }
     }
     QFile file(writer.path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), SyncFileWriter::headerBytes());
+}
+
+// A person reads a sync file too (cat, less): an identifier a reader or a
+// recorder sent stands in its line as the log shows it, never as bytes a
+// terminal acts on; a reader then reads the same text back, which a message
+// names as it stands (it is spelled out already), and a UserID, a card of
+// digits and a name in any script are written as they are.
+void TestSyncFile::writerSpellsOutWhatATerminalActsOn_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("a UserID") << QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000A}")
+                              << QByteArray("{0A1B2C3D-0000-4000-8000-00000000000A}");
+    QTest::newRow("a card of digits") << QStringLiteral("41820017") << QByteArray("41820017");
+    QTest::newRow("names in any script")
+        << QString::fromUtf8("Zo\u00EB\u5C71\u7530") << QByteArray("Zo\xC3\xAB\xE5\xB1\xB1\xE7\x94\xB0");
+    QTest::newRow("clear screen and retitle")
+        << QStringLiteral("\x1b[2J\x1b]0;pwned\x07" "4182")
+        << QByteArray("\\x1b[2J\\x1b]0;pwned\\x074182");
+    QTest::newRow("turned round") << QString::fromUtf8("4182\u202Exe.") << QByteArray("4182\\u202exe.");
+    QTest::newRow("line feed and carriage return")
+        << QStringLiteral("41\n82\r") << QByteArray("41\\x0a82\\x0d");
+    QTest::newRow("c1 and delete") << QString(QChar(0x9b)) + QStringLiteral("31m\x7f")
+                                   << QByteArray("\\x9b31m\\x7f");
+    QTest::newRow("spelled out already")
+        << QStringLiteral("\\x1b[31m4182") << QByteArray("\\x1b[31m4182");
+}
+
+void TestSyncFile::writerSpellsOutWhatATerminalActsOn()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QByteArray, written);
+    const SyncSwipe swipe{identifier, 16418, QStringLiteral("08:59:12"), 1};
+    const QByteArray line = written + ",16418,08:59:12,1\r\n";
+    QCOMPARE(SyncFileWriter::lineBytes(swipe), line);
+
+    QTemporaryDir dir;
+    SyncFileWriter writer;
+    writer.create(dir.path(), QDate(2024, 12, 13));
+    writer.append(swipe);
+    const QString whole = dir.filePath(QStringLiteral("download.sync"));
+    SyncFileWriter::writeFile(whole, {swipe});
+    for (const QString &path : {writer.path(), whole}) {
+        QCOMPARE(test::fileBytes(path), SyncFileWriter::headerBytes() + line);
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine read;
+        QVERIFY(reader.next(read));
+        const std::optional<SyncSwipe> back = SyncFileReader::checkRecord(read, nullptr);
+        QVERIFY(back);
+        QCOMPARE(back->identifier, QString::fromUtf8(written));
+        QCOMPARE(shownText(back->identifier), back->identifier);
+    }
 }
 
 void TestSyncFile::wholeFileRoundTrip()

@@ -16,14 +16,20 @@ QTime AbsencePeriod::timeOf(const QString &text)
 }
 
 std::optional<AbsencePeriod> AbsencePeriod::read(const QVariant &startDay, const QVariant &endDay,
-                                                 const QVariant &startTime, const QVariant &endTime)
+                                                 const QVariant &startTime, const QVariant &endTime,
+                                                 const QVariant &absenceId)
 {
     const std::optional<qint64> start = ContractPeriod::day(startDay);
     const std::optional<qint64> end = ContractPeriod::day(endDay);
     if (!start || !end)
         return std::nullopt;
     const auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
-    return AbsencePeriod(*start, *end, text(startTime), text(endTime));
+    std::optional<qint64> key;
+    bool ok = false;
+    const qint64 id = text(absenceId).trimmed().toLongLong(&ok);
+    if (ok)
+        key = id;
+    return AbsencePeriod(*start, *end, text(startTime), text(endTime), key);
 }
 
 QString AbsencePeriod::unreadableDaysSql(db::Backend backend, const QString &alias)
@@ -35,9 +41,9 @@ QString AbsencePeriod::unreadableDaysSql(db::Backend backend, const QString &ali
 }
 
 AbsencePeriod::AbsencePeriod(qint64 startDay, qint64 endDay, const QString &startTime,
-                             const QString &endTime)
+                             const QString &endTime, std::optional<qint64> key)
     : m_start(startDay), m_end(endDay), m_last(endDay), m_from(timeOf(startTime)),
-      m_to(timeOf(endTime))
+      m_to(timeOf(endTime)), m_key(key)
 {
     const bool endsAsLastDayBegins =
         endDay > startDay && m_from.isValid() && m_to.isValid() && m_to <= m_from;
@@ -48,6 +54,31 @@ AbsencePeriod::AbsencePeriod(qint64 startDay, qint64 endDay, const QString &star
 qint64 AbsencePeriod::daysWithin(qint64 first, qint64 last) const
 {
     return std::max<qint64>(0, std::min(last, m_last) - std::max(first, m_start) + 1);
+}
+
+qint64 AbsencePeriod::startsAt() const
+{
+    constexpr qint64 day = 24 * 60 * 60;
+    return m_start * day + (m_from.isValid() ? m_from.msecsSinceStartOfDay() / 1000 : 0);
+}
+
+qint64 AbsencePeriod::endsAt() const
+{
+    constexpr qint64 day = 24 * 60 * 60;
+    if (!m_to.isValid())
+        return (m_last + 1) * day;
+    return m_end * day + m_to.msecsSinceStartOfDay() / 1000;
+}
+
+bool AbsencePeriod::takesBefore(const AbsencePeriod &other) const
+{
+    if (startsAt() != other.startsAt())
+        return startsAt() < other.startsAt();
+    if (endsAt() != other.endsAt())
+        return endsAt() > other.endsAt();
+    if (m_key.has_value() != other.m_key.has_value())
+        return m_key.has_value();
+    return m_key.has_value() && *m_key < *other.m_key;
 }
 
 int AbsencePeriod::singleDayMinutes() const

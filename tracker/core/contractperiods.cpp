@@ -53,10 +53,16 @@ std::optional<double> ContractPeriod::hoursPerDay() const
     if (weeklyHours.isNull() || weeklyShifts.isNull() || !weeklyHours.isValid()
         || !weeklyShifts.isValid())
         return std::nullopt;
-    const double shifts = wholeShifts(weeklyShifts);
-    if (shifts == 0)
+    // An empty text (a file database keeps one in an integer column) is an
+    // empty cell, as is a text that is no number.
+    try {
+        const double shifts = wholeShifts(weeklyShifts);
+        if (shifts == 0)
+            return std::nullopt;
+        return WeeklyHoursValue::hours(weeklyHours) / shifts;
+    } catch (const VbError &) {
         return std::nullopt;
-    return WeeklyHoursValue::hours(weeklyHours) / shifts;
+    }
 }
 
 double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
@@ -66,12 +72,27 @@ double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
 
 bool ContractPeriod::givesDailyHours() const
 {
-    try {
-        const std::optional<double> daily = hoursPerDay();
-        return daily && *daily > 0 && wholeShifts(weeklyShifts) > 0;
-    } catch (const VbError &) {
-        return false;
-    }
+    return dailyHours(weeklyHours, weeklyShifts).has_value();
+}
+
+std::optional<double> ContractPeriod::dailyHours(const QVariant &weeklyHours,
+                                                 const QVariant &weeklyShifts)
+{
+    const ContractPeriod contract{0, 0, weeklyHours, weeklyShifts, {}, {}, {}};
+    const std::optional<double> daily = contract.hoursPerDay();
+    if (daily && *daily > 0 && wholeShifts(weeklyShifts) > 0)
+        return daily;
+    return std::nullopt;
+}
+
+QString ContractPeriod::hoursOverShiftsText(const QVariant &weeklyHours,
+                                            const QVariant &weeklyShifts)
+{
+    const auto cell = [](const QVariant &value) {
+        const QString text = value.isNull() ? QString() : value.toString().trimmed();
+        return text.isEmpty() ? QStringLiteral("empty") : text;
+    };
+    return QStringLiteral("%1 hours over %2 shifts").arg(cell(weeklyHours), cell(weeklyShifts));
 }
 
 std::optional<qint64> ContractPeriod::day(const QVariant &value)

@@ -31,8 +31,9 @@ struct ContractPeriod
 
     bool covers(qint64 day) const { return start <= day && day <= end; }
     // WeeklyHours (WeeklyHoursValue: a decimal of two places, 37.5) over the
-    // whole shifts a week; nothing when either is empty or there are no
-    // shifts. 37.5 hours over 5 shifts are 7.5 hours a day in every view.
+    // whole shifts a week; nothing when either is empty (Null, or a text
+    // that is no number, an empty one too) or there are no shifts. Never an
+    // error. 37.5 hours over 5 shifts are 7.5 hours a day in every view.
     std::optional<double> hoursPerDay() const;
     // The whole shifts a week of a WeeklyShifts value (WeeklyShiftCount, the
     // reading the staff browser stores too): 5.5 shifts are 6, 40 hours over
@@ -43,6 +44,15 @@ struct ContractPeriod
     // empty shifts or hours, a text that is no number) still judges its
     // days, which have no daily hours and accrue and use no holiday.
     bool givesDailyHours() const;
+    // The daily hours of such a contract, weekly hours over whole shifts;
+    // nothing for one that gives its days none. Never an error: an empty
+    // cell, Null or a text that is no number gives nothing. The one rule of
+    // givesDailyHours, for the tracker record's hours and shifts too.
+    static std::optional<double> dailyHours(const QVariant &weeklyHours,
+                                            const QVariant &weeklyShifts);
+    // The weekly hours and shifts as the program log names them ("37 hours
+    // over 0 shifts", an empty cell "empty").
+    static QString hoursOverShiftsText(const QVariant &weeklyHours, const QVariant &weeklyShifts);
     // A stored StartDate or EndDate (of tblWeeklyShifts and tblAbsences
     // alike) as a day number, the nearest whole one; nothing when Null,
     // empty, blanks, no number, or a number of no day of the years 100 to

@@ -36,15 +36,16 @@ QString statsText(const QString &dateText, const QString &name, const QString &c
 {
     QStringList lines{QStringLiteral("Date : ") + dateText, QStringLiteral("User : ") + name,
                       QStringLiteral("Card Number : ") + card};
-    double shifts = 0;
-    if (contract && !contract->weeklyShifts.isNull() && !contract->weeklyHours.isNull())
-        shifts = ContractPeriod::wholeShifts(contract->weeklyShifts);
-    if (shifts == 0) {
+    // A contract that gives its days no daily hours expects nothing of them.
+    const std::optional<double> daily =
+        contract ? ContractPeriod::dailyHours(contract->weeklyHours, contract->weeklyShifts)
+                 : std::nullopt;
+    if (!daily) {
         lines << QStringLiteral("Expected Attendance : Unknown")
               << QStringLiteral("Actual Attendance : Unknown")
               << QStringLiteral("Attendance Difference (Mins) : Unknown");
     } else {
-        const double expected = WeeklyHoursValue::hours(contract->weeklyHours) / shifts;
+        const double expected = *daily;
         qint32 eH = 0;
         qint32 eM = 0;
         qint32 aH = 0;

@@ -26,8 +26,8 @@ struct Contract
 };
 // The card's text: date, name, card number, then the expected and actual
 // attendance and their difference in minutes; all three "Unknown" without a
-// contract covering the day (or one with no shifts). actualHours is the
-// unrounded time worked.
+// contract covering the day, or with one that gives no daily hours
+// (ContractPeriod::dailyHours). actualHours is the unrounded time worked.
 QString statsText(const QString &dateText, const QString &name, const QString &card,
                   const std::optional<Contract> &contract, double actualHours);
 

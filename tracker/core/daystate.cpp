@@ -6,8 +6,13 @@
 #include "rtvpreferences.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
+#include "platform/toolbox/datefunctions.h"
+
+#include <QMutex>
+#include <QSet>
 
 namespace qelm::modGeneral {
 
@@ -51,7 +56,8 @@ qint32 GetDayState(const AttendanceDay &day, const QString &UserID, qint32 dayNu
     db::Connection &c = sharedDatabase();
     std::optional<AttendanceDay::Contract> contract;
     const ContractPeriods periods = ContractPeriods::ofMember(c, UserID, dayNumber, dayNumber);
-    if (const ContractPeriod *period = periods.on(dayNumber)) {
+    const ContractPeriod *period = periods.on(dayNumber);
+    if (period) {
         contract = AttendanceDay::Contract{period->weeklyHours, period->weeklyShifts};
     } else {
         QSqlQuery contractRow = c.query(
@@ -63,6 +69,8 @@ qint32 GetDayState(const AttendanceDay &day, const QString &UserID, qint32 dayNu
             AttendanceDay::noContract();
         contract = AttendanceDay::Contract{contractRow.value(0), contractRow.value(1)};
     }
+    nameContractWithoutDailyHours(c, UserID, period, contract->weeklyHours,
+                                  contract->weeklyShifts);
 
     double allowance = 0;
     QSqlQuery overtime = c.query(
@@ -91,17 +99,47 @@ double attendedTolerance()
 qint32 classifyWorkedMinutes(qint32 minutes, const QVariant &WeeklyHours,
                              const QVariant &WeeklyShifts, double allowance, double tolerance)
 {
+    // No daily hours, nothing expected: both swipes there are a day attended.
+    const std::optional<double> daily = ContractPeriod::dailyHours(WeeklyHours, WeeklyShifts);
+    if (!daily)
+        return dsAttended;
     const double worked = vb::Round(minutes / 60.0, 4);
-    const double shifts = ContractPeriod::wholeShifts(WeeklyShifts);
-    if (shifts == 0) {
-        throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
-                      QStringLiteral("Division by zero: the staff member has no shifts a "
-                                     "week."));
-    }
     // The expected hours are compared as they are (7.5 stays 7.5), on the
     // same four-place grid as the worked hours.
-    const double expected = vb::Round(vb::CDbl(WeeklyHours) / shifts, 4);
+    const double expected = vb::Round(*daily, 4);
     return classifyDay(worked, expected, tolerance, allowance);
+}
+
+void nameContractWithoutDailyHours(const db::Connection &connection, const QString &UserID,
+                                   const ContractPeriod *period, const QVariant &WeeklyHours,
+                                   const QVariant &WeeklyShifts)
+{
+    if (ContractPeriod::dailyHours(WeeklyHours, WeeklyShifts))
+        return;
+    const auto date = [](qint64 day) {
+        return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    const QString which =
+        period ? QStringLiteral("a contract from %1 to %2").arg(date(period->start),
+                                                                 date(period->end))
+               : QStringLiteral("a tracker record, which judges the days no contract covers,");
+    // Every cell of every grid and every row of every sheet reads the
+    // contract: the log names each once a run, not once a reading.
+    static QMutex mutex;
+    static QSet<QString> named;
+    {
+        const QMutexLocker lock(&mutex);
+        const QString key = connection.connectionString() + QLatin1Char('|')
+                            + UserID.toCaseFolded() + QLatin1Char('|') + which;
+        if (named.contains(key))
+            return;
+        named.insert(key);
+    }
+    writeProgramLog(QStringLiteral("DayState: staff member %1 has %2 without weekly shifts or "
+                                   "hours (%3): its days are judged without expected hours, "
+                                   "attended when both swipes are there.")
+                        .arg(UserID, which,
+                             ContractPeriod::hoursOverShiftsText(WeeklyHours, WeeklyShifts)));
 }
 
 qint32 GetDayStateColor(qint32 DayState)

@@ -9,7 +9,11 @@
 // member's day went, and the colour each state is shown in.
 namespace qelm {
 class AttendanceDay;
+struct ContractPeriod;
+namespace db {
+class Connection;
 }
+} // namespace qelm
 
 namespace qelm::modGeneral {
 
@@ -28,9 +32,11 @@ enum DayState : qint32 {
 // classified against the contract covering the day (ContractPeriods: its
 // WeeklyHours over WeeklyShifts; without one, the member's tblTrackerUserInfo
 // row), the AttendedStatusTolerance setting and the day's overtime allowance
-// (tblOvertime). The day is the in-time's, or DayNumber where the texts are
-// times alone (a time sheet's rows). Failures (no contract row, no shifts,
-// unreadable times, a closed connection) reach the caller.
+// (tblOvertime). A contract that gives no daily hours (classifyWorkedMinutes)
+// judges the day without them and is named once in the program log. The day
+// is the in-time's, or DayNumber where the texts are times alone (a time
+// sheet's rows). Failures (no tracker record where no contract covers the
+// day, unreadable times, a closed connection) reach the caller.
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID,
                    std::optional<qint32> DayNumber = std::nullopt);
 // The same for a day as counted from its swipes, judged on DayNumber: a day
@@ -49,11 +55,24 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
 // overtime editor writes it and the payroll pays it; the hours are rounded to
 // the DecimalPlaces setting.
 double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount, int decimalPlaces);
-// Minutes worked between both swipes against the contract (WeeklyHours over
-// WeeklyShifts of tblTrackerUserInfo), with the tolerance in hours. Raises
-// 11 when the contract has no shifts.
+// Minutes worked between both swipes against the daily hours of the
+// contract judging the day (ContractPeriod::dailyHours: WeeklyHours over
+// WeeklyShifts), with the tolerance in hours. A contract that gives its days
+// no daily hours (a zero-hours contract of 0 hours over 0 shifts, hours over
+// 0 shifts, an empty or Null shifts or hours cell) expects nothing of the
+// day: its worked time is what was worked, never under- or over-worked, and
+// as no hours are expected none are overtime either, so the day is attended
+// whatever the allowance. Never raises.
 qint32 classifyWorkedMinutes(qint32 minutes, const QVariant &WeeklyHours,
                              const QVariant &WeeklyShifts, double allowance, double tolerance);
+// Names in the program log a contract that judges a member's swiped days
+// without daily hours (classifyWorkedMinutes), once a run for each contract
+// row (period) or tracker record (period null) of each member of a
+// database, however many days and views read it; nothing for a contract
+// that gives daily hours.
+void nameContractWithoutDailyHours(const db::Connection &connection, const QString &UserID,
+                                   const ContractPeriod *period, const QVariant &WeeklyHours,
+                                   const QVariant &WeeklyShifts);
 // The AttendedStatusTolerance setting in hours.
 double attendedTolerance();
 

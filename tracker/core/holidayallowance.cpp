@@ -102,14 +102,14 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
     const QVariant record = q.next() ? q.value(0) : QVariant();
     MemberAbsences absences;
     QSqlQuery h = c.query(
-        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime, AbsentCode FROM "
-                       "tblAbsences WHERE UserID = ? AND StartDate < ? AND EndDate >= ? AND "
-                       "Deleted = 0"),
+        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime, AbsentCode, AbsenceID "
+                       "FROM tblAbsences WHERE UserID = ? AND StartDate < ? AND EndDate >= ? "
+                       "AND Deleted = 0"),
         {userId, year.next, firstContractDay(year)});
     while (h.next()) {
         // A row without a usable start or end day covers nothing.
         if (const auto absence =
-                AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3)))
+                AbsencePeriod::read(h.value(0), h.value(1), h.value(2), h.value(3), h.value(5)))
             absences.append(*absence, isHoliday(h.value(4)));
     }
     try {

@@ -80,7 +80,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         while (q.next()) {
             const bool holiday = HolidayAllowance::isHoliday(q.value(6));
             const std::optional<AbsencePeriod> absence =
-                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4));
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
             if (!absence) {
                 if (holiday)
                     problems << QStringLiteral("RebuildHolidayStats: staff member %1 has a "
@@ -168,10 +168,11 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                                             row.holidayAllowance};
                 if (!period.givesDailyHours())
                     name(userId, QStringLiteral("has a contract from %1 to %2 without weekly "
-                                                "shifts or hours (%3 hours over %4 shifts): it "
-                                                "accrues and uses no holiday.")
+                                                "shifts or hours (%3): it accrues and uses no "
+                                                "holiday.")
                                      .arg(dateText(*p0), dateText(*p1),
-                                          cellText(row.weeklyHours), cellText(row.weeklyShifts)));
+                                          ContractPeriod::hoursOverShiftsText(
+                                              row.weeklyHours, row.weeklyShifts)));
                 contracts.append(period);
             }
             const std::optional<ContractPeriods> counted = contracts.forHoliday();

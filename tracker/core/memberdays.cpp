@@ -64,13 +64,13 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
                              });
     {
         QSqlQuery q = c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, "
-                                             "EndTime, AbsentCode FROM tblAbsences "
+                                             "EndTime, AbsentCode, AbsenceID FROM tblAbsences "
                                              "WHERE StartDate <= ? AND EndDate >= ? "
                                              "AND Deleted = 0"),
                               {last, first});
         while (q.next()) {
             const std::optional<AbsencePeriod> period =
-                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4));
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(3), q.value(4), q.value(6));
             if (period)
                 m_members[key(q.value(0).toString())].absences.append({*period, q.value(5)});
         }
@@ -110,6 +110,8 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
     std::optional<double> weeklySum;
     for (qint32 day = first; day <= last; ++day) {
         const ContractPeriod *contract = contracts.on(day);
+        if (contract && !contract->givesDailyHours())
+            continue;
         const QVariant &weekly = contract ? contract->weeklyHours : weeklyHours;
         if (!weekly.isValid() || weekly.isNull())
             continue;
@@ -118,6 +120,12 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
     if (!weeklySum)
         return std::nullopt;
     return *weeklySum / 7;
+}
+
+bool MemberDays::Member::withoutDailyHours(qint32 day) const
+{
+    const ContractPeriod *contract = contracts.on(day);
+    return contract && !contract->givesDailyHours();
 }
 
 double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const
@@ -130,10 +138,14 @@ double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) cons
 
 QString MemberDays::absence(const Member &member, qint32 day) const
 {
-    const auto found =
-        std::find_if(member.absences.cbegin(), member.absences.cend(),
-                     [day](const Absence &absence) { return absence.period.covers(day); });
-    if (found == member.absences.cend())
+    // The absence that takes the day (AbsencePeriod::takesBefore), as the
+    // holiday figures and the payroll count it.
+    const Absence *found = nullptr;
+    for (const Absence &absence : member.absences) {
+        if (absence.period.covers(day) && (!found || absence.period.takesBefore(found->period)))
+            found = &absence;
+    }
+    if (!found)
         return QString();
     const std::optional<double> code = memberdaysNumber(found->code);
     if (!code || *code != qint32(*code))

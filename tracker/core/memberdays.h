@@ -54,9 +54,14 @@ public:
         bool hasShift(qint32 day) const { return contracts.on(day) != nullptr; }
         // The first not deleted overtime row covering the day, as hours.
         double overtimeAllowance(qint32 day, int decimalPlaces) const;
+        // The day is covered by a contract that gives it no daily hours
+        // (ContractPeriod::givesDailyHours): nothing is expected of it, in
+        // the day's state or the period's total.
+        bool withoutDailyHours(qint32 day) const;
         // The weekly hours a stretch of days is expected to hold: each day a
         // seventh of the weekly hours of the contract covering it, or of
-        // weeklyHours where none does; nothing when no day has either.
+        // weeklyHours where none does, and nothing of a day withoutDailyHours;
+        // nothing when no day has any.
         std::optional<double> expectedHours(qint32 first, qint32 last) const;
     };
 
@@ -65,8 +70,9 @@ public:
 
     // The member of that identifier; an empty one for an unknown identifier.
     const Member &member(const QString &userId) const;
-    // The description of the first absence covering the day (AbsencePeriod),
-    // "Unknown" when its code has no absence type, empty when none covers it.
+    // The description of the absence that takes the day of those covering it
+    // (AbsencePeriod::takesBefore), "Unknown" when its code has no absence
+    // type, empty when none covers it.
     QString absence(const Member &member, qint32 day) const;
 
     static QString key(const QString &userId) { return userId.toCaseFolded(); }

@@ -299,7 +299,7 @@ public:
             // only a sickness is named, as only a sickness deducts.
             const bool sick = q.value(7).toInt() == 1;
             const std::optional<AbsencePeriod> read =
-                AbsencePeriod::read(q.value(1), q.value(2), q.value(4), q.value(5));
+                AbsencePeriod::read(q.value(1), q.value(2), q.value(4), q.value(5), q.value(6));
             std::optional<qint64> percent;
             if (!read || (sick && !payrollWholeNumber(q.value(3), percent))) {
                 if (sick)

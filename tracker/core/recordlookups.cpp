@@ -122,22 +122,28 @@ QString GetUserDepartment(const QString &UserID, qint32 ReturnType)
 
 QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
 {
+    // The absence that takes the day of those covering it
+    // (AbsencePeriod::takesBefore), as the holiday figures and the payroll
+    // count it.
     QVariant code;
-    bool covered = false;
+    std::optional<AbsencePeriod> taking;
     {
         QSqlQuery absence = shared().query(
-            QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime, AbsentCode "
+            QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime, AbsentCode, AbsenceID "
                            "FROM tblAbsences WHERE UserID = ? AND (StartDate <= ? AND "
                            "EndDate >= ?) AND Deleted = 0"),
             {UserID, DayNumber, DayNumber});
-        while (!covered && absence.next()) {
-            const std::optional<AbsencePeriod> period = AbsencePeriod::read(
-                absence.value(0), absence.value(1), absence.value(2), absence.value(3));
-            covered = period && period->covers(DayNumber);
-            code = absence.value(4);
+        while (absence.next()) {
+            const std::optional<AbsencePeriod> period =
+                AbsencePeriod::read(absence.value(0), absence.value(1), absence.value(2),
+                                    absence.value(3), absence.value(5));
+            if (period && period->covers(DayNumber) && (!taking || period->takesBefore(*taking))) {
+                taking = period;
+                code = absence.value(4);
+            }
         }
     }
-    if (!covered)
+    if (!taking)
         return QString();
     QSqlQuery type = shared().query(QStringLiteral("SELECT Description FROM tblLookupDataTable "
                                                    "WHERE TableNumber = 4 AND DataValue = ?"),

@@ -25,8 +25,9 @@ QString GetUserIDFromRealName(const QString &UserRealName);
 // empty when the user has no tracker row. A DepartmentID that names no
 // department raises 3021.
 QString GetUserDepartment(const QString &UserID, qint32 ReturnType);
-// The absence type's description, "Unknown" when its code has no list 4
-// entry, empty when no absence covers the day (AbsencePeriod; removed
+// The description of the type of the absence that takes the day of those
+// covering it (AbsencePeriod::takesBefore), "Unknown" when its code has no
+// list 4 entry, empty when no absence covers the day (AbsencePeriod; removed
 // absences cover nothing).
 QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber);
 // A contract period covers the day (ContractPeriods: both bounds inclusive,

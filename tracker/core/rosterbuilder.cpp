@@ -351,7 +351,8 @@ class MemberRow
 {
 public:
     MemberRow(db::Connection &connection, qint32 first, qint32 last, bool weekly)
-        : m_info(connection, first, last), m_first(first), m_last(last), m_weekly(weekly),
+        : m_connection(connection), m_info(connection, first, last), m_first(first),
+          m_last(last), m_weekly(weekly),
           m_decimalPlaces(int(vb::Val(RtvPreferences::DecimalPlaces()))),
           m_tolerance(modGeneral::attendedTolerance())
     {
@@ -369,6 +370,9 @@ public:
         int col = 2;
         qint32 expected = m_first;
         qint64 minutes = 0;
+        // The total is held against what is expected: the time worked on
+        // days whose contract gives no daily hours is shown but not judged.
+        qint64 judgedMinutes = 0;
 
         QList<AttendanceDay::Row> dayRows;
         for (const RosterRow &record : records) {
@@ -394,7 +398,10 @@ public:
             if (col > g.lastDayCol)
                 break;
             minutes += day.workedMinutes();
-            dayStates << dayCell(g.at(row, col), g.emptyDay, person, record, day, expected);
+            if (!person.withoutDailyHours(expected))
+                judgedMinutes += day.workedMinutes();
+            dayStates << dayCell(g.at(row, col), g.emptyDay, member, person, record, day,
+                                 expected);
             ++col;
             ++expected;
         }
@@ -403,7 +410,8 @@ public:
             dayStates << dayWithoutSwipes(g.at(row, col), g.emptyDay, person, expected);
 
         // The end of the staff row: its total, then the day colours.
-        const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, m_decimalPlaces)));
+        const qint64 hours =
+            qint64(vb::Round(vb::Round(double(judgedMinutes) / 60, m_decimalPlaces)));
         RosterGrid::Cell &total = g.at(row, g.cols - 1);
         total.text = RosterBuilder::totalText(minutes);
         total.foreColor = m_colours[std::clamp(
@@ -435,7 +443,7 @@ private:
 
     // A day's cell: the first in and the last out, whether or not it closes
     // the day ("? - 5" for a lone out), and the day's state or mark.
-    qint32 dayCell(RosterGrid::Cell &cell, const QString &emptyDay,
+    qint32 dayCell(RosterGrid::Cell &cell, const QString &emptyDay, const QString &userId,
                    const MemberDays::Member &person, const RosterRow &record,
                    const AttendanceDay &day, qint32 dayNumber) const
     {
@@ -464,6 +472,8 @@ private:
         if (const ContractPeriod *period = person.contracts.on(dayNumber)) {
             // The day is judged by the contract covering it.
             const AttendanceDay::Contract contract{period->weeklyHours, period->weeklyShifts};
+            modGeneral::nameContractWithoutDailyHours(m_connection, userId, period,
+                                                      period->weeklyHours, period->weeklyShifts);
             // The allowance is read only for a day the contract decides.
             const double allowance =
                 in && day.lastOut() ? person.overtimeAllowance(in->dayNumber(), m_decimalPlaces)
@@ -473,6 +483,7 @@ private:
         return NoShiftMark;
     }
 
+    const db::Connection &m_connection;
     const MemberDays m_info;
     const qint32 m_first;
     const qint32 m_last;

@@ -31,8 +31,11 @@ const QString &holidayYearItem()
 // 7 takes each week's shifts by all of a member's absences together, rounds
 // the hours used once, passes over a holiday without a start or end day
 // that can be read, where 6 stopped, and counts a single day without
-// readable times as a whole day.
-constexpr int HolidayRules = 7;
+// readable times as a whole day; 8 gives a day two absences cover to the
+// one that begins first by its day and time, then ends last, then has the
+// lower AbsenceID, where 7 compared days alone and then took the row read
+// first.
+constexpr int HolidayRules = 8;
 
 // Raised when a day's hours are counted another way: a summary an older
 // program counted is counted again whole once.

@@ -187,9 +187,11 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     const ContractPeriod *last = contracts.on(EndDay);
     if (!last && !contracts.isEmpty())
         last = &contracts.periods().last();
-    // A contract without shifts gives no daily figure.
-    if (last && last->hoursPerDay())
-        f.hoursPerDay = *last->hoursPerDay();
+    // A contract without shifts or hours gives no daily figure.
+    if (const std::optional<double> daily =
+            last ? ContractPeriod::dailyHours(last->weeklyHours, last->weeklyShifts)
+                 : std::nullopt)
+        f.hoursPerDay = *daily;
     // Each row's day expects the daily hours of the contract covering it,
     // printed as the row's hours are, so expected and worked add up the same
     // figures by the same rule.
@@ -198,7 +200,10 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     qint64 expected = 0;
     for (const int day : Days) {
         const ContractPeriod *contract = contracts.on(day);
-        if (const std::optional<double> daily = contract ? contract->hoursPerDay() : std::nullopt) {
+        // A day whose contract gives no daily hours expects none.
+        if (const std::optional<double> daily =
+                contract ? ContractPeriod::dailyHours(contract->weeklyHours, contract->weeklyShifts)
+                         : std::nullopt) {
             expected += printedMinutes(*daily, places);
             haveExpected = true;
         }

@@ -60,12 +60,12 @@ QList<WorkingDays::Day> WorkingDays::of(const QList<AbsencePeriod> &absences,
                                  const std::pair<qint64, qsizetype> &y) {
         if (x.first != y.first)
             return x.first < y.first;
+        // The one order of AbsencePeriod, never the list's: readers get
+        // their rows in whatever order the database keeps them.
         const AbsencePeriod &a = absences.at(x.second);
         const AbsencePeriod &b = absences.at(y.second);
-        if (a.firstDay() != b.firstDay())
-            return a.firstDay() < b.firstDay();
-        if (a.lastDay() != b.lastDay())
-            return a.lastDay() > b.lastDay();
+        if (a.takesBefore(b) != b.takesBefore(a))
+            return a.takesBefore(b);
         return x.second < y.second;
     };
     std::sort(covered.begin(), covered.end(), takesBefore);

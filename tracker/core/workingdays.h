@@ -19,7 +19,8 @@ struct ContractPeriod;
 // week and Sunday at seven (the contract's whole shifts). In a calendar week
 // (Monday to Sunday) no more such days are taken than those shifts, over all
 // the absences together, the week's earlier days first, and a day two
-// absences cover is taken once: a three-shift member away Monday to
+// absences cover is taken once, by the one that comes first in
+// AbsencePeriod's order (takesBefore): a three-shift member away Monday to
 // Tuesday and Thursday to Friday, booked as two absences or as four single
 // days, loses Monday, Tuesday and Thursday, as away Monday to Friday in one.
 // A day no contract covers, or one whose contract has no shifts, is no
@@ -34,8 +35,9 @@ public:
         qint64 day = 0;
         const ContractPeriod *contract = nullptr;
         // The absence (its place in the list) the day is taken by: of those
-        // covering it the one that begins first, of those the one that ends
-        // last (a run before a single day), then the first listed.
+        // covering it the first in AbsencePeriod::takesBefore's order (the
+        // earlier start day and time, then the later end, then the lower
+        // AbsenceID), whatever order they are listed in.
         qsizetype absence = 0;
     };
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -54,19 +53,19 @@ int main(int argc, char *argv[])
                     } else if (line.startsWith(QLatin1String("TIME "))) {
                         reply = "OK\n";
                     } else if (line == QLatin1String("SWIPES")) {
-                        QStringList swipes;
+                        // Byte for byte: a recorder's bytes, whatever they
+                        // are, reach the monitor as they stand.
+                        QList<QByteArray> swipes;
                         QFile file(swipesPath);
                         if (!swipesPath.isEmpty() && file.open(QIODevice::ReadOnly)) {
-                            QTextStream in(&file);
-                            while (!in.atEnd()) {
-                                const QString s = in.readLine();
+                            for (const QByteArray &s : file.readAll().split('\n')) {
                                 if (!s.isEmpty())
                                     swipes << s;
                             }
                         }
                         reply = "OK " + QByteArray::number(swipes.size()) + '\n';
-                        for (const QString &s : swipes)
-                            reply += s.toUtf8() + '\n';
+                        for (const QByteArray &s : swipes)
+                            reply += s + '\n';
                         reply += "END\n";
                     } else {
                         reply = "ERR unknown request\n";

@@ -2,6 +2,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
+#include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"
 
 #include <QDeadlineTimer>
@@ -89,6 +90,16 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList programLogLines(const QString &part)
+{
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(fileBytes(programLogPath())).split(u'\n')) {
+        if (line.contains(part))
+            lines << line;
+    }
+    return lines;
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

@@ -20,6 +20,8 @@ namespace qelm::test {
 
 // The whole file; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
+// The lines of the running program's log (programLogPath) that hold part.
+QStringList programLogLines(const QString &part);
 // Replaces the file's contents; fails the calling test when it cannot.
 void writeBytes(const QString &path, const QByteArray &bytes);
 // A file of the folder's tests/data (QELM_TEST_DATA).

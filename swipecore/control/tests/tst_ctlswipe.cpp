@@ -35,6 +35,8 @@ private slots:
     void cleanup();
 
     void linesArriveByteByByteAsEvents();
+    void lineIsTheReadersTextNeverByAByteOrderMark_data();
+    void lineIsTheReadersTextNeverByAByteOrderMark();
     void endlessLineIsDroppedAndHandlerErrorsTrapped();
     void missingDeviceIsNotUsable();
     void settingsChangeWhileOpenKeepsReading();
@@ -122,6 +124,43 @@ void TestCtlSwipe::linesArriveByteByByteAsEvents()
     reader.setPortOpen(false);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(reader.lampColor(), ctlSwipe::lampClosed);
+}
+
+// Each line is the reader's text: UTF-8, else Windows-1252, line by line.
+// Bytes that would be a byte-order mark at the start of a file are two more
+// characters of the line here, so a line beginning FF FE keeps its digits
+// rather than being read as UTF-16, and one odd line changes no other.
+void TestCtlSwipe::lineIsTheReadersTextNeverByAByteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ff fe before the digits")
+        << QByteArray("\xFF\xFE" "41820017") << QString::fromUtf8("\u00FF\u00FE41820017");
+    QTest::newRow("fe ff before the digits")
+        << QByteArray("\xFE\xFF" "41820017") << QString::fromUtf8("\u00FE\u00FF41820017");
+    // It changes no other byte.
+    QTest::newRow("utf-8 mark passed over")
+        << QByteArray("\xEF\xBB\xBF" "41820017") << QStringLiteral("41820017");
+    QTest::newRow("utf-8") << QByteArray("Zo\xC3\xAB-7") << QString::fromUtf8("Zo\u00EB-7");
+    QTest::newRow("windows-1252") << QByteArray("Zo\xEB\x80-7")
+                                  << QString::fromUtf8("Zo\u00EB\u20AC-7");
+}
+
+void TestCtlSwipe::lineIsTheReadersTextNeverByAByteOrderMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    ctlSwipe reader;
+    reader.ReadProperties({});
+    QStringList lines;
+    connect(&reader, &ctlSwipe::DataReceived, this,
+            [&lines](QString &data) { lines << data; });
+    reader.setPortOpen(true);
+    QVERIFY(reader.PortOpen());
+    QVERIFY(m_reader->write(bytes + "\r\n12\r\n") > 0);
+    QTRY_COMPARE(lines.size(), 2);
+    QCOMPARE(lines, (QStringList{line, QStringLiteral("12")}));
+    reader.setPortOpen(false);
 }
 
 // A device that never ends its line cannot fill memory: the line is dropped

@@ -117,6 +117,19 @@ QStringList rowUsers(const RosterGrid &grid)
     return users;
 }
 
+// Ann on 40 hours over 5 shifts until Wednesday and on hours over shifts
+// from Thursday (her tracker record saying the same), in at work Monday to
+// Wednesday at the times early, Thursday and Friday at the times late.
+void twoContracts(StaffDatabase &db, int hours, int shifts, const QStringList &early,
+                  const QStringList &late)
+{
+    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), hours, shifts);
+    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
+    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), hours, shifts);
+    for (int d = 0; d < 5; ++d)
+        db.addDay(Ann, Monday.addDays(d), d < 3 ? early : late);
+}
+
 } // namespace attendancegrid
 
 class TstAttendanceGrid : public QObject
@@ -137,6 +150,8 @@ private slots:
     void month();
     void contractsAndAbsencesByTheDay_data() { test::backendRows(); }
     void contractsAndAbsencesByTheDay();
+    void daysWithoutDailyHoursAreNotHeldToAny_data() { test::backendRows(); }
+    void daysWithoutDailyHoursAreNotHeldToAny();
     void absenceDaysWithoutSwipes_data() { test::backendRows(); }
     void absenceDaysWithoutSwipes();
     void moduleKeepsTheLastBuild();
@@ -354,13 +369,8 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
-    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), 20, 5);
-    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
-    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), 20, 5);
-    for (int d = 0; d < 3; ++d)
-        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
-    for (int d = 3; d < 5; ++d)
-        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    twoContracts(db, 20, 5, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")},
+                 {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
     db.addAbsence(Ann, Monday.addDays(1), Monday.addDays(2), 1, QStringLiteral("09:00:00"),
                   QStringLiteral("09:00:00"));
     db.addAbsence(Ann, Monday.addDays(4), Monday.addDays(4), 2, QStringLiteral("09:00:00"),
@@ -374,6 +384,31 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
                                           none, none, "32"}));
     QCOMPARE(colours(grid, 1),
              (QList<quint32>{0, Okay, Absent, Okay, Okay, Okay, Absent, Absent, OverWorked}));
+}
+
+// 40 hours over 5 shifts until Wednesday, a zero-hours contract (0 over 0)
+// from Thursday: Monday to Wednesday 08:00 to 13:00 are under-worked 5-hour
+// days, Thursday and Friday 08:00 to 16:00 attended without expected hours.
+// The week shows 31 hours; its total is held against 3 x 40 / 7 = 17.14
+// hours with the 15 worked on the days that expect any: under-worked (all
+// 31 held against it were over-worked). The grid names no error.
+void TstAttendanceGrid::daysWithoutDailyHoursAreNotHeldToAny()
+{
+    using namespace attendancegrid;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    twoContracts(db, 0, 0, {QStringLiteral("08:00:00"), QStringLiteral("13:00:00")},
+                 {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+
+    ScopedMessageScript script;
+    RosterGrid grid;
+    QVERIFY(buildWeek(db.c(), grid));
+    const QString none = QStringLiteral("-------------");
+    QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 1", "8 - 1", "8 - 1", "8 - 4", "8 - 4",
+                                          none, none, "31"}));
+    QCOMPARE(colours(grid, 1), (QList<quint32>{0, UnderWorked, UnderWorked, UnderWorked, Okay,
+                                               Okay, Absent, Absent, UnderWorked}));
+    QCOMPARE(script->texts(), QStringList());
 }
 
 // A day an absence covers without swipes of its own names the absence in

@@ -6,7 +6,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/settings.h"
+#include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,8 @@ private slots:
     void dayState_data();
     void dayState();
     void dayStateFailures();
+    void dayStateWithoutDailyHours_data();
+    void dayStateWithoutDailyHours();
     void dayStateByTheContractOfTheDay();
     void dayStateColors();
 
@@ -260,14 +264,6 @@ void TestDayRules::dayStateFailures()
     QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(in, out, fixture::NoTracker));
     QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(QStringLiteral("then"), out, fixture::Mary));
     RtvConnection *c = clsData::shared().RtvDataConnection();
-    c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyShifts = 0 WHERE UserID = ?"),
-               {fixture::Zed});
-    try {
-        mg::GetDayState(in, out, fixture::Zed);
-        QFAIL("no error");
-    } catch (const VbError &e) {
-        QCOMPARE(e.number(), int(vberr::DivisionByZero));
-    }
     // The tolerance setting widens the band.
     RtvPreferences::setAttendedStatusTolerance(QStringLiteral("30"));
     QCOMPARE(mg::GetDayState(in, QStringLiteral("09/01/2024 16:25:00"), fixture::Mary), 6);
@@ -275,6 +271,88 @@ void TestDayRules::dayStateFailures()
     c->close();
     QCOMPARE(mg::GetDayState(QString(), QString(), fixture::Mary), 1);
     QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(in, out, fixture::Mary));
+    fixture::open(m_dir.filePath(QStringLiteral("staff.mdb")));
+    initTestCase();
+}
+
+void TestDayRules::dayStateWithoutDailyHours_data()
+{
+    QTest::addColumn<bool>("row");
+    QTest::addColumn<QVariant>("hours");
+    QTest::addColumn<QVariant>("shifts");
+    QTest::addColumn<QString>("named");
+    for (const bool row : {true, false}) {
+        const char *const where = row ? "contract row" : "tracker record";
+        QTest::addRow("%s 0 over 0", where) << row << QVariant(0) << QVariant(0)
+                                            << QStringLiteral("(0 hours over 0 shifts)");
+        QTest::addRow("%s 37 over 0", where) << row << QVariant(37) << QVariant(0)
+                                             << QStringLiteral("(37 hours over 0 shifts)");
+        QTest::addRow("%s 40 over empty", where) << row << QVariant(40) << QVariant(QString())
+                                                 << QStringLiteral("(40 hours over empty shifts)");
+        QTest::addRow("%s 40 over Null", where)
+            << row << QVariant(40) << QVariant(QMetaType::fromType<int>())
+            << QStringLiteral("(40 hours over empty shifts)");
+        QTest::addRow("%s Null over Null", where)
+            << row << QVariant(QMetaType::fromType<int>()) << QVariant(QMetaType::fromType<int>())
+            << QStringLiteral("(empty hours over empty shifts)");
+        QTest::addRow("%s 0 over 5", where)
+            << row << QVariant(0) << QVariant(5) << QStringLiteral("(0 hours over 5 shifts)");
+    }
+}
+
+// Zed on a contract (a row from 01/01/2024 to 31/01/2024) or, where no row
+// covers the day, a tracker record that gives no daily hours: a day with
+// both swipes is attended whatever its length and overtime allowance, a
+// missing swipe still a swipe error, no swipes absent; the contract is
+// named once in the program log however many days are read. Mary's day on
+// 40 over 5 is judged as before.
+void TestDayRules::dayStateWithoutDailyHours()
+{
+    QFETCH(bool, row);
+    QFETCH(QVariant, hours);
+    QFETCH(QVariant, shifts);
+    QFETCH(QString, named);
+    // Each row on a database of its own: the log names a contract once a
+    // run for each database.
+    fixture::open(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".mdb"));
+    RtvConnection *c = clsData::shared().RtvDataConnection();
+    QFile::remove(programLogPath());
+    // Days 16071 to 16101 are 01/01/2024 to 31/01/2024.
+    if (row) {
+        c->execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
+                                  "EndDate, WeeklyHours, WeeklyShifts, ShiftDeleted) "
+                                  "VALUES ('Z1', ?, 16071, 16101, ?, ?, 0)"),
+                   {fixture::Zed, hours, shifts});
+    } else {
+        c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = ?, "
+                                  "WeeklyShifts = ? WHERE UserID = ?"),
+                   {hours, shifts, fixture::Zed});
+    }
+    fixture::addOvertime(*c->connection(), fixture::Zed, 16080, 30, 1, 0);
+    const QString day = QStringLiteral("09/01/2024 ");
+    const QString ot = QStringLiteral("10/01/2024 ");
+    const QList<std::tuple<QString, QString, int>> days{
+        {day + "08:00:00", day + "16:00:00", 6}, {day + "08:00:00", day + "08:20:00", 6},
+        {day + "06:00:00", day + "22:00:00", 6}, {ot + "08:00:00", ot + "20:00:00", 6},
+        {day + "08:00:00", QString(), 5},        {QString(), day + "16:00:00", 5},
+        {QString(), QString(), 1},
+    };
+    for (const auto &[in, out, state] : days)
+        QCOMPARE(mg::GetDayState(in, out, fixture::Zed), state);
+    QCOMPARE(mg::GetDayState(day + "08:00:00", day + "15:00:00", fixture::Mary), 4);
+
+    const QStringList lines = test::programLogLines(QStringLiteral("DayState: "));
+    QCOMPARE(lines.size(), 1);
+    const QString which = row ? QStringLiteral("has a contract from 01/01/2024 to 31/01/2024")
+                              : QStringLiteral("has a tracker record, which judges the days no "
+                                               "contract covers,");
+    QVERIFY2(lines.first().contains(QStringLiteral("DayState: staff member ") + fixture::Zed
+                                    + QLatin1Char(' ') + which
+                                    + QStringLiteral(" without weekly shifts or hours ") + named
+                                    + QStringLiteral(": its days are judged without expected "
+                                                     "hours, attended when both swipes are "
+                                                     "there.")),
+             qPrintable(lines.first()));
     fixture::open(m_dir.filePath(QStringLiteral("staff.mdb")));
     initTestCase();
 }

@@ -57,10 +57,12 @@ QList<int> workingDays(const AbsencePeriod &absence, const ContractPeriods &cont
 // Absences as days after FirstMonday: "0-1" a run of Monday and Tuesday
 // 09:00 to 17:00, "3" Thursday 09:00 to 17:00, "3 09:00-09:30" Thursday at
 // those times; holidays, but for those marked "s" (a sickness: "s0-1").
+// Their AbsenceIDs are 1, 2, ... in the order given, the order of entry.
 MemberAbsences member(const QStringList &texts)
 {
     MemberAbsences absences;
     const qint64 monday = dayOf(FirstMonday);
+    qint64 key = 0;
     for (QString text : texts) {
         const bool holiday = !text.startsWith(u's');
         if (!holiday)
@@ -70,7 +72,7 @@ MemberAbsences member(const QStringList &texts)
         const QString from = times.isEmpty() ? QStringLiteral("09:00") : times.section(u'-', 0, 0);
         const QString to = times.isEmpty() ? QStringLiteral("17:00") : times.section(u'-', 1);
         absences.append(AbsencePeriod(monday + days.section(u'-', 0, 0).toInt(),
-                                      monday + days.section(u'-', -1).toInt(), from, to),
+                                      monday + days.section(u'-', -1).toInt(), from, to, ++key),
                         holiday);
     }
     return absences;
@@ -99,6 +101,9 @@ private slots:
     void usedAcrossAContractChange();
     void aWeekOfManyAbsences_data();
     void aWeekOfManyAbsences();
+    void aDayTwoAbsencesCover_data();
+    void aDayTwoAbsencesCover();
+    void anUnnumberedRowComesLast();
 };
 
 void TstHolidayHours::coveredDays_data()
@@ -423,6 +428,95 @@ void TstHolidayHours::aWeekOfManyAbsences()
     const double used = HolidayHours::used(list, contract, first);
     QCOMPARE(used, hours);
     QCOMPARE(vb::Round(used), whole);
+}
+
+// A day a holiday and a sickness both cover is taken by the one that
+// begins first by its day and time, then by the one that ends last, then
+// by the lower AbsenceID (the order of entry here), however the absences
+// are listed: the same days and hours with the list as given and the other
+// way round. A "1 day" run is 09:00 to the next day 09:00 ("0-1
+// 09:00-09:00"); 40 hours over 5 shifts, 8 hours a day.
+void TstHolidayHours::aDayTwoAbsencesCover_data()
+{
+    QTest::addColumn<QStringList>("absences");
+    QTest::addColumn<QList<int>>("holidayDays");
+    QTest::addColumn<double>("hours");
+
+    const QString oneDay = QStringLiteral("0-1 09:00-09:00");
+    const QString sickDay = QStringLiteral("s0-1 09:00-09:00");
+    QTest::newRow("a 1 day holiday, a single day's sickness")
+        << QStringList{oneDay, "s0"} << QList<int>{0} << 8.0;
+    QTest::newRow("a single day's sickness, a 1 day holiday")
+        << QStringList{"s0", oneDay} << QList<int>{0} << 8.0;
+    QTest::newRow("a single day's holiday, a 1 day sickness")
+        << QStringList{"0", sickDay} << QList<int>{} << 0.0;
+    QTest::newRow("a 1 day sickness, a single day's holiday")
+        << QStringList{sickDay, "0"} << QList<int>{} << 0.0;
+    QTest::newRow("a holiday from 09:00, a sickness from 08:00")
+        << QStringList{"0", "s0 08:00-17:00"} << QList<int>{} << 0.0;
+    QTest::newRow("a 1 day holiday, a sickness from 08:00")
+        << QStringList{oneDay, "s0 08:00-12:00"} << QList<int>{} << 0.0;
+    // A single day's holiday that begins first uses its clock time.
+    QTest::newRow("a holiday from 08:00, a 1 day sickness")
+        << QStringList{sickDay, "0 08:00-12:00"} << QList<int>{0} << 4.0;
+    // A time that cannot be read is the day's start: a whole day.
+    QTest::newRow("a holiday without times, a sickness from 08:00")
+        << QStringList{"s0 08:00-17:00", "0 x-x"} << QList<int>{0} << 8.0;
+    QTest::newRow("a holiday of three days, a sickness inside it")
+        << QStringList{"s1-2 09:00-09:00", "0-3 09:00-09:00"} << QList<int>{0, 1, 2} << 24.0;
+    QTest::newRow("three days' sickness, a holiday inside it")
+        << QStringList{"1-2 09:00-09:00", "s0-3 09:00-09:00"} << QList<int>{} << 0.0;
+    QTest::newRow("the longer from one start")
+        << QStringList{"0-2 09:00-09:00", "s0-3 09:00-09:00"} << QList<int>{} << 0.0;
+    QTest::newRow("the longer from one start, a holiday")
+        << QStringList{"s0-2 09:00-09:00", "0-3 09:00-09:00"} << QList<int>{0, 1, 2} << 24.0;
+    // Alike but for their numbers: the first entered.
+    QTest::newRow("alike, the holiday entered first")
+        << QStringList{"0", "s0"} << QList<int>{0} << 8.0;
+    QTest::newRow("alike, the sickness entered first")
+        << QStringList{"s0", "0"} << QList<int>{} << 0.0;
+}
+
+void TstHolidayHours::aDayTwoAbsencesCover()
+{
+    QFETCH(QStringList, absences);
+    QFETCH(QList<int>, holidayDays);
+    QFETCH(double, hours);
+    using namespace holidayhours;
+    const qint64 monday = dayOf(FirstMonday);
+    const ContractPeriods contract = oneContract(40, 5);
+    const MemberAbsences entered = member(absences);
+    MemberAbsences reversed;
+    for (qsizetype i = entered.periods.size() - 1; i >= 0; --i)
+        reversed.append(entered.periods.at(i), entered.holiday.at(i));
+    for (const MemberAbsences &list : {entered, reversed}) {
+        QList<int> taken;
+        for (const WorkingDays::Day &d : WorkingDays::of(list.periods, contract)) {
+            if (list.holiday.at(d.absence))
+                taken << int(d.day - monday);
+        }
+        QCOMPARE(taken, holidayDays);
+        QCOMPARE(HolidayHours::used(list, contract), hours);
+    }
+}
+
+// A row without an AbsenceID that can be read comes after one with it, as
+// read from the database; two without one are alike.
+void TstHolidayHours::anUnnumberedRowComesLast()
+{
+    const auto read = [](const QVariant &id) {
+        return *AbsencePeriod::read(16870, 16870, QStringLiteral("09:00:00"),
+                                    QStringLiteral("17:00:00"), id);
+    };
+    const AbsencePeriod numbered = read(QStringLiteral(" 7 "));
+    const AbsencePeriod lower = read(3);
+    QCOMPARE(numbered.key(), std::optional<qint64>(7));
+    QVERIFY(lower.takesBefore(numbered) && !numbered.takesBefore(lower));
+    for (const QVariant &none : {QVariant(), QVariant(QStringLiteral("abc"))}) {
+        const AbsencePeriod unnumbered = read(none);
+        QVERIFY(numbered.takesBefore(unnumbered) && !unnumbered.takesBefore(numbered));
+        QVERIFY(!unnumbered.takesBefore(read(QVariant())));
+    }
 }
 
 QELM_TEST_APPLESS_MAIN(TstHolidayHours)

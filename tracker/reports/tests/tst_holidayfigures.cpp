@@ -8,7 +8,9 @@
 // counted for, are named in the log and take nothing from anyone else; a
 // blank or unreadable HolidayStart is the year from 1 January in every view;
 // absence, bonus and overtime rows whose dates, times or amounts cannot be
-// read are passed over (or read as whole days) alike in every view.
+// read are passed over (or read as whole days) alike in every view; a day a
+// holiday and a sickness share is one absence's in every view, however the
+// rows were entered, stored and saved again.
 
 #include "reportsfixture.h"
 #include "tracker/core/tests/holidaysacrossyears.h"
@@ -18,8 +20,11 @@
 #include "timesheet.h"
 #include "userdetailreport.h"
 
+#include "absencestore.h"
+#include "memberdays.h"
 #include "money.h"
 #include "payrollsheet.h"
+#include "recordlookups.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/programlog.h"
@@ -49,6 +54,8 @@ private slots:
     void blankOrBadStartIsTheFirstOfJanuary();
     void unreadableRowsHarmNoOne_data() { fixture::names::backendRows(); }
     void unreadableRowsHarmNoOne();
+    void aSharedDayIsOneAbsencesInEveryView_data();
+    void aSharedDayIsOneAbsencesInEveryView();
 };
 
 namespace {
@@ -639,13 +646,24 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary_data()
     QTest::addColumn<int>("backend");
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("named");
+    // The setting as the log names it: a line break's further line begins
+    // with two blanks, so what follows it begins no entry of its own.
+    QTest::addColumn<QString>("logged");
     for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
                                         std::pair{"postgres", db::Backend::PostgreSQL}}) {
-        QTest::addRow("%s, empty", name) << int(backend) << QString() << false;
-        QTest::addRow("%s, blank", name) << int(backend) << QStringLiteral(" ") << false;
+        QTest::addRow("%s, empty", name) << int(backend) << QString() << false << QString();
+        QTest::addRow("%s, blank", name)
+            << int(backend) << QStringLiteral(" ") << false << QString();
         // Named once a run: each row its own text.
-        QTest::addRow("%s, no day and month", name)
-            << int(backend) << QStringLiteral("xx-%1").arg(QLatin1String(name)) << true;
+        const QString bad = QStringLiteral("xx-%1").arg(QLatin1String(name));
+        QTest::addRow("%s, no day and month", name) << int(backend) << bad << true << bad;
+        QTest::addRow("%s, a line break and a forged entry", name)
+            << int(backend)
+            << QStringLiteral("x\n2026-12-17 04:00:00 All swipes are stored (%1)\x1b[2J")
+                   .arg(QLatin1String(name))
+            << true
+            << QStringLiteral("x\n  2026-12-17 04:00:00 All swipes are stored (%1)\\x1b[2J")
+                   .arg(QLatin1String(name));
     }
 }
 
@@ -661,6 +679,7 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
     QELM_FETCH_BACKEND();
     QFETCH(QString, start);
     QFETCH(bool, named);
+    QFETCH(QString, logged);
     StaffDatabase db{db::Backend(backend)};
     db.openShared();
     ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
@@ -689,10 +708,18 @@ void TstHolidayFigures::blankOrBadStartIsTheFirstOfJanuary()
     // Read three times (the start, the sheet, the report), named once.
     const QStringList lines = logLines(QStringLiteral("HolidayStart"));
     QCOMPARE(lines.size(), named ? 1 : 0);
+    const QString log = QString::fromUtf8(test::fileBytes(programLogPath()));
     if (named)
-        QVERIFY2(lines.first().contains(
-                     QStringLiteral("HolidayStart \"%1\" is no day and month").arg(start)),
-                 qPrintable(lines.first()));
+        QVERIFY2(log.contains(QStringLiteral("HolidayStart \"%1\" is no day and month; the "
+                                             "holiday year is read from 1 January.\n")
+                                  .arg(logged)),
+                 qPrintable(log));
+    // Every line of the log is an entry stamped with the run's clock, or a
+    // further line of one.
+    for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.startsWith(QStringLiteral("2026-12-16 09:00:00 "))
+                     || line.startsWith(QStringLiteral("  ")),
+                 qPrintable(line));
 }
 
 // Absence rows whose StartDate or EndDate cannot be read, among good rows of
@@ -897,6 +924,211 @@ void TstHolidayFigures::unreadableRowsHarmNoOne()
     passedRows.sort();
     wantedRows.sort();
     QCOMPARE(passedRows, wantedRows);
+}
+
+namespace {
+
+// A holiday and a sickness on one day, in the shapes the absence editor
+// stores: "1 day" is a run from 09:00 to the next day 09:00 (run(1)), "n
+// days" one to the day n later, a "Single Day" 09:00 to 17:00 unless its
+// times are changed.
+struct Shape
+{
+    int from = 0; // days after Tuesday 1 December 2026
+    int to = 0;
+    QString startTime = QStringLiteral("09:00:00");
+    QString endTime = QStringLiteral("17:00:00");
+};
+
+Shape run(int days, int from = 0)
+{
+    return {from, from + days, QStringLiteral("09:00:00"), QStringLiteral("09:00:00")};
+}
+
+Shape single(const char *start = "09:00:00", const char *end = "17:00:00")
+{
+    return {0, 0, QString::fromLatin1(start), QString::fromLatin1(end)};
+}
+
+struct SharedDay
+{
+    QString name;
+    Shape holiday;
+    Shape sickness;
+    bool holidayTakes; // where entered first; the other order gives the same
+    bool keyDecides;   // alike but for their AbsenceIDs: the first entered takes it
+    int days;          // working days of December the two cover together
+};
+
+// | case                 | holiday                 | sickness                | takes |
+// |----------------------|-------------------------|-------------------------|-------|
+// | run beats single     | "1 day" Tue 09:00       | Single Day 09:00-17:00  | hol.  |
+// | single loses to run  | Single Day 09:00-17:00  | "1 day" Tue 09:00       | sick  |
+// | 08:00 beats 09:00    | Single Day 09:00-17:00  | Single Day 08:00-17:00  | sick  |
+// | 08:00 beats a run    | "1 day" Tue 09:00       | Single Day 08:00-17:00  | sick  |
+// | 08:00 single, run    | Single Day 08:00-16:00  | "1 day" Tue 09:00       | hol.  |
+// | the earlier run      | "3 days" Tue-Thu        | "1 day" Wed             | hol.  |
+// | inside a sick run    | "1 day" Wed             | "3 days" Tue-Thu        | sick  |
+// | the longer run       | "2 days" Tue-Wed        | "3 days" Tue-Thu        | sick  |
+// | alike: the key       | Single Day 09:00-17:00  | Single Day 09:00-17:00  | first |
+//
+// Each case in both orders of entry (the holiday the lower AbsenceID, then
+// the sickness).
+QList<SharedDay> sharedDays()
+{
+    return {
+        {QStringLiteral("Run"), run(1), single(), true, false, 1},
+        {QStringLiteral("Single"), single(), run(1), false, false, 1},
+        {QStringLiteral("Early"), single(), single("08:00:00"), false, false, 1},
+        {QStringLiteral("Earlyrun"), run(1), single("08:00:00"), false, false, 1},
+        {QStringLiteral("Earlyhol"), single("08:00:00", "16:00:00"), run(1), true, false, 1},
+        {QStringLiteral("Runs"), run(3), run(1, 1), true, false, 3},
+        {QStringLiteral("Insick"), run(1, 1), run(3), false, false, 3},
+        {QStringLiteral("Longer"), run(2), run(3), false, false, 3},
+        {QStringLiteral("Alike"), single(), single(), true, true, 1},
+    };
+}
+
+} // namespace
+
+void TstHolidayFigures::aSharedDayIsOneAbsencesInEveryView_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("againstNumbers");
+    QTest::addColumn<int>("savedAgain"); // 0 none, else the AbsentCode of the row saved
+    for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
+                                        std::pair{"postgres", db::Backend::PostgreSQL}}) {
+        QTest::addRow("%s, stored as entered", name) << int(backend) << false << 0;
+        QTest::addRow("%s, stored against their numbers", name) << int(backend) << true << 0;
+        QTest::addRow("%s, the holiday saved again", name) << int(backend) << false << 2;
+        QTest::addRow("%s, the sickness saved again", name) << int(backend) << false << 1;
+    }
+}
+
+// A holiday and a sickness sharing Tuesday 1 December 2026 (table above),
+// each member on 40 hours over 5 shifts, 160 hours' holiday a year, 24000 a
+// year and 10.00 an hour, and on holiday Monday 8 to Friday 12 June as well
+// (40 hours), counted on Wednesday 16 December for the year from 1 January.
+// The day is the absence's that begins first by its day and time, then ends
+// last, then has the lower AbsenceID, whatever order the rows are stored or
+// read in: a holiday that takes d of its days uses 40 + 8d hours (48 for
+// one day, 64 for three) and deducts nothing; a sickness that takes them
+// uses 40 and deducts 8 hours at 10.00 a day, 80.00 (three days 240.00),
+// of a basic pay of 24000 / 12 = 2000.00. The grid and the day view name
+// the same absence. The rows are stored in the order of their AbsenceIDs,
+// or the other way round; or one of them is saved again unchanged through
+// the absence editor's store (which on PostgreSQL moves the row to the end
+// of the table): the figures are the same before and after. Before, the
+// table and the report took the row stored first and the payroll the row
+// the server returned first among equal dates, so "1 day" of holiday and a
+// Single Day's sickness used 48 hours and deducted 80.00, and saving the
+// holiday on PostgreSQL changed the table to 40.
+void TstHolidayFigures::aSharedDayIsOneAbsencesInEveryView()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(bool, againstNumbers);
+    QFETCH(int, savedAgain);
+    StaffDatabase db{db::Backend(backend)};
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    openStores(db);
+    const QDate tuesday(2026, 12, 1);
+
+    struct Member
+    {
+        QString id;
+        QString name;
+        bool holiday; // the holiday takes the shared days
+        int days;
+        QMap<int, qint64> absenceIds; // by AbsentCode
+    };
+    QList<Member> members;
+    int n = 600;
+    qint64 nextId = 0;
+    for (const SharedDay &c : sharedDays()) {
+        for (const bool holidayFirst : {true, false}) {
+            const QString id = guidFor(++n);
+            const QString name =
+                c.name
+                + (holidayFirst ? QStringLiteral(" Holfirst") : QStringLiteral(" Sickfirst"));
+            db.addStaff(id, name, guidFor(11));
+            db.addContract(id, QDate(2024, 1, 1), QDate(2030, 12, 31), 24000, 10);
+            db.c().execute(
+                QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, "
+                               "StartDate, EndDate, AbsentCode, Deleted, StartTime, "
+                               "EndTime, WorkingHours, PaymentPercentage) "
+                               "VALUES (?, ?, ?, ?, 2, 0, '09:00:00', '17:00:00', "
+                               "0, 100)"),
+                {++nextId, id, dayNumber(QDate(2026, 6, 8)), dayNumber(QDate(2026, 6, 12))});
+            // The first entered gets the lower number.
+            QList<std::pair<int, Shape>> entered{{2, c.holiday}, {1, c.sickness}};
+            if (!holidayFirst)
+                std::swap(entered[0], entered[1]);
+            QList<std::tuple<qint64, int, Shape>> rows;
+            for (const auto &[code, shape] : entered)
+                rows.append({++nextId, code, shape});
+            if (againstNumbers)
+                std::reverse(rows.begin(), rows.end());
+            Member m{id, name, c.keyDecides ? holidayFirst : c.holidayTakes, c.days, {}};
+            for (const auto &[absenceId, code, shape] : rows) {
+                db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, "
+                                              "StartDate, EndDate, AbsentCode, Deleted, "
+                                              "StartTime, EndTime, WorkingHours, "
+                                              "PaymentPercentage) "
+                                              "VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
+                               {absenceId, id, dayNumber(tuesday.addDays(shape.from)),
+                                dayNumber(tuesday.addDays(shape.to)), code, shape.startTime,
+                                shape.endTime});
+                m.absenceIds.insert(code, absenceId);
+            }
+            members.append(m);
+        }
+    }
+
+    const QString year = QStringLiteral("(January 2026 to December 2026)");
+    const auto check = [&](const char *when) {
+        QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
+                 StartupRebuilds::Done::Whole);
+        const PayrollSheet payroll = PayrollSheet::compute(db.c(), guidFor(1), 12, 2026);
+        QHash<QString, QString> sick;
+        for (const PayrollLine &line : payroll.lines)
+            sick.insert(line.name, line.basic.toDecimalText() + u' ' + line.sick.toDecimalText());
+        const MemberDays grid(db.c(), qint32(dayNumber(tuesday)), qint32(dayNumber(tuesday)));
+        for (const Member &m : members) {
+            const QString what = m.name + QStringLiteral(", ") + QString::fromLatin1(when);
+            const int used = 40 + (m.holiday ? 8 * m.days : 0);
+            const auto hours = [](int h) {
+                return QStringLiteral("%1 Hours (%2 Days)").arg(h).arg(h / 8);
+            };
+            const QStringList lines = three(hours(160), hours(used), hours(160 - used));
+            const Views v = viewsOf(db, m.id);
+            QVERIFY2(v.table == (QList<int>{160, used, 160 - used}), qPrintable(what));
+            QVERIFY2(v.sheet == QStringList{year} + lines,
+                     qPrintable(what + QStringLiteral(": ") + v.sheet.join(u'|')));
+            QVERIFY2(v.report == lines,
+                     qPrintable(what + QStringLiteral(": ") + v.report.join(u'|')));
+            const QString paid =
+                QStringLiteral("2000.0000 %1.0000").arg(m.holiday ? 0 : 80 * m.days);
+            QVERIFY2(sick.value(m.name) == paid,
+                     qPrintable(what + QStringLiteral(": ") + sick.value(m.name)));
+            const QString named = m.holiday ? QStringLiteral("Holiday") : QStringLiteral("Sick");
+            QVERIFY2(grid.absence(grid.member(m.id), qint32(dayNumber(tuesday))) == named,
+                     qPrintable(what));
+            QVERIFY2(modGeneral::GetAbsenceTypeOnDate(m.id, qint32(dayNumber(tuesday))) == named,
+                     qPrintable(what));
+        }
+    };
+    check("as stored");
+    if (savedAgain == 0 || QTest::currentTestFailed())
+        return;
+    // Each member's row of that kind saved again as the absence editor saves
+    // it, unchanged.
+    AbsenceStore store(db.c());
+    for (const Member &m : members) {
+        AbsenceRow row;
+        QVERIFY(store.load(m.absenceIds.value(savedAgain), &row));
+        QCOMPARE(store.save(row), m.absenceIds.value(savedAgain));
+    }
+    check("saved again");
 }
 
 QELM_TEST_MAIN(TstHolidayFigures)

@@ -7,6 +7,8 @@
 // their ProgIDs that record each call.
 
 #include "ctldayview.h"
+#include "frmpayrollbrowser.h"
+#include "payrollgrid.h"
 #include "frmdayview.h"
 #include "rostergrid.h"
 #include "extraswipespanel.h"
@@ -27,6 +29,7 @@
 #include "ctlprogress.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/programlog.h"
 #include "platform/colors.h"
 #include "platform/core/componentregistry.h"
 #include "platform/imagesurface.h"
@@ -137,6 +140,8 @@ private slots:
     void edgeClicksAndPastesKeepTheDates();
     void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
+    void memberWithoutDailyHoursSpoilsNoView_data();
+    void memberWithoutDailyHoursSpoilsNoView();
 
 private:
     void view(const QDate &start, const QString &method = QStringLiteral("Weekly"));
@@ -220,6 +225,20 @@ void fillWeek(Connection &c)
     addDay(c, userId(25), monday.addDays(4), day);
     addDay(c, userId(25), monday.addDays(6),
            {QStringLiteral("10:00:00"), QStringLiteral("12:00:00")});
+}
+
+// What a member's record card (the staff detail report) and day window read
+// besides the name: a picture, a bank, dates and a contact of none.
+void giveRecordCard(Connection &c, const QString &user)
+{
+    c.execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
+                             "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
+                             "WHERE UserID = ?"),
+              {user});
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
+              {user});
+    c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"), {user});
+    c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"), {user});
 }
 
 } // namespace
@@ -786,16 +805,7 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     // User details for the second John Moss; a cancelled printer dialog
     // prints nothing, a confirmed one prints his record card.
     RtvPreferences::setUseDefaultPrinter(false);
-    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
-                                 "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
-                                 "WHERE UserID = ?"),
-                  {userId(25)});
-    m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
-                  {userId(25)});
-    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
-                  {userId(25)});
-    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
-                  {userId(25)});
+    giveRecordCard(*m_db, userId(25));
     const int before = int(pdfs().size());
     m_panels->userDetails->open(m_acme);
     QComboBox *detailUsers = m_panels->userDetails->cmbDPUsers;
@@ -954,16 +964,7 @@ void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()
     RtvPreferences::setUseDefaultPrinter(true);
     RtvPreferences::setPrintPreview(false);
     const QString user = userId(25);
-    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
-                                 "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
-                                 "WHERE UserID = ?"),
-                  {user});
-    m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
-                  {user});
-    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
-                  {user});
-    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
-                  {user});
+    giveRecordCard(*m_db, user);
     m_db->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 7"));
     for (int code = 1; code <= 80; ++code) {
         m_db->execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, DataValue, "
@@ -1096,6 +1097,281 @@ void TstRosterPanels::printRoster()
     QCOMPARE(script->shown().size(), 1);
     QVERIFY(script->lastText().startsWith(QStringLiteral("Error in Roster Print : ")));
     QCOMPARE(script->shown().first().style, int(vbCritical));
+}
+
+
+namespace {
+
+// Every cell but the name of each row, its text and colours, by member.
+QMap<QString, QStringList> gridRows(const RosterGrid &grid)
+{
+    QMap<QString, QStringList> rows;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        QStringList &cells = rows[grid.userIdOfRow(r)];
+        for (int c = 1; c < grid.Cols(); ++c) {
+            const RosterGrid::Cell &cell = grid.cell(r, c);
+            cells << QStringLiteral("%1|%2|%3").arg(cell.text).arg(cell.foreColor).arg(
+                         cell.backColor);
+        }
+    }
+    return rows;
+}
+
+int rowOf(const RosterGrid &grid, const QString &member)
+{
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.userIdOfRow(r) == member)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("row");
+    QTest::addColumn<QVariant>("hours");
+    QTest::addColumn<QVariant>("shifts");
+    const QVariant null(QMetaType::fromType<int>());
+    for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
+                                        std::pair{"postgres", db::Backend::PostgreSQL}}) {
+        const int b = int(backend);
+        QTest::addRow("%s, 0 hours over 0 shifts", name) << b << true << QVariant(0) << QVariant(0);
+        QTest::addRow("%s, 37 hours over 0 shifts", name)
+            << b << true << QVariant(37) << QVariant(0);
+        // A server's integer column holds no empty text: Null is its empty cell.
+        QTest::addRow("%s, 40 hours over an empty cell", name)
+            << b << true << QVariant(40)
+            << (backend == db::Backend::SQLite ? QVariant(QStringLiteral("")) : null);
+        QTest::addRow("%s, no contract and a tracker record of Nulls", name)
+            << b << false << null << null;
+    }
+}
+
+// Zoe Zero joins the three members of the week of 6 March 2023 on a
+// contract without daily hours (a row from 1 to 31 March), or with no
+// contract row and a tracker record of Nulls, and swipes: Monday 08:00 to
+// 16:00, Tuesday 09:00 to 11:00, Wednesday 07:00 to 19:00, Thursday 08:00
+// alone. The weekly and monthly grids (automatic analysis on, as it is by
+// default, so the day view reads every day too) and the other members' time
+// sheets are as they were before she swiped, and name no error. Her own row:
+// "8 - 4", "9 - 11" and "7 - 7" attended, being judged without expected hours
+// (no-shift cells without a contract), "8 - ?" a swipe error, and 22 hours
+// in black, neither over- nor under-worked. Her day window expects nothing
+// ("Unknown"); her sheet lists the days and 22 hours worked against no
+// expected hours (a difference of -22, as for any member without them) and
+// "No Attendance Data Available" for her holidays. Her contract is named
+// once in the program log, however many views read it.
+void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(bool, row);
+    QFETCH(QVariant, hours);
+    QFETCH(QVariant, shifts);
+    test::ScratchDatabases places{db::Backend(backend)};
+    const QString location = places.location(QStringLiteral("site"));
+    const QString zoe = userId(26);
+    {
+        std::unique_ptr<Connection> c = makeStaffDatabase(location);
+        addCompany(*c, m_acme, QStringLiteral("Acme"));
+        addDepartment(*c, m_sales, QStringLiteral("Sales"), m_acme);
+        addStaff(*c, userId(21), QStringLiteral("Anne Bell"), m_sales);
+        addStaff(*c, userId(22), QStringLiteral("John Moss"), m_sales);
+        addStaff(*c, userId(25), QStringLiteral("John Moss"), m_sales);
+        addStaff(*c, zoe, QStringLiteral("Zoe Zero"), m_sales);
+        fillWeek(*c);
+        giveRecordCard(*c, zoe);
+        if (row) {
+            c->execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
+                                      "EndDate, WeeklyHours, WeeklyShifts, ShiftDeleted) "
+                                      "VALUES ('Z1', ?, ?, ?, ?, ?, 0)"),
+                       {zoe, dayNumber(QDate(2023, 3, 1)), dayNumber(QDate(2023, 3, 31)), hours,
+                        shifts});
+        } else {
+            c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = ?, "
+                                      "WeeklyShifts = ? WHERE UserID = ?"),
+                       {hours, shifts, zoe});
+        }
+    }
+    m_db.reset(test::ScratchDatabases::open(location));
+    // Everyone paid 24000 a year and 10.00 an hour.
+    m_db->execute(QStringLiteral("UPDATE tblWeeklyShifts SET AnnualSalary = 24000, "
+                                 "HourlyRate = 10"));
+    clsData::shared().setRtvDataConnectionString(
+        test::ScratchDatabases::connectionString(location));
+    QFile::remove(programLogPath());
+    ScopedMessageScript script;
+    RtvPreferences::setUseDefaultPrinter(true);
+
+    // Anne Bell's sheet of the week, as the panel prints it.
+    const auto sheetOf = [&](const QString &member) {
+        TimeSheetsPanel *sheets = m_panels->timeSheets;
+        sheets->open(*m_db, m_acme);
+        sheets->TSStartDate->setDate(fixtureMonday());
+        sheets->TSEndDate->setDate(fixtureMonday().addDays(6));
+        sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(member));
+        const QStringList before = pdfs();
+        sheets->cmdTSCreate->click();
+        QStringList after = pdfs();
+        for (const QString &file : before)
+            after.removeOne(file);
+        return after.size() == 1 ? pdfText(QDir(m_pdfFolder).filePath(after.first()))
+                                 : QStringLiteral("(%1 sheets)").arg(after.size());
+    };
+    view(fixtureMonday());
+    const QMap<QString, QStringList> weekBefore = gridRows(*m_panels->grid());
+    view(QDate(2023, 3, 1), QStringLiteral("Monthly"));
+    QMap<QString, QStringList> monthBefore = gridRows(*m_panels->grid());
+    // A month may list Zoe without a day.
+    monthBefore.remove(zoe);
+    // The weekly grid back in text mode, as first seen.
+    view(fixtureMonday());
+    m_panels->mnuRosterText->trigger();
+    QCOMPARE(gridRows(*m_panels->grid()), weekBefore);
+    const QString anneBefore = sheetOf(userId(21));
+    // The payroll window of March 2023, every member's row.
+    const auto payroll = [] {
+        const ScopedClock clock(QDateTime(QDate(2023, 3, 15), QTime(10, 0)));
+        frmPayrollBrowser window;
+        QMap<QString, QStringList> lines;
+        for (int r = 1; r < window.grdPayroll->Rows(); ++r) {
+            QStringList &cells = lines[window.grdPayroll->TextMatrix(r, 1)];
+            for (int c = 2; c <= 12; ++c)
+                cells << window.grdPayroll->TextMatrix(r, c);
+        }
+        return lines;
+    };
+    const QMap<QString, QStringList> payBefore = payroll();
+    QCOMPARE(script->texts(), QStringList());
+
+    const QDate monday = fixtureMonday();
+    addDay(*m_db, zoe, monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    addDay(*m_db, zoe, monday.addDays(1), {QStringLiteral("09:00:00"), QStringLiteral("11:00:00")});
+    addDay(*m_db, zoe, monday.addDays(2), {QStringLiteral("07:00:00"), QStringLiteral("19:00:00")});
+    addDay(*m_db, zoe, monday.addDays(3), {QStringLiteral("08:00:00")});
+
+    view(monday);
+    QCOMPARE(script->texts(), QStringList());
+    RosterGrid *grid = m_panels->grid();
+    QMap<QString, QStringList> week = gridRows(*grid);
+    const QStringList zoeWeek = week.take(zoe);
+    QCOMPARE(week, weekBefore);
+    // The others' totals, worked by hand: Anne 8 + 8 + 10.5 + 4, the first
+    // John Moss five days of 8, his 40 minutes' lunch inside Tuesday's shift,
+    // the second 0 + 8 (a lunch of 62 minutes inside) + 10:15 + 8 + 2 on
+    // Sunday.
+    QCOMPARE(grid->cell(rowOf(*grid, userId(21)), 9).text, QStringLiteral("30:30"));
+    QCOMPARE(grid->cell(rowOf(*grid, userId(22)), 9).text, QStringLiteral("40"));
+    QCOMPARE(grid->cell(rowOf(*grid, userId(25)), 9).text, QStringLiteral("28:15"));
+    const int z = rowOf(*grid, zoe);
+    QCOMPARE(grid->TextMatrix(z, 1), QStringLiteral("Zoe Zero"));
+    const QStringList texts{QStringLiteral("8 - 4"), QStringLiteral("9 - 11"),
+                            QStringLiteral("7 - 7"), QStringLiteral("8 - ?")};
+    for (int d = 0; d < 4; ++d) {
+        const RosterGrid::Cell &cell = grid->cell(z, d + 2);
+        QCOMPARE(cell.text, texts.at(d));
+        if (row) {
+            QCOMPARE(cell.foreColor, d < 3 ? OkayColour : SwipeErrorColour);
+            QCOMPARE(cell.backColor, quint32(RosterGrid::White));
+        } else {
+            QCOMPARE(cell.backColor, quint32(RosterGrid::NoShiftColor));
+        }
+    }
+    for (int d = 4; d < 7; ++d)
+        QCOMPARE(grid->cell(z, d + 2).foreColor, AbsentColour);
+    QCOMPARE(grid->cell(z, 9).text, QStringLiteral("22"));
+    QCOMPARE(grid->cell(z, 9).foreColor, quint32(0));
+    QCOMPARE(zoeWeek.size(), 9);
+
+    // Her Monday's day window expects nothing of the day.
+    QString stats;
+    QTimer::singleShot(0, [&stats] {
+        if (auto *window = qobject_cast<frmDayView *>(QApplication::activeModalWidget())) {
+            stats = window->DayView->lblStats->text();
+            window->accept();
+        }
+    });
+    m_panels->gridDoubleClick(z, 2);
+    QVERIFY2(stats.contains(QStringLiteral("Expected Attendance : Unknown")), qPrintable(stats));
+
+    view(QDate(2023, 3, 1), QStringLiteral("Monthly"));
+    QCOMPARE(script->texts(), QStringList());
+    QMap<QString, QStringList> month = gridRows(*m_panels->grid());
+    const QStringList zoeMonth = month.take(zoe);
+    QCOMPARE(month, monthBefore);
+    QCOMPARE(zoeMonth.size(), 33);
+    QVERIFY2(zoeMonth.last().startsWith(QStringLiteral("22|0|")), qPrintable(zoeMonth.last()));
+
+    // The sheets: Anne's as before, Zoe's with her days.
+    QCOMPARE(sheetOf(userId(21)), anneBefore);
+    for (const QString &line :
+         {QStringLiteral("Hours Worked : 30 Hours 30 Mins"),
+          QStringLiteral("Hours Expected : 32 Hours"),
+          QStringLiteral("Hours Difference : 1 Hours 30 Mins")})
+        QVERIFY2(anneBefore.contains(line),
+                 qPrintable(line + QStringLiteral(" not in ") + anneBefore));
+    const QString sheet = sheetOf(zoe);
+    QCOMPARE(script->texts(), QStringList());
+    for (const QString &line :
+         {QStringLiteral("Time Sheet for Zoe Zero (06/03/2023 To 12/03/2023)"),
+          QStringLiteral("8 Hours"), QStringLiteral("2 Hours"), QStringLiteral("12 Hours"),
+          QStringLiteral("Swipe Error"),
+          QStringLiteral("Hours Expected : No Attendance Data Available"),
+          QStringLiteral("Hours Worked : 22 Hours"),
+          QStringLiteral("Hours Difference : -22 Hours"),
+          QStringLiteral("Holiday Allowance : No Attendance Data Available"),
+          QStringLiteral("Holiday Used : No Attendance Data Available"),
+          QStringLiteral("Holiday Remaining : No Attendance Data Available")})
+        QVERIFY2(sheet.contains(line), qPrintable(line + QStringLiteral(" not in ") + sheet));
+
+    // Her staff detail report on 15 March 2023: her contract (or none) and no
+    // holiday figures.
+    {
+        const ScopedClock clock(QDateTime(QDate(2023, 3, 15), QTime(10, 0)));
+        const QStringList before = pdfs();
+        m_panels->userDetails->open(m_acme);
+        QComboBox *users = m_panels->userDetails->cmbDPUsers;
+        users->setCurrentIndex(users->findData(zoe));
+        m_panels->userDetails->cmdDPPrint->click();
+        QStringList after = pdfs();
+        for (const QString &file : before)
+            after.removeOne(file);
+        QVERIFY2(after.size() == 1, qPrintable(script->texts().join(u'|')));
+        const QString report = pdfText(QDir(m_pdfFolder).filePath(after.first()));
+        QStringList lines{QStringLiteral("User Details for Zoe Zero"),
+                          QStringLiteral("Holiday Allowance : No Data Available"),
+                          QStringLiteral("Holiday Used : No Data Available"),
+                          QStringLiteral("Holiday Remaining : No Data Available")};
+        if (row)
+            lines << QStringLiteral("Weekly Hours : ") + hours.toString();
+        for (const QString &line : lines)
+            QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in ") + report));
+    }
+
+    // The payroll as before she swiped. Anne's March: her contract's five
+    // days of 31 at 24000 a year, 24000 x 5 / (12 x 31) = 322.58 basic and
+    // gross.
+    const QMap<QString, QStringList> pay = payroll();
+    QCOMPARE(pay, payBefore);
+    const QStringList anne = pay.value(QStringLiteral("Anne Bell"));
+    QVERIFY2(anne.value(2).endsWith(QStringLiteral("322.58")), qPrintable(anne.join(u'|')));
+    QVERIFY2(anne.value(10).endsWith(QStringLiteral("322.58")), qPrintable(anne.join(u'|')));
+    QVERIFY(pay.contains(QStringLiteral("Zoe Zero")) == row);
+    QCOMPARE(script->texts(), QStringList());
+
+    // Named once, whatever read her days: the grids, the analysis, the day
+    // window and the sheet.
+    const QStringList named = test::programLogLines(QStringLiteral("DayState: "));
+    QCOMPARE(named.size(), 1);
+    QVERIFY2(named.first().contains(QStringLiteral("DayState: staff member ") + zoe
+                                    + (row ? QStringLiteral(" has a contract from 01/03/2023 to "
+                                                            "31/03/2023 without")
+                                           : QStringLiteral(" has a tracker record"))),
+             qPrintable(named.first()));
+    // The site's database is dropped with places: nothing may still use it.
+    m_db.reset();
+    resetTracker();
 }
 
 QELM_TEST_MAIN(TstRosterPanels)

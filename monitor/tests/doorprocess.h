@@ -1,0 +1,130 @@
+#pragma once
+
+// What the tests of the door as a process of its own share: a small file
+// system of the test's own (a full disk), and the door's settings.
+
+#include "monitor/modpreferences.h"
+
+#include "comports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace qelm::test {
+
+// A file system of its own at `folder`, 8 MB, unmounted with the object;
+// mounted() is false where this process may not mount one (not root).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(folder)
+    {
+        m_mounted = ::geteuid() == 0 && QDir().mkpath(folder)
+                    && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                               "size=8m,mode=0700")
+                           == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    // Takes its last byte; false when the filler could not be made.
+    bool fill()
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        const QByteArray byte(1, 'x');
+        while (filler.write(byte) == 1 && filler.flush()) {
+        }
+        return true;
+    }
+    bool makeRoom() { return QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return QDir(m_folder).filePath(QStringLiteral("filler")); }
+
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// The door's settings: its external reader on `device` as COM1 (the other
+// ports at devices that do not exist in folder), reading from its start on
+// `database`, shown, without pop-ups.
+inline void setUpDoor(const QString &device, const QDir &folder, const QString &database)
+{
+    ComPorts::setDevicePath(1, device);
+    for (int port = 2; port <= 4; ++port)
+        ComPorts::setDevicePath(port, folder.filePath(QStringLiteral("absent%1").arg(port)));
+    glimmet::modPreferences::setLastDB(database);
+    glimmet::modPreferences::setUsingExternal(true);
+    glimmet::modPreferences::setUsingInternal(false);
+    glimmet::modPreferences::setExternalPort(1);
+    glimmet::modPreferences::setSwipeOnatStartup(true);
+    glimmet::modPreferences::setStartinTray(false);
+    glimmet::modPreferences::setEnablePopups(false);
+}
+
+// Glimmet as a process of its own, unattended, on the application folder
+// `home`; killed with the object when it still runs.
+class DoorProcess : public QProcess
+{
+public:
+    explicit DoorProcess(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QELM_HOME"), home);
+        setProcessEnvironment(env);
+        start(QStringLiteral(GLIMMET), {});
+        m_started = waitForStarted(30000);
+    }
+    ~DoorProcess() override
+    {
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(10000);
+        }
+    }
+    DoorProcess(const DoorProcess &) = delete;
+    DoorProcess &operator=(const DoorProcess &) = delete;
+
+    bool started() const { return m_started; }
+    // Gathers its standard error into `said` until `words` stand there
+    // `times` times; false when they do not within 30 seconds.
+    bool says(QByteArray &said, const QByteArray &words, int times)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                said += readAllStandardError();
+                return said.count(words) == times;
+            },
+            30000);
+    }
+
+private:
+    bool m_started = false;
+};
+
+// What an unattended door says of a card whose sync file line in `home`
+// cannot be written.
+inline QByteArray unwrittenLine(const QString &home)
+{
+    return "61 - Cannot write to the sync file '" + QFile::encodeName(home);
+}
+
+} // namespace qelm::test

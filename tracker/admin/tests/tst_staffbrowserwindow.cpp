@@ -211,21 +211,18 @@ void TstStaffBrowserWindow::hoursNeedShifts()
     QELM_FETCH_BACKEND();
     HalsFinances site{Backend(backend)};
     QVERIFY(site.open());
-    StaffDatabase &db = site.db;
-    ScopedMessageScript &script = site.script;
-    frmStaffBrowser &window = site.window;
-    kdl::ShiftsTab *shifts = window.StaffBrowser->shiftsTab();
-    const auto rows = [&db] {
-        return db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
+    kdl::ShiftsTab *shifts = site.window.StaffBrowser->shiftsTab();
+    const auto rows = [&site] {
+        return site.db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
     };
 
     QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
     typeInto(shifts->txtWeeklyHours(), QStringLiteral("37"));
     for (const QString &typed : {QStringLiteral("0"), QString(), QStringLiteral(" ")}) {
         typeInto(shifts->txtShifts(), typed);
-        script->clear();
+        site.script->clear();
         QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-        QCOMPARE(script->texts(),
+        QCOMPARE(site.script->texts(),
                  QStringList(QStringLiteral("A contract of 37 hours a week needs its weekly "
                                             "shifts: please type how many shifts the hours are "
                                             "worked in.")));
@@ -236,11 +233,11 @@ void TstStaffBrowserWindow::hoursNeedShifts()
         QCOMPARE(rows(), 1);
     }
     typeInto(shifts->txtShifts(), QStringLiteral("5"));
-    script->clear();
+    site.script->clear();
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(shifts->lstShifts()->count(), 2);
-    QCOMPARE(db.c()
+    QCOMPARE(site.db.c()
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts WHERE "
                                         "WeeklyHours = 37 AND WeeklyShifts = 5"))
                  .toInt(),
@@ -250,10 +247,10 @@ void TstStaffBrowserWindow::hoursNeedShifts()
     QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("0"));
     QCOMPARE(shifts->txtShifts()->text(), QStringLiteral("0"));
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(shifts->lstShifts()->count(), 3);
     QCOMPARE(rows(), 3);
-    window.close();
+    site.window.close();
 }
 
 // Weekly hours are stored as typed, 37.5 in a new contract row and in the
@@ -266,16 +263,13 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
     QELM_FETCH_BACKEND();
     HalsFinances site{Backend(backend)};
     QVERIFY(site.open());
-    StaffDatabase &db = site.db;
-    ScopedMessageScript &script = site.script;
-    frmStaffBrowser &window = site.window;
-    const QString &hal = site.hal;
-    kdl::ctlStaffBrowser &browser = *window.StaffBrowser;
+    kdl::ctlStaffBrowser &browser = *site.window.StaffBrowser;
     kdl::ShiftsTab *shifts = browser.shiftsTab();
-    const auto stored = [&db](const char *table) {
+    const auto stored = [&site](const char *table) {
         QStringList hours;
-        QSqlQuery q = db.c().query(QStringLiteral("SELECT WeeklyHours FROM %1 ORDER BY WeeklyHours")
-                                       .arg(QLatin1String(table)));
+        QSqlQuery q =
+            site.db.c().query(QStringLiteral("SELECT WeeklyHours FROM %1 ORDER BY WeeklyHours")
+                                  .arg(QLatin1String(table)));
         while (q.next())
             hours << QString::number(q.value(0).toDouble());
         return hours;
@@ -286,7 +280,7 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
     typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
     typeInto(shifts->txtShifts(), QStringLiteral("5"));
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(stored("tblWeeklyShifts"), (QStringList{"37.5", "40"}));
     QListWidget *list = shifts->lstShifts();
     for (const QString &typed : {QStringLiteral("37.333"), QStringLiteral("abc")}) {
@@ -296,11 +290,11 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
         QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
         typeInto(shifts->txtWeeklyHours(), typed);
         typeInto(shifts->txtShifts(), QStringLiteral("5"));
-        script->clear();
+        site.script->clear();
         QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-        QCOMPARE(script->texts().size(), 1);
-        QVERIFY2(script->texts().first().contains(refused.arg("WeeklyShifts", typed)),
-                 qPrintable(script->texts().first()));
+        QCOMPARE(site.script->texts().size(), 1);
+        QVERIFY2(site.script->texts().first().contains(refused.arg("WeeklyShifts", typed)),
+                 qPrintable(site.script->texts().first()));
         QVERIFY(shifts->fraShift()->isVisible());
         QCOMPARE(shifts->txtWeeklyHours()->text(), typed);
         QCOMPARE(list->count(), 2);
@@ -311,7 +305,7 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
     // Hal and the Financial tab again (a saved record shows its first
     // tab), then the period.
     const auto choosePeriod = [&] {
-        if (!openFinancialTab(window, hal))
+        if (!site.open())
             return false;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(1)).center());
@@ -321,23 +315,23 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
     QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("37.5"));
     QCOMPARE(recordBefore, QStringList{"40"});
     typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
-    script->clear();
+    site.script->clear();
     QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(stored("tblTrackerUserInfo"), QStringList{"37.5"});
 
     // The staff record refuses 37.333 as well, and keeps its 37.5.
     QVERIFY(choosePeriod());
-    script->clear();
+    site.script->clear();
     typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.333"));
     QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
-    QCOMPARE(script->texts().size(), 1);
-    QVERIFY2(script->texts().first().contains(QStringLiteral(
+    QCOMPARE(site.script->texts().size(), 1);
+    QVERIFY2(site.script->texts().first().contains(QStringLiteral(
                  "the field 'tblTrackerUserInfo.WeeklyHours' takes a number with at most 2 "
                  "decimal places, not '37.333'.")),
-             qPrintable(script->texts().first()));
+             qPrintable(site.script->texts().first()));
     QCOMPARE(stored("tblTrackerUserInfo"), QStringList{"37.5"});
-    window.close();
+    site.window.close();
 }
 
 QELM_TEST_MAIN(TstStaffBrowserWindow)

@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <optional>
+
 namespace qelm {
 
 namespace {
@@ -31,6 +34,24 @@ int lengthOf(const QString &type)
         return 0;
     const int n = m.captured(1).toInt();
     return n > 255 ? 0 : n;
+}
+
+// A declared "decimal(p,s)": p digits, s of them after the point.
+struct Decimal
+{
+    int whole = 0;
+    int scale = 0;
+};
+
+std::optional<Decimal> decimalOf(const QString &type)
+{
+    static const QRegularExpression decimal(QStringLiteral("^decimal\\((\\d+),(\\d+)\\)$"));
+    const QRegularExpressionMatch m = decimal.match(type);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int digits = m.captured(1).toInt();
+    const int scale = m.captured(2).toInt();
+    return Decimal{digits - scale, scale};
 }
 
 QString place(const QString &table, const QString &column)
@@ -80,6 +101,34 @@ QVariant ColumnRules::checked(const QString &table, const QString &column, const
                                          "'%3'.")
                               .arg(e.description(), place(table, column), value.toString()));
         }
+    }
+    if (const std::optional<Decimal> decimal = decimalOf(c.type)) {
+        // A decimal is stored as typed or refused, never rounded to another.
+        const double unit = std::pow(10.0, decimal->scale);
+        const double limit = std::pow(10.0, decimal->whole);
+        const auto refused = [&](const VbError &e, const QString &why) {
+            return VbError(e.number(), source,
+                           QStringLiteral("%1: the field '%2' takes a number with at most %3 "
+                                          "decimal places, not '%4'%5.")
+                               .arg(e.description(), place(table, column))
+                               .arg(decimal->scale)
+                               .arg(value.toString().trimmed(), why));
+        };
+        double number = 0;
+        try {
+            number = vb::CDbl(value);
+        } catch (const VbError &e) {
+            throw refused(e, QString());
+        }
+        if (!std::isfinite(number) || std::abs(number) >= limit)
+            throw refused(
+                VbError(vberr::Overflow, source, QStringLiteral("Overflow")),
+                QStringLiteral(" (it holds numbers below %1)").arg(QString::number(limit, 'f', 0)));
+        const double scaled = number * unit;
+        if (std::abs(scaled - std::nearbyint(scaled)) > 1e-6 * std::max(1.0, std::abs(scaled)))
+            throw refused(VbError(vberr::TypeMismatch, source, QStringLiteral("Type mismatch")),
+                          QString());
+        return number;
     }
     const int limit = lengthOf(c.type);
     if (limit > 0) {

@@ -107,6 +107,9 @@ void DataUpgrades::run(int step, Mode mode, bool stampVersion)
         case UpgradeAction::CreateUsersView:
             writer.ensureUsersView();
             break;
+        case UpgradeAction::ChangeColumnType:
+            writer.ensureColumnType(action.table, action.column);
+            break;
         }
     }
     if (stampVersion) {

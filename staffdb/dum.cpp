@@ -113,7 +113,7 @@ CheckOutcome runVersionCheck(db::Connection *connection)
     const bool nested = connection->inTransaction();
     DataUpgrades upgrades(*connection);
     if (!reading.known) {
-        // Without a version the database may hold anything up to version 12:
+        // Without a version the database may hold anything up to the current one:
         // every step runs again adding only what is missing, and the version
         // is recorded only when all of them went through.
         try {

@@ -129,19 +129,55 @@ void SchemaWriter::createTable(const SchemaTable &table)
     }
 }
 
+namespace {
+
+// A column of the schema as a step names it; raises 5, under the member's
+// name, for one the schema lacks.
+const SchemaColumn &schemaColumn(const SchemaTable &declared, const QString &column,
+                                 const char *member)
+{
+    const SchemaColumn *found = declared.column(column);
+    if (!found)
+        throw VbError(vberr::InvalidProcedureCall, source(member),
+                      QStringLiteral("'%1' is not a column of %2").arg(column, declared.name));
+    return *found;
+}
+
+} // namespace
+
 bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
 {
     const SchemaTable &declared = StaffSchema::table(table);
-    const SchemaColumn *declaredColumn = declared.column(column);
-    if (!declaredColumn)
-        throw VbError(vberr::InvalidProcedureCall, source("AddFieldToTable"),
-                      QStringLiteral("'%1' is not a column of %2").arg(column, table));
+    const SchemaColumn *declaredColumn = &schemaColumn(declared, column, "AddFieldToTable");
     if (!hasTable(declared.name) || hasColumn(declared.name, declaredColumn->name))
         return false;
     const QString definition =
         TableText::columnDefinition(declaredColumn->fieldString(), m_connection.backend());
     m_connection.execute(
         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(declared.name, definition));
+    return true;
+}
+
+bool SchemaWriter::ensureColumnType(const QString &table, const QString &column)
+{
+    const SchemaTable &declared = StaffSchema::table(table);
+    const SchemaColumn *declaredColumn = &schemaColumn(declared, column, "ChangeFieldType");
+    if (!isPostgres(m_connection) || !hasTable(declared.name)
+        || !hasColumn(declared.name, declaredColumn->name))
+        return false;
+    // "WeeklyHours numeric(12,2)": the name, then the type.
+    const QString type =
+        TableText::columnDefinition(declaredColumn->fieldString(), m_connection.backend())
+            .section(QLatin1Char(' '), 1);
+    const QVariant held = m_connection.scalar(
+        QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                       "WHERE a.attrelid = to_regclass(?) AND lower(a.attname) = lower(?) "
+                       "AND NOT a.attisdropped"),
+        {declared.name.toLower(), declaredColumn->name});
+    if (held.toString().compare(type, Qt::CaseInsensitive) == 0)
+        return false;
+    m_connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3")
+                             .arg(declared.name, declaredColumn->name, type));
     return true;
 }
 

@@ -31,6 +31,11 @@ public:
     // Appends a column of the schema to an existing table that lacks it;
     // answers whether it did.
     bool ensureColumn(const QString &table, const QString &column);
+    // Gives an existing column of the schema the type it declares where the
+    // backend holds it as another, keeping every value (an integer column of
+    // a database server becomes a decimal one); answers whether it did. A
+    // file database keeps any number in any column, so its columns stay.
+    bool ensureColumnType(const QString &table, const QString &column);
     void dropTable(const QString &table);
     // Inserts a lookup list with its entries when its name row is not there.
     bool seedLookupList(int number);

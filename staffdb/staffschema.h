@@ -9,7 +9,7 @@ namespace qelm {
 // One column of the staff database as the table creators and upgrade steps
 // declare it. The declared type is the one the field strings carry
 // ("uniqueidentifier", "nvarchar(32)", "int", "smallint", "memo", "date",
-// "currency"); DUM turns it into each backend's type.
+// "currency", "decimal(12,2)"); DUM turns it into each backend's type.
 struct SchemaColumn
 {
     QString name;
@@ -47,7 +47,7 @@ struct SchemaTable
 class StaffSchema
 {
 public:
-    static constexpr int CurrentVersion = 12;
+    static constexpr int CurrentVersion = 13;
 
     // Every table of the current version, in the order a new database makes them.
     static const QList<SchemaTable> &tables();

@@ -37,6 +37,10 @@ QString backendType(const QString &declared, db::Backend backend)
         return sqlite ? QStringLiteral("text") : QStringLiteral("timestamp");
     if (declared == QLatin1String("currency") || declared == QLatin1String("money"))
         return QStringLiteral("numeric(19,4)");
+    // A decimal of p digits, s of them after the point, kept as typed.
+    static const QRegularExpression decimal(QStringLiteral("^decimal\\((\\d+),(\\d+)\\)$"));
+    if (const QRegularExpressionMatch m = decimal.match(declared); m.hasMatch())
+        return QStringLiteral("numeric(%1,%2)").arg(m.captured(1), m.captured(2));
     if (declared == QLatin1String("bit"))
         return sqlite ? QStringLiteral("integer") : QStringLiteral("smallint");
     if (declared == QLatin1String("image"))

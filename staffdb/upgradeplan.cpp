@@ -34,6 +34,13 @@ UpgradeAction addColumn(const char *table, const char *column)
     return a;
 }
 
+UpgradeAction changeColumnType(const char *table, const char *column)
+{
+    UpgradeAction a = addColumn(table, column);
+    a.kind = Kind::ChangeColumnType;
+    return a;
+}
+
 QList<UpgradeAction> addColumns(const char *table, std::initializer_list<const char *> columns)
 {
     QList<UpgradeAction> actions;
@@ -164,6 +171,11 @@ QList<UpgradeAction> UpgradePlan::step(int number)
     case 11:
         return {createTable("tblBonus"), seedList(18), addColumn("tblParameters", "CutOffDay"),
                 action(Kind::CreateUsersView, "qryUsers", {})};
+    case 12:
+        // Weekly hours hold decimals (37.5) on a database server too, where
+        // the integer column stored 37.5 as 38.
+        return {changeColumnType("tblTrackerUserInfo", "WeeklyHours"),
+                changeColumnType("tblWeeklyShifts", "WeeklyHours")};
     default:
         throw VbError(vberr::InvalidProcedureCall, QStringLiteral("UpgradePlan::step"),
                       QStringLiteral("There is no upgrade step %1").arg(number));

@@ -23,6 +23,7 @@ struct UpgradeAction
         Execute,           // sql, a fixed statement on table
         AddBankRows,       // a bank row for every tracker row without one
         CreateUsersView,   // the view qryUsers
+        ChangeColumnType,  // table.column to the type the schema declares
     };
 
     Kind kind = Execute;
@@ -38,12 +39,12 @@ struct UpgradeAction
     bool firstRunOnly = false;
 };
 
-// The eleven "Data Upgrade" steps: step n takes the database from version n
-// to version n + 1.
+// The "Data Upgrade" steps: step n takes the database from version n to
+// version n + 1.
 class UpgradePlan
 {
 public:
-    static constexpr int StepCount = 11;
+    static constexpr int StepCount = 12;
     // Raises error 5 for a number outside 1 to StepCount.
     static QList<UpgradeAction> step(int number);
 };

@@ -141,7 +141,7 @@ inline QString schemaSnapshot(Connection &c)
     return lines.join(QLatin1Char('\n'));
 }
 
-// One table of tests/data/staff-schema-v12.txt.
+// One table of tests/data/staff-schema-v13.txt.
 struct ExpectedTable
 {
     QString name;
@@ -161,7 +161,7 @@ struct ExpectedTable
 inline QList<ExpectedTable> expectedSchema()
 {
     QList<ExpectedTable> tables;
-    for (const QString &line : dataLines(QStringLiteral("staff-schema-v12.txt"))) {
+    for (const QString &line : dataLines(QStringLiteral("staff-schema-v13.txt"))) {
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.first() == QLatin1String("table")) {
             ExpectedTable t;
@@ -201,6 +201,8 @@ inline QString storedType(const QString &declared, Backend backend)
         return sqlite ? QStringLiteral("text") : QStringLiteral("timestamp");
     if (declared == QLatin1String("currency"))
         return QStringLiteral("numeric(19,4)");
+    if (declared == QLatin1String("decimal(12,2)"))
+        return QStringLiteral("numeric(12,2)");
     return sqlite ? QStringLiteral("text") : QStringLiteral("citext");
 }
 

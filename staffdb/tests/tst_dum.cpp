@@ -4,6 +4,7 @@
 #include "staffdbtestsupport.h"
 #include "testmain.h"
 
+#include "rowwriter.h"
 #include "staffdb/dum.h"
 #include "staffbookkeeping.h"
 #include "staffschema.h"
@@ -133,6 +134,8 @@ private slots:
     void versionOneIsUpgradedWithEveryRow();
     void currentAndNewerVersionsRunNoStep_data() { backends(); }
     void currentAndNewerVersionsRunNoStep();
+    void weeklyHoursHoldDecimals_data() { backends(); }
+    void weeklyHoursHoldDecimals();
     void failingStepLeavesTheDatabaseAsItWas_data() { backends(); }
     void failingStepLeavesTheDatabaseAsItWas();
     void unreadableOldSwipeStopsStepOne_data() { backends(); }
@@ -175,7 +178,7 @@ void TstDum::newDatabaseIsComplete()
     for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
         QVERIFY(StaffBookkeeping::hasIndex(c, QLatin1String(index.name)));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);
-    QCOMPARE(version(c), 12);
+    QCOMPARE(version(c), 13);
     QVERIFY(db::readDateTime(c.scalar(QStringLiteral("SELECT LastModified FROM tblParameters")))
                 .isValid());
     QCOMPARE(lookupLists(c), dataLines(QStringLiteral("lookup-lists.txt")));
@@ -259,7 +262,7 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(dum.DBCnn(), c.get());
-    QCOMPARE(version(*c), 12);
+    QCOMPARE(version(*c), 13);
 
     DUM maker;
     QVERIFY(maker.CreateStaffDatabase(places.location(QStringLiteral("fresh"))));
@@ -354,7 +357,7 @@ void TstDum::currentAndNewerVersionsRunNoStep()
     // Nothing is due, so nothing is written: a read-only database opens
     // without a failed upgrade.
     dum.CheckDatabaseVersion();
-    QCOMPARE(version(c), 12);
+    QCOMPARE(version(c), 13);
     QCOMPARE(db::readDateTime(c.scalar(lastModified)),
              QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 
@@ -369,6 +372,68 @@ void TstDum::currentAndNewerVersionsRunNoStep()
              QStringLiteral("9999"));
     QCOMPARE(schemaSnapshot(c), before);
     QCOMPARE(script->texts(), QStringList());
+}
+
+// A database of version 12 held weekly hours in integer columns, where a
+// server stored 37.5 as 38; step 12 makes them decimal, keeping each value.
+void TstDum::weeklyHoursHoldDecimals()
+{
+    FETCH_BACKEND();
+    ScratchDatabases places(backend);
+    ScopedMessageScript script;
+    DUM dum;
+    QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("hours"))));
+    Connection &c = *dum.DBCnn();
+    const bool server = backend == Backend::PostgreSQL;
+    const QStringList tables{QStringLiteral("tblTrackerUserInfo"),
+                             QStringLiteral("tblWeeklyShifts")};
+    const auto columnType = [&](const QString &table) {
+        return c
+            .scalar(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                   "WHERE attrelid = to_regclass(?) AND attname = 'weeklyhours'"),
+                    {table.toLower()})
+            .toString();
+    };
+    if (server) {
+        for (const QString &table : tables)
+            c.execute(
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN WeeklyHours TYPE integer").arg(table));
+        QCOMPARE(columnType(tables.at(1)), QStringLiteral("integer"));
+    }
+    c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, WeeklyHours) "
+                             "VALUES (?, 40)"),
+              {guidA});
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, WeeklyHours) "
+                             "VALUES (?, ?, 38)"),
+              {guidB, guidA});
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 12"));
+
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(version(c), 13);
+    if (server) {
+        for (const QString &table : tables)
+            QCOMPARE(columnType(table), QStringLiteral("numeric(12,2)"));
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblTrackerUserInfo")).toDouble(),
+             40.0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble(), 38.0);
+    // 37.5 hours are now kept as typed, in the contract row and the tracker
+    // record alike.
+    for (const QString &table : tables) {
+        RowWriter::update(c, table, {{QStringLiteral("WeeklyHours"), QStringLiteral("37.5")}},
+                          QStringLiteral("UserID"), guidA);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM %1").arg(table)).toDouble(),
+                 37.5);
+    }
+    // A replay over the current version changes no type and no value.
+    const QString before = schemaSnapshot(c);
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = NULL"));
+    script->clear();
+    dum.CheckDatabaseVersion();
+    QCOMPARE(version(c), 13);
+    QCOMPARE(schemaSnapshot(c), before);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble(), 37.5);
 }
 
 void TstDum::failingStepLeavesTheDatabaseAsItWas()
@@ -429,7 +494,7 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     script->clear();
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(version(*c), 12);
+    QCOMPARE(version(*c), 13);
     QCOMPARE(schemaSnapshot(*c), expectedSnapshot(backend));
     QCOMPARE(c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
                  .toString(),
@@ -492,7 +557,7 @@ void TstDum::versionThatCannotBeReadLosesNothing()
                          + QStringLiteral("3021 - tblParameters holds no row, so the database "
                                           "version cannot be read\n\n")
                          + DUM::supportContactText()});
-    QCOMPARE(version(c), 12);
+    QCOMPARE(version(c), 13);
     QCOMPARE(schemaSnapshot(c), before);
     QCOMPARE(lookupLists(c), lists);
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers")).toString(),
@@ -578,7 +643,7 @@ void TstDum::trackerTablesAddedLater()
         DUM dum;
         QVERIFY(dum.CreateStaffDatabase(where, false));
         Connection &c = *dum.DBCnn();
-        QCOMPARE(version(c), 12);
+        QCOMPARE(version(c), 13);
         QVERIFY(!c.tableExists(QStringLiteral("tblLookupTable")));
         QVERIFY(!c.tableExists(QStringLiteral("tblQualifications")));
         QVERIFY(c.views().isEmpty());
@@ -659,7 +724,7 @@ void TstDum::existingDatabaseIsReplacedOnlyWhenAsked()
         QCOMPARE(check.readAll(), QByteArray("not a database"));
         check.close();
         QVERIFY(dum.CreateStaffDatabase(junk, false, true));
-        QCOMPARE(version(*dum.DBCnn()), 12);
+        QCOMPARE(version(*dum.DBCnn()), 13);
         const QStringList left = QFileInfo(where).dir().entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : left)
             QVERIFY2(!name.endsWith(QLatin1String(".new")), qPrintable(name));
@@ -759,7 +824,7 @@ void TstDum::lateBoundThroughItsProgId()
     auto *c = qobject_cast<Connection *>(connection);
     c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 11"));
     CallByName(checker.get(), QStringLiteral("CheckDatabaseVersion"), CallType::Method);
-    QCOMPARE(version(*c), 12);
+    QCOMPARE(version(*c), 13);
     QVERIFY(CallByName(checker.get(), QStringLiteral("MakeSQLTable"), CallType::Method,
                        {QStringLiteral("tblLate"), QStringList{QStringLiteral("A int")}})
                 .toBool());

@@ -11,6 +11,7 @@
 #include "rowwriter.h"
 #include "staffdb/staffpicture.h"
 #include "staffschema.h"
+#include "weeklyhoursvalue.h"
 
 #include "platform/toolbox/processfolder.h"
 
@@ -53,6 +54,8 @@ class TstStaffColumns : public QObject
 private slots:
     void columnRules_data();
     void columnRules();
+    void weeklyHoursReadOneWay_data();
+    void weeklyHoursReadOneWay();
     void refusedOnBothBackends_data() { backends(); }
     void refusedOnBothBackends();
     void pictureKeepsEveryByte_data() { backends(); }
@@ -88,7 +91,23 @@ void TstStaffColumns::columnRules_data()
                                  << "WeeklyHours" << QVariant(QStringLiteral(" 37 "))
                                  << QVariant(37) << 0;
     QTest::newRow("half to even") << "tblTrackerUserInfo"
-                                  << "WeeklyHours" << QVariant(36.5) << QVariant(36) << 0;
+                                  << "HolidayAllowance" << QVariant(36.5) << QVariant(36) << 0;
+    // Weekly hours are stored as typed, or refused: never as another number.
+    QTest::newRow("hours as typed")
+        << "tblWeeklyShifts"
+        << "WeeklyHours" << QVariant(QStringLiteral(" 37.5 ")) << QVariant(37.5) << 0;
+    QTest::newRow("hours of two places")
+        << "tblTrackerUserInfo"
+        << "WeeklyHours" << QVariant(16.25) << QVariant(16.25) << 0;
+    QTest::newRow("hours of three places")
+        << "tblWeeklyShifts"
+        << "WeeklyHours" << QVariant(QStringLiteral("37.333")) << none << int(vberr::TypeMismatch);
+    QTest::newRow("hours that are no number")
+        << "tblWeeklyShifts"
+        << "WeeklyHours" << QVariant(QStringLiteral("37,5h")) << none << int(vberr::TypeMismatch);
+    QTest::newRow("hours beyond the column")
+        << "tblWeeklyShifts"
+        << "WeeklyHours" << QVariant(1e10) << none << int(vberr::Overflow);
     QTest::newRow("empty text in a number")
         << "tblTrackerUserInfo"
         << "PaymentMethodCode" << QVariant(QString("")) << none << int(vberr::TypeMismatch);
@@ -130,6 +149,45 @@ void TstStaffColumns::columnRules()
         QVERIFY2(e.description().contains(table + QLatin1Char('.') + column)
                      || error == vberr::InvalidProcedureCall,
                  qPrintable(e.description()));
+    }
+}
+
+void TstStaffColumns::weeklyHoursReadOneWay_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<qint64>("hundredths"); // -1: raises
+    QTest::addColumn<int>("error");
+    QTest::newRow("whole") << QVariant(40) << qint64(4000) << 0;
+    QTest::newRow("a half, not 38") << QVariant(37.5) << qint64(3750) << 0;
+    QTest::newRow("server's text") << QVariant(QStringLiteral("37.50")) << qint64(3750) << 0;
+    QTest::newRow("blanks round a number")
+        << QVariant(QStringLiteral(" 16.25 ")) << qint64(1625) << 0;
+    // More places, as a file database keeps them, read as a server holds
+    // them: the nearest hundredth, halves away from zero, on the digits.
+    QTest::newRow("three places") << QVariant(37.333) << qint64(3733) << 0;
+    QTest::newRow("half up") << QVariant(37.125) << qint64(3713) << 0;
+    QTest::newRow("half on the digits") << QVariant(1.005) << qint64(101) << 0;
+    QTest::newRow("negative half") << QVariant(-2.345) << qint64(-235) << 0;
+    QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << qint64(-1)
+                               << int(vberr::TypeMismatch);
+    QTest::newRow("beyond the column") << QVariant(1e10) << qint64(-1) << int(vberr::Overflow);
+}
+
+void TstStaffColumns::weeklyHoursReadOneWay()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(qint64, hundredths);
+    QFETCH(int, error);
+    qint64 read = -1;
+    const VbError e = raised([&] { read = WeeklyHoursValue::hundredths(stored); });
+    QCOMPARE(e.number(), error);
+    QCOMPARE(read, hundredths);
+    if (error == 0) {
+        QCOMPARE(WeeklyHoursValue::hours(stored), double(hundredths) / 100);
+        QCOMPARE(WeeklyHoursValue::read(stored), QVariant(double(hundredths) / 100));
+    } else {
+        // A reader keeps what it cannot read, for its own rule on such cells.
+        QCOMPARE(WeeklyHoursValue::read(stored), stored);
     }
 }
 

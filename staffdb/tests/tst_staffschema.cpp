@@ -9,6 +9,7 @@
 #include "tabletext.h"
 #include "staffseed.h"
 #include "upgradeplan.h"
+#include "weeklyhoursvalue.h"
 
 #include <QSet>
 
@@ -90,6 +91,12 @@ void TstStaffSchema::planAddsEveryLaterColumnOnce()
                 created.insert(t.name);
             } else if (a.kind == UpgradeAction::SeedList) {
                 QCOMPARE(StaffSeed::lookupList(a.list).step, step);
+            } else if (a.kind == UpgradeAction::ChangeColumnType) {
+                // Weekly hours, read to the places their column keeps.
+                const SchemaColumn *c = StaffSchema::table(a.table).column(a.column);
+                QVERIFY2(c, qPrintable(a.table + QLatin1Char('.') + a.column));
+                QCOMPARE(c->name, QStringLiteral("WeeklyHours"));
+                QCOMPARE(c->type, QStringLiteral("decimal(12,%1)").arg(WeeklyHoursValue::Places));
             }
         }
     }
@@ -101,7 +108,7 @@ void TstStaffSchema::planAddsEveryLaterColumnOnce()
                 QVERIFY2(added.contains(t.name + QLatin1Char('.') + c.name), qPrintable(c.name));
         }
     }
-    QVERIFY(raised([] { UpgradePlan::step(12); }).number() == vberr::InvalidProcedureCall);
+    QVERIFY(raised([] { UpgradePlan::step(13); }).number() == vberr::InvalidProcedureCall);
 }
 
 void TstStaffSchema::seedListsAreTheDocumentedOnes()
@@ -164,6 +171,9 @@ void TstStaffSchema::columnDefinition_data()
     QTest::newRow("bit with default") << "UserActive bit default 0"
                                       << "UserActive integer DEFAULT 0"
                                       << "UserActive smallint DEFAULT 0";
+    QTest::newRow("decimal") << "WeeklyHours decimal(12,2)"
+                             << "WeeklyHours numeric(12,2)"
+                             << "WeeklyHours numeric(12,2)";
     QTest::newRow("money") << "HourlyRate money"
                            << "HourlyRate numeric(19,4)"
                            << "HourlyRate numeric(19,4)";

@@ -1,6 +1,7 @@
 #include "contractperiods.h"
 
 #include "rosterrow.h"
+#include "weeklyhoursvalue.h"
 #include "weeklyshiftcount.h"
 
 #include "platform/core/connection.h"
@@ -40,7 +41,9 @@ std::optional<ContractPeriod> period(const QSqlQuery &q)
     const std::optional<qint64> end = ContractPeriod::day(q.value(2));
     if (!start || !end)
         return std::nullopt;
-    return ContractPeriod{*start, *end, q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
+    return ContractPeriod{*start,     *end,       WeeklyHoursValue::read(q.value(3)),
+                          q.value(4), q.value(5), q.value(6),
+                          q.value(7)};
 }
 
 } // namespace
@@ -56,7 +59,7 @@ std::optional<double> ContractPeriod::hoursPerDay() const
         const double shifts = wholeShifts(weeklyShifts);
         if (shifts == 0)
             return std::nullopt;
-        return vb::CDbl(weeklyHours) / shifts;
+        return WeeklyHoursValue::hours(weeklyHours) / shifts;
     } catch (const VbError &) {
         return std::nullopt;
     }

@@ -30,9 +30,10 @@ struct ContractPeriod
     QVariant holidayAllowance;
 
     bool covers(qint64 day) const { return start <= day && day <= end; }
-    // WeeklyHours over the whole shifts a week; nothing when either is empty
-    // (Null, or a text that is no number, an empty one too) or there are no
-    // shifts. Never an error.
+    // WeeklyHours (WeeklyHoursValue: a decimal of two places, 37.5) over the
+    // whole shifts a week; nothing when either is empty (Null, or a text
+    // that is no number, an empty one too) or there are no shifts. Never an
+    // error. 37.5 hours over 5 shifts are 7.5 hours a day in every view.
     std::optional<double> hoursPerDay() const;
     // The whole shifts a week of a WeeklyShifts value (WeeklyShiftCount, the
     // reading the staff browser stores too): 5.5 shifts are 6, 40 hours over

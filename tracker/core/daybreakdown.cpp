@@ -2,6 +2,7 @@
 
 #include "contractperiods.h"
 #include "datehelpers.h"
+#include "weeklyhoursvalue.h"
 
 #include "platform/core/vbrt.h"
 #include "platform/core/hourstext.h"

@@ -4,8 +4,6 @@
 #include "contractperiods.h"
 #include "workingdays.h"
 
-#include "platform/core/vbrt.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -97,10 +95,8 @@ double HolidayHours::used(const MemberAbsences &member, const ContractPeriods &c
     }
     double hours = double(minutes) / 60.0;
     for (const ContractPeriod *contract : std::as_const(order)) {
-        if (!contract->hoursPerDay())
-            continue;
-        hours += double(wholeDays.value(contract)) * vb::CDbl(contract->weeklyHours)
-                 / ContractPeriod::wholeShifts(contract->weeklyShifts);
+        if (const std::optional<double> daily = contract->hoursPerDay())
+            hours += double(wholeDays.value(contract)) * *daily;
     }
     return hours;
 }

@@ -1,9 +1,9 @@
 #include "memberdays.h"
 
 #include "daystate.h"
+#include "weeklyhoursvalue.h"
 
 #include "platform/core/connection.h"
-#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 
@@ -115,7 +115,7 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
         const QVariant &weekly = contract ? contract->weeklyHours : weeklyHours;
         if (!weekly.isValid() || weekly.isNull())
             continue;
-        weeklySum = weeklySum.value_or(0) + vb::CDbl(weekly);
+        weeklySum = weeklySum.value_or(0) + WeeklyHoursValue::hours(weekly);
     }
     if (!weeklySum)
         return std::nullopt;

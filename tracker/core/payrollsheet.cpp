@@ -4,6 +4,7 @@
 #include "contractperiods.h"
 #include "memberdays.h"
 #include "unworkedtime.h"
+#include "weeklyhoursvalue.h"
 #include "workingdays.h"
 
 #include "platform/toolbox/datefunctions.h"
@@ -88,7 +89,10 @@ UserFinanceDetail finance(const ContractPeriod &contract)
     d.tWeeklyShifts = contract.weeklyShifts.isNull()
                           ? 0
                           : vb::CInt(QVariant(ContractPeriod::wholeShifts(contract.weeklyShifts)));
-    d.tWeeklyHours = contract.weeklyHours.isNull() ? 0 : vb::CInt(contract.weeklyHours);
+    // The decimal every view reads (37.5 hours are 7.5 a day over 5 shifts),
+    // in hundredths so that the sums stay exact.
+    d.tWeeklyHours =
+        contract.weeklyHours.isNull() ? 0 : WeeklyHoursValue::hundredths(contract.weeklyHours);
     return d;
 }
 
@@ -241,11 +245,12 @@ public:
             for (const auto &[d, days] : contractDays(at, start, end)) {
                 if (d.tWeeklyShifts == 0)
                     return false;
-                // days x minutes x (hours / shifts) x rate / 60
+                // days x minutes x (hours / shifts) x rate / 60, the hours
+                // in hundredths
                 const qint64 numerator =
                     mulChecked(mulChecked(mulChecked(days.size(), minutes), d.tWeeklyHours),
                                d.tHourlyRate.units());
-                line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
+                line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
             }
             return true;
         });
@@ -373,15 +378,15 @@ public:
         }
         for (const Group &group : std::as_const(groups)) {
             const UserFinanceDetail d = finance(*group.contract);
-            // Each day's unworked minutes x shifts, x percent x rate, over
-            // shifts x 60 x 100.
+            // Each day's unworked hundredths of a minute x shifts, x percent
+            // x rate, over shifts x 60 x 100 x 100.
             qint64 unworked = 0;
             for (const qint64 day : group.days)
                 unworked += UnworkedTime::minutesTimesShifts(d.tWeeklyHours, d.tWeeklyShifts,
                                                              worked.value(day));
             const qint64 numerator =
                 mulChecked(mulChecked(unworked, percents.at(group.absence)), d.tHourlyRate.units());
-            line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
+            line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100 * 100);
         }
     }
 
@@ -429,7 +434,10 @@ private:
             check(period.annualSalary, "AnnualSalary", [](const QVariant &v) { vb::CLng(v); });
             check(period.hourlyRate, "HourlyRate",
                   [](const QVariant &v) { Money::fromVariant(v); });
-            check(period.weeklyHours, "WeeklyHours", [](const QVariant &v) { vb::CInt(v); });
+            // Weekly hours as every view reads them, within the 16-bit range
+            // the payroll's sums are sized for.
+            check(period.weeklyHours, "WeeklyHours",
+                  [](const QVariant &v) { vb::CInt(QVariant(WeeklyHoursValue::hours(v))); });
             check(period.weeklyShifts, "WeeklyShifts",
                   [](const QVariant &v) { vb::CInt(QVariant(ContractPeriod::wholeShifts(v))); });
             if (!bad.isEmpty())

@@ -20,7 +20,9 @@ struct UserFinanceDetail
     qint32 tAnnualSalary = 0;
     Money tHourlyRate;
     qint16 tWeeklyShifts = 0;
-    qint16 tWeeklyHours = 0;
+    // Hours a week in hundredths, the decimal every view reads: 37.5 is
+    // 3750 (WeeklyHoursValue).
+    qint64 tWeeklyHours = 0;
 };
 
 // One grid row of the payroll.

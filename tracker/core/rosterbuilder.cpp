@@ -8,6 +8,7 @@
 #include "datehelpers.h"
 #include "daystate.h"
 #include "rtvpreferences.h"
+#include "weeklyhoursvalue.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/hourstext.h"
@@ -536,7 +537,7 @@ qint32 RosterBuilder::periodState(qint64 hours, const QVariant &weeklyHours, int
         return 0;
     // A month is compared with the weekly hours of as many days, not with
     // one week's.
-    return periodState(hours, vb::CDbl(weeklyHours) * days / 7);
+    return periodState(hours, WeeklyHoursValue::hours(weeklyHours) * days / 7);
 }
 
 qint32 RosterBuilder::periodState(qint64 hours, std::optional<double> expected)

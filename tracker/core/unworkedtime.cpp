@@ -91,12 +91,12 @@ QHash<QString, UnworkedTime::Worked> UnworkedTime::workedMinutes(db::Connection 
     return worked;
 }
 
-qint64 UnworkedTime::minutesTimesShifts(qint64 weeklyHours, qint64 weeklyShifts,
+qint64 UnworkedTime::minutesTimesShifts(qint64 weeklyHundredths, qint64 weeklyShifts,
                                         qint64 workedMinutes)
 {
     if (weeklyShifts <= 0)
         return 0;
-    return std::max<qint64>(0, weeklyHours * 60 - workedMinutes * weeklyShifts);
+    return std::max<qint64>(0, weeklyHundredths * 60 - workedMinutes * weeklyShifts * 100);
 }
 
 } // namespace qelm

@@ -36,12 +36,15 @@ public:
     using Worked = QHash<qint64, qint32>;
     static QHash<QString, Worked> workedMinutes(db::Connection &connection,
                                                 const QList<Days> &days);
-    // The contract minutes of a day at weeklyHours over weeklyShifts that
-    // workedMinutes leave, times the shifts, so that a day's fraction of a
-    // minute stays exact for the money worked out from it: 40 hours over 6
-    // shifts less 5 hours worked is 40 x 60 - 300 x 6 = 600, 100 minutes.
-    // 0 without shifts.
-    static qint64 minutesTimesShifts(qint64 weeklyHours, qint64 weeklyShifts, qint64 workedMinutes);
+    // The contract minutes of a day at weeklyHundredths (weekly hours in
+    // hundredths, WeeklyHoursValue) over weeklyShifts that workedMinutes
+    // leave, in hundredths of a minute times the shifts, so that a day's
+    // fraction of a minute stays exact for the money worked out from it: 40
+    // hours over 6 shifts less 5 hours worked is 4000 x 60 - 300 x 6 x 100 =
+    // 60000, 100 minutes; 37.5 over 5 less 7.5 worked is nothing. 0 without
+    // shifts.
+    static qint64 minutesTimesShifts(qint64 weeklyHundredths, qint64 weeklyShifts,
+                                     qint64 workedMinutes);
 };
 
 } // namespace qelm

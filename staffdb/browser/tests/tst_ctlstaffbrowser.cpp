@@ -1006,6 +1006,7 @@ void TstCtlStaffBrowser::hostsHandInAPlatformConnection()
 
 // Shifts a week typed with a half on the Financial tab are saved as every
 // view reads them: 4.5 in a new period is 5, 6.5 in the staff record 7.
+// Weekly hours are saved as typed: 37.5 stays 37.5.
 void TstCtlStaffBrowser::shiftsAWeekTypedWithAHalf()
 {
     ctlStaffBrowser &browser = openBrowser();
@@ -1014,14 +1015,16 @@ void TstCtlStaffBrowser::shiftsAWeekTypedWithAHalf()
     ShiftsTab *shifts = browser.shiftsTab();
     shifts->cmdAddNewShift()->click();
     shifts->txtWeeklyHours()->selectAll();
-    QTest::keyClicks(shifts->txtWeeklyHours(), QStringLiteral("40"));
+    QTest::keyClicks(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
     shifts->txtShifts()->selectAll();
     QTest::keyClicks(shifts->txtShifts(), QStringLiteral("4.5"));
     shifts->cmdSaveShift()->click();
-    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ?"),
-                      {Mary})
-                 .toInt(),
-             5);
+    QSqlQuery saved = c.query(
+        QStringLiteral("SELECT WeeklyShifts, WeeklyHours FROM tblWeeklyShifts WHERE UserID = ?"),
+        {Mary});
+    QVERIFY(saved.next());
+    QCOMPARE(saved.value(0).toInt(), 5);
+    QCOMPARE(saved.value(1).toDouble(), 37.5);
 
     clickNode(browser, Mary);
     shifts->txtShifts()->selectAll();

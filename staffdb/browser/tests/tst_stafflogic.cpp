@@ -308,7 +308,7 @@ void TstStaffLogic::recordSaveRoundTrip()
     QCOMPARE(back.leavingReason.toInt(), 6);
     QCOMPARE(back.payrollRefNo, r.payrollRefNo);
     QCOMPARE(back.paymentMethodCode.toInt(), 1);
-    QCOMPARE(back.weeklyHours, QStringLiteral("22")); // the leading number, halves to even
+    QCOMPARE(back.weeklyHours, QStringLiteral("22.5")); // the leading number, as typed
     QCOMPARE(back.weeklyShifts, QStringLiteral("3"));
     QCOMPARE(back.holidayAllowance, QStringLiteral("0"));
     QCOMPARE(back.departmentId, Office);

@@ -45,6 +45,8 @@ private slots:
     void newContractCarriesTheAllowance();
     void hoursNeedShifts_data() { backendRows(); }
     void hoursNeedShifts();
+    void hoursAreStoredAsTyped_data() { test::backendRows(); }
+    void hoursAreStoredAsTyped();
 };
 
 // Hal is on 160 hours a year, 40 hours over 5 shifts, under a contract for
@@ -103,6 +105,23 @@ bool openFinancialTab(frmStaffBrowser &window, const QString &hal)
     return browser.lblMemberName()->text() == QStringLiteral("Hal Holiday")
            && browser.SSTab1()->currentIndex() == 1;
 }
+
+// Hal on a database of the backend, the staff browser window on 16 December
+// 2026 and the messages it shows; open() shows Hal's Financial tab.
+struct HalsFinances
+{
+    explicit HalsFinances(Backend backend) : db{backend} {}
+    bool open() { return openFinancialTab(window, hal); }
+
+    StaffDatabase db;
+    const QString hal = [this] {
+        addHal(db, guidFor(31));
+        return guidFor(31);
+    }();
+    ScopedClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
+    ScopedMessageScript script;
+    frmStaffBrowser window;
+};
 
 // Types into a box as the user does: click, select all, keys.
 void typeInto(QLineEdit *box, const QString &typed)
@@ -190,25 +209,20 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
 void TstStaffBrowserWindow::hoursNeedShifts()
 {
     QELM_FETCH_BACKEND();
-    StaffDatabase db{Backend(backend)};
-    const QString hal = guidFor(31);
-    addHal(db, hal);
-    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    ScopedMessageScript script;
-    frmStaffBrowser window;
-    QVERIFY(openFinancialTab(window, hal));
-    kdl::ShiftsTab *shifts = window.StaffBrowser->shiftsTab();
-    const auto rows = [&db] {
-        return db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
+    HalsFinances site{Backend(backend)};
+    QVERIFY(site.open());
+    kdl::ShiftsTab *shifts = site.window.StaffBrowser->shiftsTab();
+    const auto rows = [&site] {
+        return site.db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
     };
 
     QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
     typeInto(shifts->txtWeeklyHours(), QStringLiteral("37"));
     for (const QString &typed : {QStringLiteral("0"), QString(), QStringLiteral(" ")}) {
         typeInto(shifts->txtShifts(), typed);
-        script->clear();
+        site.script->clear();
         QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-        QCOMPARE(script->texts(),
+        QCOMPARE(site.script->texts(),
                  QStringList(QStringLiteral("A contract of 37 hours a week needs its weekly "
                                             "shifts: please type how many shifts the hours are "
                                             "worked in.")));
@@ -219,11 +233,11 @@ void TstStaffBrowserWindow::hoursNeedShifts()
         QCOMPARE(rows(), 1);
     }
     typeInto(shifts->txtShifts(), QStringLiteral("5"));
-    script->clear();
+    site.script->clear();
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(shifts->lstShifts()->count(), 2);
-    QCOMPARE(db.c()
+    QCOMPARE(site.db.c()
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts WHERE "
                                         "WeeklyHours = 37 AND WeeklyShifts = 5"))
                  .toInt(),
@@ -233,10 +247,91 @@ void TstStaffBrowserWindow::hoursNeedShifts()
     QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("0"));
     QCOMPARE(shifts->txtShifts()->text(), QStringLiteral("0"));
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(shifts->lstShifts()->count(), 3);
     QCOMPARE(rows(), 3);
-    window.close();
+    site.window.close();
+}
+
+// Weekly hours are stored as typed, 37.5 in a new contract row and in the
+// tracker record alike (a server's integer column made them 38). A value the
+// column cannot keep as typed (more than two places) or that is no number is
+// refused with a message that says why; the box keeps what was typed and
+// nothing is stored.
+void TstStaffBrowserWindow::hoursAreStoredAsTyped()
+{
+    QELM_FETCH_BACKEND();
+    HalsFinances site{Backend(backend)};
+    QVERIFY(site.open());
+    kdl::ctlStaffBrowser &browser = *site.window.StaffBrowser;
+    kdl::ShiftsTab *shifts = browser.shiftsTab();
+    const auto stored = [&site](const char *table) {
+        QStringList hours;
+        QSqlQuery q =
+            site.db.c().query(QStringLiteral("SELECT WeeklyHours FROM %1 ORDER BY WeeklyHours")
+                                  .arg(QLatin1String(table)));
+        while (q.next())
+            hours << QString::number(q.value(0).toDouble());
+        return hours;
+    };
+    const QStringList recordBefore = stored("tblTrackerUserInfo");
+
+    QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
+    typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
+    typeInto(shifts->txtShifts(), QStringLiteral("5"));
+    QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+    QCOMPARE(site.script->texts(), QStringList());
+    QCOMPARE(stored("tblWeeklyShifts"), (QStringList{"37.5", "40"}));
+    QListWidget *list = shifts->lstShifts();
+    for (const QString &typed : {QStringLiteral("37.333"), QStringLiteral("abc")}) {
+        const QString refused =
+            QStringLiteral("the field 'tbl%1.WeeklyHours' takes a number with at most 2 decimal "
+                           "places, not '%2'.");
+        QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
+        typeInto(shifts->txtWeeklyHours(), typed);
+        typeInto(shifts->txtShifts(), QStringLiteral("5"));
+        site.script->clear();
+        QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+        QCOMPARE(site.script->texts().size(), 1);
+        QVERIFY2(site.script->texts().first().contains(refused.arg("WeeklyShifts", typed)),
+                 qPrintable(site.script->texts().first()));
+        QVERIFY(shifts->fraShift()->isVisible());
+        QCOMPARE(shifts->txtWeeklyHours()->text(), typed);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(stored("tblWeeklyShifts"), (QStringList{"37.5", "40"}));
+    }
+    // Chosen again, the period shows what was typed; typed for the staff
+    // record, the record saves it.
+    // Hal and the Financial tab again (a saved record shows its first
+    // tab), then the period.
+    const auto choosePeriod = [&] {
+        if (!site.open())
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        return shifts->fraShift()->isVisible();
+    };
+    QVERIFY(choosePeriod());
+    QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("37.5"));
+    QCOMPARE(recordBefore, QStringList{"40"});
+    typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
+    site.script->clear();
+    QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+    QCOMPARE(site.script->texts(), QStringList());
+    QCOMPARE(stored("tblTrackerUserInfo"), QStringList{"37.5"});
+
+    // The staff record refuses 37.333 as well, and keeps its 37.5.
+    QVERIFY(choosePeriod());
+    site.script->clear();
+    typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.333"));
+    QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+    QCOMPARE(site.script->texts().size(), 1);
+    QVERIFY2(site.script->texts().first().contains(QStringLiteral(
+                 "the field 'tblTrackerUserInfo.WeeklyHours' takes a number with at most 2 "
+                 "decimal places, not '37.333'.")),
+             qPrintable(site.script->texts().first()));
+    QCOMPARE(stored("tblTrackerUserInfo"), QStringList{"37.5"});
+    site.window.close();
 }
 
 QELM_TEST_MAIN(TstStaffBrowserWindow)

@@ -9,6 +9,7 @@
 #include "clspayroll.h"
 #include "money.h"
 #include "payrollsheet.h"
+#include "timesheetfigures.h"
 #include "trackerstate.h"
 
 #include "platform/core/componentregistry.h"
@@ -72,7 +73,8 @@ private slots:
     void marchPayroll_data() { test::backendRows(); }
     void marchPayroll();
     void hostsGridGetsPureRed();
-    void shorterWeekCountsAsWhole();
+    void decimalWeekIsReadOneWay_data() { test::backendRows(); }
+    void decimalWeekIsReadOneWay();
     void everyRowCounts_data() { test::backendRows(); }
     void everyRowCounts();
     void deductionNeverExceedsPay();
@@ -174,16 +176,69 @@ void TstPayroll::hostsGridGetsPureRed()
     QCOMPARE(host.colours, (QMap<QPair<int, int>, int>{{{1, 9}, 0x0000FF}, {{2, 9}, 0x0000FF}}));
 }
 
-void TstPayroll::shorterWeekCountsAsWhole()
+// 37.5 hours over 5 shifts are 7.5 hours a day for the payroll as for the
+// holiday figures, on both backends (a server's integer column kept 38).
+// At 10.00 an hour, worked by hand:
+// | member | March 2006                                     | figure                   |
+// | B      | overtime 90 minutes; sick Friday 10th at 50 %  | 90 x 7.5 x 10 / 60 =     |
+// |        |                                                | 112.50; 7.5 x 5 = 37.50  |
+// | G      | sick Mon 6th 09:00 to Sat 11th 09:00           | 5 x 7.5 x 10 = 375.00    |
+// |        | holiday Mon 20th 09:00 to Sat 25th 09:00       | 37.5 hours used          |
+// | H      | worked Mon 13th 09:00-16:30, sick that day     | 7.5 - 7.5 hours: 0.00    |
+void TstPayroll::decimalWeekIsReadOneWay()
 {
     using namespace payrolltest;
-    StaffDatabase db;
-    fill(db, 37.5); // kept as 38 hours a week
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    fill(db, 37.5);
+    const QString g = guidFor(27);
+    const QString h = guidFor(28);
+    for (const QString &id : {g, h}) {
+        db.addStaff(id, id == g ? QStringLiteral("G") : QStringLiteral("H"), QVariant(),
+                    guidFor(11));
+        db.setStartDay(id, QDate(2006, 1, 1));
+        db.addContract(id, QDate(2006, 1, 1), QDate(2006, 12, 31), 24000, 10, 37.5, 5);
+    }
+    const auto absence = [&db](const QString &id, const QDate &from, const QDate &to, int code,
+                               const QString &start, const QString &end) {
+        db.c().execute(
+            QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                           "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                           "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
+            {db.c().scalar(QStringLiteral("SELECT COALESCE(MAX(AbsenceID), 0) + 1 "
+                                          "FROM tblAbsences")),
+             id, fixture::dayNumber(from), fixture::dayNumber(to), code, start, end});
+    };
+    const QString nine = QStringLiteral("09:00:00");
+    absence(g, QDate(2006, 3, 6), QDate(2006, 3, 11), 1, nine, nine);
+    absence(g, QDate(2006, 3, 20), QDate(2006, 3, 25), 2, nine, nine);
+    db.addDay(h, QDate(2006, 3, 13), {nine, QStringLiteral("16:30:00")});
+    absence(h, QDate(2006, 3, 13), QDate(2006, 3, 13), 1, nine, QStringLiteral("17:00:00"));
+
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
-    QCOMPARE(sheet.lines.size(), 3);
-    QCOMPARE(sheet.lines[1].detail.tWeeklyHours, qint16(38));
-    QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£114.00"));
-    QCOMPARE(CurrencyText::format(sheet.lines[1].sick), QStringLiteral("£38.00"));
+    QMap<QString, QStringList> paid;
+    for (const PayrollLine &line : sheet.lines)
+        paid.insert(line.name,
+                    {QString::number(line.detail.tWeeklyHours), CurrencyText::format(line.overtime),
+                     CurrencyText::format(line.sick)});
+    QCOMPARE(paid.value(QStringLiteral("B")),
+             (QStringList{"3750", QStringLiteral("£112.50"), QStringLiteral("£37.50")}));
+    QCOMPARE(paid.value(QStringLiteral("G")),
+             (QStringList{"3750", QStringLiteral("£0.00"), QStringLiteral("£375.00")}));
+    QCOMPARE(paid.value(QStringLiteral("H")),
+             (QStringList{"3750", QStringLiteral("£0.00"), QStringLiteral("£0.00")}));
+
+    // The time sheet of the holiday week expects 7.5 hours a day and the
+    // holiday uses them: 37.5 hours, five days.
+    db.openShared();
+    const int monday = fixture::dayNumber(QDate(2006, 3, 20));
+    const QList<int> week{monday, monday + 1, monday + 2, monday + 3, monday + 4};
+    const AttendanceFigures timeSheet =
+        TimeSheetFigures::GetAttendanceFigures(g, monday, monday + 4, qint64(0), week);
+    QCOMPARE(timeSheet.hoursPerDay, 7.5);
+    QCOMPARE(timeSheet.expected, QStringLiteral("Hours Expected : 37 Hours 30 Mins"));
+    QCOMPARE(TimeSheetFigures::GetHolidayFigures(g, monday + 4, timeSheet.hoursPerDay).used,
+             QStringLiteral("Holiday Used : 37.5 Hours (5 Days)"));
 }
 
 void TstPayroll::everyRowCounts()

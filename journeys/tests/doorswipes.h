@@ -5,8 +5,7 @@
 
 #include "sitefixture.h"
 
-#include "monitor/modpreferences.h"
-#include "swipecore/comports.h"
+#include "monitor/tests/doorsettings.h"
 #include "swipecore/syncfilereader.h"
 #include "testsupport.h"
 
@@ -106,21 +105,6 @@ inline QMap<QString, int> readSwipes(const QStringList &lines,
     return read;
 }
 
-// Glimmet's settings for a door: its external reader on the device given as
-// COM1 (the other ports at devices that do not exist in folder), reading from
-// its start on the site's database, shown, without pop-ups.
-inline void setUpDoor(const QString &device, const QDir &folder, const QString &connectionString)
-{
-    ComPorts::setDevicePath(1, device);
-    for (int port = 2; port <= 4; ++port)
-        ComPorts::setDevicePath(port, folder.filePath(QStringLiteral("absent%1").arg(port)));
-    glimmet::modPreferences::setLastDB(connectionString);
-    glimmet::modPreferences::setUsingExternal(true);
-    glimmet::modPreferences::setUsingInternal(false);
-    glimmet::modPreferences::setExternalPort(1);
-    glimmet::modPreferences::setSwipeOnatStartup(true);
-    glimmet::modPreferences::setStartinTray(false);
-    glimmet::modPreferences::setEnablePopups(false);
-}
+using test::setUpDoor;
 
 } // namespace qelm::journeys

@@ -3,9 +3,7 @@
 // What the tests of the door as a process of its own share: a small file
 // system of the test's own (a full disk), and the door's settings.
 
-#include "monitor/modpreferences.h"
-
-#include "comports.h"
+#include "doorsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,23 +59,6 @@ private:
     QString m_folder;
     bool m_mounted = false;
 };
-
-// The door's settings: its external reader on `device` as COM1 (the other
-// ports at devices that do not exist in folder), reading from its start on
-// `database`, shown, without pop-ups.
-inline void setUpDoor(const QString &device, const QDir &folder, const QString &database)
-{
-    ComPorts::setDevicePath(1, device);
-    for (int port = 2; port <= 4; ++port)
-        ComPorts::setDevicePath(port, folder.filePath(QStringLiteral("absent%1").arg(port)));
-    glimmet::modPreferences::setLastDB(database);
-    glimmet::modPreferences::setUsingExternal(true);
-    glimmet::modPreferences::setUsingInternal(false);
-    glimmet::modPreferences::setExternalPort(1);
-    glimmet::modPreferences::setSwipeOnatStartup(true);
-    glimmet::modPreferences::setStartinTray(false);
-    glimmet::modPreferences::setEnablePopups(false);
-}
 
 // Glimmet as a process of its own, unattended, on the application folder
 // `home`; killed with the object when it still runs.

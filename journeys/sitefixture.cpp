@@ -681,6 +681,84 @@ bool SiteFixture::addAbsenceColourSite()
     return importShiftFile(QStringLiteral("20261120-1.sync"), cardSwipes(members));
 }
 
+QDate SiteFixture::zeroHoursTuesday()
+{
+    QDate day(Clock::today().year(), 3, 2);
+    while (day.dayOfWeek() != Qt::Tuesday)
+        day = day.addDays(1);
+    return day;
+}
+
+bool SiteFixture::addZeroHoursSite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+    const QDate monday = zeroHoursTuesday().addDays(-1);
+    ShiftMember zara =
+        shiftMemberNamed(9501, QStringLiteral("Zara Zero"), QStringLiteral("418299999501"));
+    zara.weeklyHours = 0;
+    zara.weeklyShifts = 0;
+    zara.holidayAllowance = 0;
+    zara.annualSalary = 0;
+    zara.hourlyRate = 11;
+    shift(zara.swipes, monday, at(8), at(16));
+    shift(zara.swipes, monday.addDays(2), at(10), at(14, 30));
+    ShiftMember owen =
+        shiftMemberNamed(9502, QStringLiteral("Owen Ordinary"), QStringLiteral("418299999502"));
+    ShiftMember hal =
+        shiftMemberNamed(9503, QStringLiteral("Hal Holidayfirst"), QStringLiteral("418299999503"));
+    ShiftMember sid =
+        shiftMemberNamed(9504, QStringLiteral("Sid Sickfirst"), QStringLiteral("418299999504"));
+    ShiftMember tess =
+        shiftMemberNamed(9505, QStringLiteral("Tess Thirtyseven"), QStringLiteral("418299999505"));
+    for (ShiftMember *m : {&hal, &sid, &tess}) {
+        m->hourlyRate = 10;
+        m->annualSalary = 20800;
+    }
+    tess.annualSalary = 19500;
+    for (int d = 0; d < 5; ++d) {
+        shift(owen.swipes, monday.addDays(d), at(8), at(16));
+        shift(owen.swipes, monday.addDays(7 + d), at(8), at(16));
+        shift(tess.swipes, monday.addDays(d), at(9), at(16, 30));
+        if (d != 1) {
+            shift(hal.swipes, monday.addDays(d), at(8), at(16));
+            shift(sid.swipes, monday.addDays(d), at(8), at(16));
+        }
+    }
+    const QList<ShiftMember> members{zara, owen, hal, sid, tess};
+    m_shiftStaff += members;
+    const QString departmentId = test::guidFor(9550);
+    insertShiftCompany(test::guidFor(9500), zeroHoursCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 9501);
+    db::Connection &c = *m_connection;
+    // 37.5 hours a week, as typed into the staff browser.
+    for (const char *table : {"tblWeeklyShifts", "tblTrackerUserInfo"})
+        c.execute(QStringLiteral("UPDATE %1 SET WeeklyHours = 37.5 WHERE UserID = ?")
+                      .arg(QLatin1String(table)),
+                  {tess.id});
+    // The bank details the staff browser keeps for each member, which the
+    // staff detail report prints.
+    int bankKey = 9901;
+    for (const ShiftMember &m : members) {
+        const QString bankId = test::guidFor(bankKey++);
+        c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName, BankBranch, "
+                                 "BankAccountNo, BankSortCode, BuildingSocietyReference) "
+                                 "VALUES (?, 'Harbour Bank', 'Pier Road', ?, '40-12-35', '')"),
+                  {bankId, QStringLiteral("7200") + m.card.right(4)});
+        c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ? WHERE UserID = ?"),
+                  {bankId, m.id});
+    }
+    return importShiftFile(QStringLiteral("zero-hours-1.sync"),
+                           cardSwipes({owen, hal, sid, tess}));
+}
+
+bool SiteFixture::importZeroHoursSwipes()
+{
+    return importShiftFile(QStringLiteral("zero-hours-2.sync"),
+                           cardSwipes({shiftMember(QStringLiteral("Zara Zero"))}));
+}
+
 bool SiteFixture::addHolidaySite()
 {
     if (!m_failure.isEmpty())

@@ -207,6 +207,26 @@ public:
     static QString absenceColourCompanyName() { return QStringLiteral("Northgate Mill"); }
     bool addAbsenceColourSite();
 
+    // A company of its own whose members' contracts and shared days every
+    // view must read one way, in the week of the first Tuesday from 2 March
+    // of this calendar year (zeroHoursTuesday()) and the week after, all in
+    // March: Zara Zero, on a contract of 0 hours over 0 shifts (as the staff
+    // browser's "Save Shift" stores a zero-hours contract; no salary, 11.00
+    // an hour), whose swipes (Monday 08:00 to 16:00, Wednesday 10:00 to
+    // 14:30) are imported only when a journey asks (importZeroHoursSwipes);
+    // Owen Ordinary, 40 hours over 5 shifts at 24000 a year, 08:00 to 16:00
+    // Monday to Friday of both weeks; Hal Holidayfirst and Sid Sickfirst, 40
+    // hours over 5 shifts at 10.00 an hour and 20800 a year, 200 hours'
+    // allowance, 08:00 to 16:00 on that week's Monday, Wednesday, Thursday
+    // and Friday (their Tuesday's absences are for a journey to enter);
+    // Tess Thirtyseven, 37.5 hours over 5 shifts at 10.00 an hour and 19500
+    // a year, 09:00 to 16:30 Monday to Friday of the first week. Swipes go in
+    // through `Rotavo <file>.sync`; the members are found by shiftMember().
+    static QString zeroHoursCompanyName() { return QStringLiteral("Pier Kitchen"); }
+    static QDate zeroHoursTuesday();
+    bool addZeroHoursSite();
+    bool importZeroHoursSwipes();
+
     // A fourth company holding the longest values a real site has: a long
     // company and department name, a long double-barrelled name, a
     // hexadecimal card identifier, a big salary, rate and bonus. Only the

@@ -7,6 +7,7 @@
 #include "sitefixture.h"
 
 #include "platform/core/scriptedmessageservice.h"
+#include "testmain.h"
 
 #include "trackerhost/commandline.h"
 #include "trackerhost/frmmain.h"
@@ -78,3 +79,17 @@ struct TrackerJourney
 };
 
 } // namespace qelm::journeys
+
+// The journey's test main, and a second one that runs the same journey with
+// the site on the test PostgreSQL server (backend, the variable the journey
+// makes its site on, set first), registered under postgresFile: the test
+// journeys_<its name without .cpp> that journeys/CMakeLists.txt adds.
+#define QELM_JOURNEY_MAIN_ON_BOTH_BACKENDS(TestObject, backend, postgresFile)                     \
+    QELM_TEST_MAIN(TestObject)                                                                     \
+    static int qelmPostgresMain_##TestObject(int argc, char *argv[])                               \
+    {                                                                                              \
+        backend = ::qelm::db::Backend::PostgreSQL;                                                 \
+        return qelmTestMain_##TestObject(argc, argv);                                              \
+    }                                                                                              \
+    [[maybe_unused]] static const bool qelmPostgresRegistered_##TestObject =                       \
+        ::qelm::test::registerTestMain(postgresFile, &qelmPostgresMain_##TestObject);

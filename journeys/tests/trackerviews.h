@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -28,6 +29,34 @@ inline QString plainMoney(const QString &text)
         if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
             out += c;
     return out;
+}
+
+// A grid row: the seven day cells ("-" for an empty day, shown as a run of
+// hyphens) and the total.
+struct GridRow
+{
+    QString name;
+    QStringList days;
+    QString total;
+};
+
+// The member's row of the grid shown against the row worked out by hand.
+inline void checkGridRow(QAbstractItemModel *model, const GridRow &row)
+{
+    int r = 1;
+    while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
+        ++r;
+    QVERIFY2(r < model->rowCount(), qPrintable(row.name));
+    for (int d = 0; d < 7; ++d) {
+        const QString cell = model->index(r, 2 + d).data().toString();
+        const bool ok = row.days.at(d) == QStringLiteral("-")
+                            ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
+                            : cell == row.days.at(d);
+        QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
+                                + QStringLiteral(": ") + cell + QStringLiteral(" for ")
+                                + row.days.at(d)));
+    }
+    QCOMPARE(model->index(r, model->columnCount() - 1).data().toString(), row.total);
 }
 
 // Asks for a grid of the company through the request panel (all users); the

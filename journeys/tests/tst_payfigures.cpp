@@ -36,6 +36,7 @@
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
+#include "trackerviews.h"
 
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
@@ -77,15 +78,6 @@ using namespace qelm::journeys;
 
 // Its own namespace: the journeys build as one unit.
 namespace payfigures {
-
-// A grid row: the seven day cells ("-" for an empty day, shown as a run of
-// hyphens) and the total.
-struct GridRow
-{
-    QString name;
-    QStringList days;
-    QString total;
-};
 
 const QString E = QStringLiteral("-");
 
@@ -639,16 +631,6 @@ const QList<AbsenceDay> absenceDays = {
     {Mill, Sam, QDate(2026, 11, 19), "8 - 12 Sick", SwipeErrorColour, "SwipeError"},
 };
 
-// A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
-QString plainMoney(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
-            out += c;
-    return out;
-}
-
 // A member's row of tblHolidayStats: available, used, remaining; empty when
 // there is none, and a fourth figure when there are two rows.
 QList<int> holidayRow(SiteFixture &site, const QString &name)
@@ -789,59 +771,15 @@ bool tst_PayFigures::clickNode(const QStringList &path)
 QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start,
                                                 const QString &company)
 {
-    (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), company.isEmpty() ? m_company : company,
-                    QStringLiteral("View"), QStringLiteral("Roster")}))
-        return nullptr;
-    auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
-    auto *roster = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraRoster"));
-    // The node shows the request, or the company's own grid again; then a
-    // new one is asked for from the grid's menu.
-    if (!QTest::qWaitFor([&] { return panel->isVisible() || roster->isVisible(); }, 10000))
-        return nullptr;
-    // The tree's queued commands run before the panel is filled in.
-    QCoreApplication::processEvents();
-    if (!panel->isVisible())
-        m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterCreate"))->trigger();
-    if (!QTest::qWaitFor([panel] { return panel->isVisible(); }, 10000))
-        return nullptr;
-    QCoreApplication::processEvents();
-    auto *methods = panel->findChild<QComboBox *>(QStringLiteral("cmbMethod"));
-    methods->setCurrentIndex(methods->findText(method));
-    panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(start);
-    button(panel, QStringLiteral("View"))->click();
-    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
-    if (!QTest::qWaitFor([grid] { return grid->isVisible() && grid->model()->rowCount() > 1; },
-                         30000))
-        return nullptr;
-    return grid->model();
+    return qelm::journeys::requestGrid(m_tracker, company.isEmpty() ? m_company : company, method,
+                                       start);
 }
 
 QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to,
                                        const QString &company)
 {
-    const QStringList before = pdfFiles(m_tracker.printed);
-    (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), company.isEmpty() ? m_company : company,
-                    QStringLiteral("Reports"), QStringLiteral("Create Time Sheets")}))
-        return QStringLiteral("no Create Time Sheets node");
-    auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets"));
-    if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
-        return QStringLiteral("no time sheet panel");
-    QCoreApplication::processEvents();
-    panel->findChild<QDateEdit *>(QStringLiteral("TSStartDate"))->setDate(from);
-    panel->findChild<QDateEdit *>(QStringLiteral("TSEndDate"))->setDate(to);
-    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
-    users->setCurrentIndex(users->findText(name));
-    button(panel, QStringLiteral("Create"))->click();
-    if (!QTest::qWaitFor([&] { return pdfFiles(m_tracker.printed).size() > before.size(); }, 30000))
-        return QStringLiteral("nothing printed; messages: ")
-               + (*m_tracker.script)->texts().join(u'|');
-    // The two statistics blocks stand side by side: one blank between words.
-    // Ligatures ("ﬀ") as the letters they join.
-    return pdfText(pdfFiles(m_tracker.printed).last())
-        .normalized(QString::NormalizationForm_KC)
-        .simplified();
+    return qelm::journeys::printTimeSheet(m_tracker, company.isEmpty() ? m_company : company, name,
+                                          from, to);
 }
 
 void tst_PayFigures::checkWeek(Journey &journey, const QString &company, const QDate &start,
@@ -856,23 +794,11 @@ void tst_PayFigures::checkWeek(Journey &journey, const QString &company, const Q
                                 + start.toString(QStringLiteral("dd/MM/yyyy"))
                                 + QStringLiteral(" to ")
                                 + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
-    const int last = model->columnCount() - 1;
     QCOMPARE(model->rowCount(), int(expected.size()) + 1);
     for (const GridRow &row : expected) {
-        int r = 1;
-        while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
-            ++r;
-        QVERIFY2(r < model->rowCount(), qPrintable(row.name));
-        for (int d = 0; d < 7; ++d) {
-            const QString cell = model->index(r, 2 + d).data().toString();
-            const bool ok = row.days.at(d) == E
-                                ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
-                                : cell == row.days.at(d);
-            QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
-                                    + QStringLiteral(": ") + cell + QStringLiteral(" for ")
-                                    + row.days.at(d)));
-        }
-        QCOMPARE(model->index(r, last).data().toString(), row.total);
+        checkGridRow(model, row);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -1057,33 +983,7 @@ QMap<QString, QStringList> tst_PayFigures::marchPayroll(const QString &company)
 QMap<QString, QStringList> tst_PayFigures::monthPayroll(const QString &company,
                                                         const QString &month, const QString &year)
 {
-    QMap<QString, QStringList> shown; // name -> basic, overtime, sick, gross
-    bool clicked = false;
-    const bool opened = withModal(
-        [&] {
-            clicked = clickNode({QStringLiteral("Companies"), company, QStringLiteral("View"),
-                                 QStringLiteral("Payroll Browser")});
-        },
-        [&](QWidget *window) {
-            auto *months = window->findChild<QComboBox *>(QStringLiteral("cmbMonths"));
-            auto *years = window->findChild<QComboBox *>(QStringLiteral("cmbYears"));
-            QVERIFY(months && years);
-            QVERIFY(months->findText(month) >= 0 && years->findText(year) >= 0);
-            months->setCurrentIndex(months->findText(month));
-            years->setCurrentIndex(years->findText(year));
-            button(window, QStringLiteral("View"))->click();
-            auto *grid = window->findChild<QTableWidget *>(QStringLiteral("grdPayroll"));
-            QVERIFY(grid);
-            const auto cell = [grid](int r, int c) {
-                return grid->item(r, c) ? grid->item(r, c)->text() : QString();
-            };
-            for (int r = 1; r < grid->rowCount(); ++r)
-                shown.insert(cell(r, 1), {plainMoney(cell(r, 4)), plainMoney(cell(r, 8)),
-                                          plainMoney(cell(r, 9)), plainMoney(cell(r, 12))});
-        });
-    if (!clicked || !opened)
-        return {{QStringLiteral("no payroll window"), {}}};
-    return shown;
+    return qelm::journeys::monthPayroll(m_tracker, company, month, year);
 }
 
 void tst_PayFigures::checkPayroll(const QMap<QString, QStringList> &shown,
@@ -1785,24 +1685,7 @@ void tst_PayFigures::holidayYearInEveryView()
 
 QString tst_PayFigures::printUserDetails(const QString &name, const QString &company)
 {
-    const QStringList before = pdfFiles(m_tracker.printed);
-    (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), company, QStringLiteral("Reports"),
-                    QStringLiteral("Print User Detail Report")}))
-        return QStringLiteral("no Print User Detail Report node");
-    auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraDP"));
-    if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
-        return QStringLiteral("no user details panel");
-    QCoreApplication::processEvents();
-    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbDPUsers"));
-    users->setCurrentIndex(users->findText(name));
-    button(panel, QStringLiteral("Print"))->click();
-    if (!QTest::qWaitFor([&] { return pdfFiles(m_tracker.printed).size() > before.size(); }, 30000))
-        return QStringLiteral("nothing printed; messages: ")
-               + (*m_tracker.script)->texts().join(u'|');
-    return pdfText(pdfFiles(m_tracker.printed).last())
-        .normalized(QString::NormalizationForm_KC)
-        .simplified();
+    return qelm::journeys::printUserDetails(m_tracker, company, name);
 }
 
 // Eastgate Depot's and Northgate Mill's sick days through the payroll window: each
@@ -1836,15 +1719,8 @@ void tst_PayFigures::sickDaysTakeBackUnworkedHours()
 
 using payfigures::tst_PayFigures;
 
-QELM_TEST_MAIN(tst_PayFigures)
-
-// The same journey with the site on the test PostgreSQL server.
-static int payFiguresOnPostgres(int argc, char *argv[])
-{
-    payfigures::siteBackend = db::Backend::PostgreSQL;
-    return qelmTestMain_tst_PayFigures(argc, argv);
-}
-[[maybe_unused]] static const bool payFiguresOnPostgresRegistered =
-    qelm::test::registerTestMain("tst_payfigures_postgres.cpp", &payFiguresOnPostgres);
+// The journey, and the same with the site on the test PostgreSQL server.
+QELM_JOURNEY_MAIN_ON_BOTH_BACKENDS(tst_PayFigures, payfigures::siteBackend,
+                                   "tst_payfigures_postgres.cpp")
 
 #include "tst_payfigures.moc"

@@ -66,15 +66,8 @@ const QString Tess = QStringLiteral("Tess Thirtyseven");
 constexpr quint32 AttendedColour = 12582912;
 const QString NoData = QStringLiteral("No Attendance Data Available");
 
-// Each member's week-1 row of the weekly grid: the seven day cells ("-" an
-// empty day, shown as a run of hyphens) and the total. Hal's and Sid's
-// Tuesday is the holiday's, which takes it.
-struct GridRow
-{
-    QString name;
-    QStringList days;
-    QString total;
-};
+// Each member's week-1 row of the weekly grid. Hal's and Sid's Tuesday is
+// the holiday's, which takes it.
 const QString E = QStringLiteral("-");
 const QString Works = QStringLiteral("8 - 4");
 const QList<GridRow> week1 = {
@@ -126,25 +119,6 @@ QMap<QString, QStringList> gridTexts(QAbstractItemModel *model)
                          + model->index(r, c).data(Qt::ForegroundRole).toString();
     }
     return rows;
-}
-
-// The shown texts of a grid row against the row worked out by hand.
-void checkRow(QAbstractItemModel *model, const GridRow &row)
-{
-    int r = 1;
-    while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
-        ++r;
-    QVERIFY2(r < model->rowCount(), qPrintable(row.name));
-    for (int d = 0; d < 7; ++d) {
-        const QString cell = model->index(r, 2 + d).data().toString();
-        const bool ok = row.days.at(d) == E
-                            ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
-                            : cell == row.days.at(d);
-        QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
-                                + QStringLiteral(": ") + cell + QStringLiteral(" for ")
-                                + row.days.at(d)));
-    }
-    QCOMPARE(model->index(r, model->columnCount() - 1).data().toString(), row.total);
 }
 
 // Each wanted line in the printed text, whole ("8 Hours" is not the start of
@@ -362,8 +336,8 @@ void tst_ZeroHours::zeroHoursMemberSpoilsNoView()
     weekAfter.remove(Zara);
     QCOMPARE(weekAfter, weekBefore);
     for (const GridRow &row : week1)
-        checkRow(week, row);
-    checkRow(week, zaraWeek1);
+        checkGridRow(week, row);
+    checkGridRow(week, zaraWeek1);
     if (QTest::currentTestFailed())
         return;
     auto *roster = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
@@ -500,15 +474,8 @@ void tst_ZeroHours::thirtySevenAndAHalfHours()
 
 using zerohours::tst_ZeroHours;
 
-QELM_TEST_MAIN(tst_ZeroHours)
-
-// The same journey with the site on the test PostgreSQL server.
-static int zeroHoursOnPostgres(int argc, char *argv[])
-{
-    zerohours::siteBackend = db::Backend::PostgreSQL;
-    return qelmTestMain_tst_ZeroHours(argc, argv);
-}
-[[maybe_unused]] static const bool zeroHoursOnPostgresRegistered =
-    qelm::test::registerTestMain("tst_zerohours_postgres.cpp", &zeroHoursOnPostgres);
+// The journey, and the same with the site on the test PostgreSQL server.
+QELM_JOURNEY_MAIN_ON_BOTH_BACKENDS(tst_ZeroHours, zerohours::siteBackend,
+                                   "tst_zerohours_postgres.cpp")
 
 #include "tst_zerohours.moc"

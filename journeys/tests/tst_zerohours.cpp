@@ -36,6 +36,7 @@
 #include "platform/core/scriptedmessageservice.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -328,9 +329,15 @@ void tst_ZeroHours::zeroHoursMemberSpoilsNoView()
     QAbstractItemModel *week = grid(QStringLiteral("Weekly"), m_monday);
     QVERIFY2(week, qPrintable((*m_tracker.script)->texts().join(u'|')));
     QCOMPARE((*m_tracker.script)->texts(), QStringList());
+    // The grid as blocks and as text, for a person to look at.
     QDir().mkpath(Journey::outputFolder());
     QVERIFY(m_tracker.form->grab().save(Journey::outputFolder()
                                         + QStringLiteral("/weekly-grid.png")));
+    auto *textMode = m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterText"));
+    QVERIFY(textMode);
+    textMode->trigger();
+    QVERIFY(m_tracker.form->grab().save(Journey::outputFolder()
+                                        + QStringLiteral("/weekly-grid-text.png")));
     QMap<QString, QStringList> weekAfter = gridTexts(week);
     QVERIFY2(weekAfter.contains(Zara), qPrintable(weekAfter.keys().join(u'|')));
     weekAfter.remove(Zara);

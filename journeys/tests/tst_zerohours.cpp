@@ -358,6 +358,12 @@ void tst_ZeroHours::zeroHoursMemberSpoilsNoView()
     QCOMPARE(roster->cell(z, 2).foreColor, AttendedColour);
     QCOMPARE(roster->cell(z, 4).foreColor, AttendedColour);
     QCOMPARE(roster->cell(z, roster->Cols() - 1).foreColor, quint32(0));
+    // Tess worked her 37.5 hours exactly: her total is neither.
+    int t = 1;
+    while (t < roster->Rows() && roster->TextMatrix(t, 1) != Tess)
+        ++t;
+    QVERIFY(t < roster->Rows());
+    QCOMPARE(roster->cell(t, roster->Cols() - 1).foreColor, quint32(0));
 
     journey.step(Kitchen + QStringLiteral(", monthly grid after Zara swiped"));
     QAbstractItemModel *month = grid(QStringLiteral("Monthly"), QDate(m_tuesday.year(), 3, 1));

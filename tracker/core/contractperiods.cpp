@@ -34,6 +34,29 @@ QString storedOrder(const db::Connection &connection)
         .arg(RosterRow::rowRefColumn(connection.backend()));
 }
 
+// Weekly hours over whole shifts, read once each (every day a view judges
+// asks); with givingOnly, nothing unless both are above 0. Never an error.
+std::optional<double> perDay(const QVariant &weeklyHours, const QVariant &weeklyShifts,
+                             bool givingOnly)
+{
+    if (weeklyHours.isNull() || weeklyShifts.isNull() || !weeklyHours.isValid()
+        || !weeklyShifts.isValid())
+        return std::nullopt;
+    // An empty text (a file database keeps one in an integer column) is an
+    // empty cell, as is a text that is no number.
+    try {
+        const double shifts = ContractPeriod::wholeShifts(weeklyShifts);
+        if (shifts == 0 || (givingOnly && shifts < 0))
+            return std::nullopt;
+        const double daily = WeeklyHoursValue::hours(weeklyHours) / shifts;
+        if (givingOnly && !(daily > 0))
+            return std::nullopt;
+        return daily;
+    } catch (const VbError &) {
+        return std::nullopt;
+    }
+}
+
 // A row with an empty bound covers no day.
 std::optional<ContractPeriod> period(const QSqlQuery &q)
 {
@@ -50,19 +73,7 @@ std::optional<ContractPeriod> period(const QSqlQuery &q)
 
 std::optional<double> ContractPeriod::hoursPerDay() const
 {
-    if (weeklyHours.isNull() || weeklyShifts.isNull() || !weeklyHours.isValid()
-        || !weeklyShifts.isValid())
-        return std::nullopt;
-    // An empty text (a file database keeps one in an integer column) is an
-    // empty cell, as is a text that is no number.
-    try {
-        const double shifts = wholeShifts(weeklyShifts);
-        if (shifts == 0)
-            return std::nullopt;
-        return WeeklyHoursValue::hours(weeklyHours) / shifts;
-    } catch (const VbError &) {
-        return std::nullopt;
-    }
+    return perDay(weeklyHours, weeklyShifts, false);
 }
 
 double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
@@ -78,11 +89,7 @@ bool ContractPeriod::givesDailyHours() const
 std::optional<double> ContractPeriod::dailyHours(const QVariant &weeklyHours,
                                                  const QVariant &weeklyShifts)
 {
-    const ContractPeriod contract{0, 0, weeklyHours, weeklyShifts, {}, {}, {}};
-    const std::optional<double> daily = contract.hoursPerDay();
-    if (daily && *daily > 0 && wholeShifts(weeklyShifts) > 0)
-        return daily;
-    return std::nullopt;
+    return perDay(weeklyHours, weeklyShifts, true);
 }
 
 QString ContractPeriod::hoursOverShiftsText(const QVariant &weeklyHours,

@@ -544,9 +544,12 @@ qint32 RosterBuilder::periodState(qint64 hours, std::optional<double> expected)
 {
     if (!expected)
         return 0;
-    if (double(hours) > *expected)
+    // The total is whole hours: the hours expected are compared as whole
+    // hours too, or a week of 37.5 expected could never be worked exactly.
+    const double whole = vb::Round(*expected);
+    if (double(hours) > whole)
         return modGeneral::dsOverWorked;
-    if (double(hours) < *expected)
+    if (double(hours) < whole)
         return modGeneral::dsUnderWorked;
     return 0;
 }

@@ -58,7 +58,9 @@ public:
     // ("40", "0"), else hours and minutes ("37:30", "07:15").
     static QString totalText(qint64 minutes);
     // The state of a period total in whole hours against the weekly hours
-    // scaled to the days shown: 3 over, 4 under, 0 equal or no weekly hours.
+    // scaled to the days shown, rounded to whole hours the same way (halves
+    // to even), so that 37.5 hours worked of 37.5 expected are equal: 3
+    // over, 4 under, 0 equal or no weekly hours.
     static qint32 periodState(qint64 hours, const QVariant &weeklyHours, int days);
     // The same against the hours expected (MemberDays::Member::expectedHours).
     static qint32 periodState(qint64 hours, std::optional<double> expected);

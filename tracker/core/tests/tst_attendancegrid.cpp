@@ -301,13 +301,17 @@ void TstAttendanceGrid::totals_data()
     QTest::addColumn<int>("minutes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("state");
-    QTest::newRow("40") << 2400 << "40" << 0;
-    QTest::newRow("37:30") << 2250 << "37:30" << 4;
-    QTest::newRow("07:15") << 435 << "07:15" << 4;
-    QTest::newRow("37:35") << 2255 << "37:35" << 4;
-    QTest::newRow("0") << 0 << "0" << 4;
-    QTest::newRow("41") << 2460 << "41" << 3;
-    QTest::newRow("39.5 rounds to 40") << 2370 << "39:30" << 0;
+    // The state against a 40-hour week, then against a 37.5-hour one (whole
+    // hours both: 37.5 expected rounds to 38 as 37:30 worked does).
+    QTest::addColumn<int>("stateOf37_5");
+    QTest::newRow("40") << 2400 << "40" << 0 << 3;
+    QTest::newRow("37:30") << 2250 << "37:30" << 4 << 0;
+    QTest::newRow("07:15") << 435 << "07:15" << 4 << 4;
+    QTest::newRow("37:35") << 2255 << "37:35" << 4 << 0;
+    QTest::newRow("37") << 2220 << "37" << 4 << 4;
+    QTest::newRow("0") << 0 << "0" << 4 << 4;
+    QTest::newRow("41") << 2460 << "41" << 3 << 3;
+    QTest::newRow("39.5 rounds to 40") << 2370 << "39:30" << 0 << 3;
 }
 
 void TstAttendanceGrid::totals()
@@ -316,9 +320,11 @@ void TstAttendanceGrid::totals()
     QFETCH(int, minutes);
     QFETCH(QString, text);
     QFETCH(int, state);
+    QFETCH(int, stateOf37_5);
     QCOMPARE(RosterBuilder::totalText(minutes), text);
     const qint64 hours = qint64(std::nearbyint(std::nearbyint(minutes / 60.0 * 100) / 100));
     QCOMPARE(RosterBuilder::periodState(hours, 40, 7), state);
+    QCOMPARE(RosterBuilder::periodState(hours, 37.5, 7), stateOf37_5);
     QCOMPARE(RosterBuilder::periodState(hours, QVariant(), 7), 0);
 }
 

@@ -31,6 +31,7 @@
 #include "trackerhost/modgeneral.h"
 
 #include "rostergrid.h"
+#include "startuprebuilds.h"
 
 #include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"

@@ -128,10 +128,13 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
 void DoorSettled::settle(db::Connection &connection, const QString &fileName,
                          const QString &fileKey, qint64 line, qint64 bytes,
                          const QList<qint64> &taken, const QList<qint64> &waiting,
-                         const QString &door)
+                         const QString &door, const Mark *inTurn)
 {
     Mark now{fileName, fileKey, 0, 0, {}};
-    find(connection, fileName, fileKey, &now);
+    if (inTurn)
+        now = *inTurn;
+    else
+        find(connection, fileName, fileKey, &now);
     Mark next = now;
     next.fileName = fileName;
     next.fileKey = fileKey;

@@ -80,11 +80,13 @@ public:
     // that it moves past are named unsettled; any other line it moves past
     // is settled. So the door and a person's import of its file each move
     // the mark from where the other left it, and a line one of them settled
-    // is never named unsettled again.
+    // is never named unsettled again. `inTurn`, where given, is the mark as
+    // the caller read it in this same writers' turn (a mark of line 0 where
+    // there was none), which no other writer can have moved since.
     static void settle(db::Connection &connection, const QString &fileName,
                        const QString &fileKey, qint64 line, qint64 bytes,
                        const QList<qint64> &taken, const QList<qint64> &waiting,
-                       const QString &door);
+                       const QString &door, const Mark *inTurn = nullptr);
     // Every mark kept.
     static QList<Mark> marks(db::Connection &connection);
     // The mark of one file, when the database keeps one (never makes the

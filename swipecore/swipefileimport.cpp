@@ -110,12 +110,16 @@ class WriterWait
 {
 public:
     WriterWait(db::Connection &connection, int ms)
-        : m_connection(connection), m_before(connection.writerWait())
+        : m_connection(connection), m_before(connection.writerWait()), m_changed(ms != m_before)
     {
-        connection.setWriterWait(ms);
+        // Each of a catch-up's files asks the same wait: set once, not twice a file.
+        if (m_changed)
+            connection.setWriterWait(ms);
     }
     ~WriterWait()
     {
+        if (!m_changed)
+            return;
         try {
             m_connection.setWriterWait(m_before);
         } catch (const std::exception &) {
@@ -128,6 +132,7 @@ public:
 private:
     db::Connection &m_connection;
     int m_before;
+    bool m_changed;
 };
 
 QString shownDay(qint32 day)
@@ -331,13 +336,16 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     // the catch-up to the file's end, a person's import to the last line it
     // stored (a door may be writing the torn one), with the unsettled lines
     // it took.
+    // The mark as read in this writer's turn, once read there: settling it
+    // in the same turn reads it no second time.
+    std::optional<DoorSettled::Mark> markInTurn;
     const auto recordSettled = [&](const QList<qint64> &taken) {
         if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
             return;
         const bool toEnd = settleAs->toEnd || (lastLine == settled.line && !torn);
         DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
                             settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0,
-                            taken, {}, settleAs->door);
+                            taken, {}, settleAs->door, markInTurn ? &*markInTurn : nullptr);
     };
     if (summary.swipes == 0) {
         // A torn last line alone: named, and settled all the same.
@@ -393,6 +401,8 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             DoorSettled::Mark mark;
             if (DoorSettled::find(connection, settleAs->fileName, settled.fileKey, &mark))
                 now = mark;
+            markInTurn = now.value_or(
+                DoorSettled::Mark{settleAs->fileName, settled.fileKey, 0, 0, {}});
         }
         qint64 settledSince = 0;
         RosterWriter writer(connection);

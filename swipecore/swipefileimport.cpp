@@ -287,8 +287,10 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     DoorSettled::Mark settled;
     try {
         NamedLines bad;
-        if (settleAs)
+        if (settleAs) {
             settled.bytes = QFileInfo(path).size();
+            settled.fileKey = settleAs->fileKey;
+        }
         SyncFileReader reader(path);
         while (reader.next(line)) {
             if (settleAs) {
@@ -622,12 +624,13 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
     return summary;
 }
 
-SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, const QString &path)
+SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, const QString &path,
+                                                  const QString &fileKey)
 {
     // The file's key, from its first swipe line; a file that cannot be read
     // is left to the import, which says why.
-    QString key;
-    try {
+    QString key = fileKey;
+    if (key.isEmpty()) try {
         SyncFileReader reader(path);
         SyncFileReader::NumberedLine first;
         if (reader.next(first) && !first.unterminated)
@@ -647,7 +650,8 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
     if (!known && (key.isEmpty() || !UnstoredLedger::isDoorFileName(info.fileName())))
         return run(connection, path);
     // What it stores is settled in the door's mark of the file.
-    const SettleAs settleAs{info.fileName(), DoorSettled::doorOf(info.absolutePath()), false};
+    const SettleAs settleAs{info.fileName(), DoorSettled::doorOf(info.absolutePath()), false,
+                            writerWaitMs, key};
     SwipeImportSummary summary =
         run(connection, path, known ? mark.line : 0, &settleAs, mark.unsettled);
     summary.doorMarks = true;

@@ -96,6 +96,9 @@ public:
         bool toEnd = true;
         // How long its transaction waits for another program's writing.
         int writerWait = writerWaitMs;
+        // The file's key (DoorSettled::fileKey); empty: from its first
+        // swipe line. Given for a piece of the file that begins later.
+        QString fileKey;
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,
@@ -110,7 +113,11 @@ public:
     // or named as a door names its files) is recorded settled in the file's
     // mark, so the door does not store it again, running or at its next
     // start.
-    static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path);
+    // fileKey, when given, is the door's file's key (DoorSettled::fileKey of
+    // its first swipe line) for a piece of that file whose first swipe line
+    // is not the file's (a synchroniser's piece sent as the file grew).
+    static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path,
+                                           const QString &fileKey = QString());
     // The door's catch-up once the whole file's transaction failed while the
     // database answered: the file read once, each line stored (or refused)
     // in a transaction of its own with its settling (DoorSettled::settle),

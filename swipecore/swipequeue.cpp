@@ -773,7 +773,7 @@ SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
 {
     const QString readPath = UnstoredLedger::readPath(fd);
     const SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(), door(), true,
-                                             writerWaitMs};
+                                             writerWaitMs, {}};
     // The whole file in one transaction, the quick road; where the database
     // fails it while it answers (one line a trigger refuses, another program
     // holding the writers' turn), line by line, so that a line it fails

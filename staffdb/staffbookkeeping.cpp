@@ -198,29 +198,48 @@ bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
     return true;
 }
 
+namespace {
+
+bool hasColumn(db::Connection &connection, const QString &table, const char *name)
+{
+    const QStringList columns = connection.columns(table);
+    return std::any_of(columns.cbegin(), columns.cend(), [name](const QString &column) {
+        return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
 bool StaffBookkeeping::hasDoorUnsettledLines(db::Connection &connection)
 {
-    const QStringList columns = connection.columns(doorSettledTable());
-    return std::any_of(columns.cbegin(), columns.cend(), [](const QString &column) {
-        return column.compare(QLatin1String("UnsettledLines"), Qt::CaseInsensitive) == 0;
-    });
+    return hasColumn(connection, doorSettledTable(), "UnsettledLines");
+}
+
+bool StaffBookkeeping::hasDoorUnknownLines(db::Connection &connection)
+{
+    return hasColumn(connection, doorSettledTable(), "UnknownLines");
 }
 
 bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
 {
     if (connection.tableExists(doorSettledTable())) {
-        // A table an older version made gains the lines left unsettled.
-        if (hasDoorUnsettledLines(connection))
-            return false;
-        connection.execute(
-            QStringLiteral("ALTER TABLE tblDoorSettled ADD COLUMN UnsettledLines text"));
-        return true;
+        // A table an older version made gains the lines left unsettled, and
+        // those of unknown cards.
+        bool added = false;
+        for (const char *column : {"UnsettledLines", "UnknownLines"}) {
+            if (hasColumn(connection, doorSettledTable(), column))
+                continue;
+            connection.execute(QStringLiteral("ALTER TABLE tblDoorSettled ADD COLUMN %1 text")
+                                   .arg(QLatin1String(column)));
+            added = true;
+        }
+        return added;
     }
     const QString text = caselessText(connection);
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblDoorSettled (FileName %1 NOT "
                                       "NULL, FileKey %1 NOT NULL, SettledLine bigint NOT NULL, "
                                       "SettledBytes bigint NOT NULL, Door %1, SettledAt "
-                                      "VARCHAR(19), UnsettledLines text)")
+                                      "VARCHAR(19), UnsettledLines text, UnknownLines text)")
                            .arg(text));
     // The key of the door's upsert: one row a file, however often it settles.
     connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idxDoorSettled ON "

@@ -50,12 +50,14 @@ public:
     // What the door has settled of each of its sync files (DoorSettled in the
     // swipe capture core): FileName, FileKey (which file of that name it
     // is), SettledLine, SettledBytes, Door, SettledAt, UnsettledLines (the
-    // lines up to SettledLine that are not settled, "5,9"), one row a file,
-    // keyed on FileName and FileKey; answers whether it was made, or an
-    // older table gained UnsettledLines.
+    // lines up to SettledLine that are not settled, "5,9"), UnknownLines
+    // (those refused as no staff member's card, the same way), one row a
+    // file, keyed on FileName and FileKey; answers whether it was made, or
+    // an older table gained a column.
     static QString doorSettledTable() { return QStringLiteral("tblDoorSettled"); }
     static bool ensureDoorSettled(db::Connection &connection);
     static bool hasDoorUnsettledLines(db::Connection &connection);
+    static bool hasDoorUnknownLines(db::Connection &connection);
 
     static bool hasIndex(db::Connection &connection, const QString &index);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/connection.h"
+#include "platform/core/showntext.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace qelm {
 
@@ -21,6 +23,9 @@ namespace {
 // once it is known to keep the unsettled lines too.
 constexpr const char *doorSettledKeptProperty = "qelmDoorSettledKept";
 constexpr const char *doorUnsettledKeptProperty = "qelmDoorUnsettledKept";
+constexpr const char *doorUnknownKeptProperty = "qelmDoorUnknownKept";
+// Lines of unknown cards a mark keeps for a person's import.
+constexpr qsizetype unknownLinesKept = 2000;
 
 QString settledAtNow()
 {
@@ -63,28 +68,45 @@ QString DoorSettled::doorOf(const QString &folder)
     return machineTag() + QLatin1Char(':') + QDir(folder).absolutePath();
 }
 
-bool DoorSettled::kept(db::Connection &connection)
+DoorSettled::Access DoorSettled::access(db::Connection &connection)
 {
     if (connection.property(doorSettledKeptProperty).toBool())
-        return true;
-    bool there = connection.tableExists(StaffBookkeeping::doorSettledTable());
-    bool lines = there && StaffBookkeeping::hasDoorUnsettledLines(connection);
-    if (!lines && !connection.inTransaction()) {
+        return Access::Usable;
+    const QString table = StaffBookkeeping::doorSettledTable();
+    db::Connection::TableRights rights = connection.tableRights(table);
+    const auto columnsThere = [&] {
+        return StaffBookkeeping::hasDoorUnsettledLines(connection)
+               && StaffBookkeeping::hasDoorUnknownLines(connection);
+    };
+    bool columns = rights.select && columnsThere();
+    if ((!rights.exists || (rights.select && !columns)) && !connection.inTransaction()) {
         // A role that may not make tables (or add a column) leaves the door
-        // its list alone (or its marks without unsettled lines).
+        // its list alone (or its marks without the lines they name).
         try {
             StaffBookkeeping::ensureDoorSettled(connection);
         } catch (const std::exception &) {
             // Another door may have made it meanwhile: the catalogue says.
         }
-        there = connection.tableExists(StaffBookkeeping::doorSettledTable());
-        lines = there && StaffBookkeeping::hasDoorUnsettledLines(connection);
+        rights = connection.tableRights(table);
+        columns = rights.select && columnsThere();
     }
-    if (there) {
-        connection.setProperty(doorSettledKeptProperty, true);
-        connection.setProperty(doorUnsettledKeptProperty, lines);
-    }
-    return there;
+    if (!rights.exists)
+        return Access::Absent;
+    if (!rights.select)
+        return Access::Hidden;
+    if (!rights.insert || !rights.update)
+        return Access::ReadOnly;
+    connection.setProperty(doorSettledKeptProperty, true);
+    connection.setProperty(doorUnsettledKeptProperty,
+                           StaffBookkeeping::hasDoorUnsettledLines(connection));
+    connection.setProperty(doorUnknownKeptProperty,
+                           StaffBookkeeping::hasDoorUnknownLines(connection));
+    return Access::Usable;
+}
+
+bool DoorSettled::kept(db::Connection &connection)
+{
+    return access(connection) == Access::Usable;
 }
 
 bool DoorSettled::keepsUnsettled(db::Connection &connection)
@@ -92,8 +114,35 @@ bool DoorSettled::keepsUnsettled(db::Connection &connection)
     return kept(connection) && connection.property(doorUnsettledKeptProperty).toBool();
 }
 
-void DoorSettled::record(db::Connection &connection, const Mark &mark, const QString &door)
+QString DoorSettled::accessProblem(db::Connection &connection, Access access)
 {
+    if (access != Access::Hidden && access != Access::ReadOnly)
+        return QString();
+    QString login;
+    try {
+        login = connection.scalar(QStringLiteral("SELECT current_user")).toString();
+    } catch (const std::exception &) {
+    }
+    if (login.isEmpty())
+        login = QStringLiteral("<login>");
+    return QStringLiteral(
+               "This login (%1) may %2 the door's marks in tblDoorSettled, which say what each "
+               "door has stored of its sync files. The table's owner gives the right with: "
+               "GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1;")
+        .arg(login, access == Access::Hidden ? QStringLiteral("not read")
+                                             : QStringLiteral("read but not write"));
+}
+
+void DoorSettled::record(db::Connection &connection, const Mark &mark, const QString &door,
+                         bool replacing)
+{
+    // A mark that moved back stays as it is; a damaged one is written afresh.
+    const auto onlyForward = [replacing](const char *comparison) {
+        return replacing ? QString()
+                         : QStringLiteral(" WHERE tblDoorSettled.SettledLine %1 "
+                                          "excluded.SettledLine")
+                               .arg(QLatin1String(comparison));
+    };
     if (!connection.property(doorUnsettledKeptProperty).toBool()) {
         // The mark alone: it stops before the first line not settled.
         const qint64 line =
@@ -104,33 +153,48 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
                            "ON CONFLICT (FileName, FileKey) DO UPDATE SET "
                            "SettledLine = excluded.SettledLine, "
                            "SettledBytes = excluded.SettledBytes, "
-                           "Door = excluded.Door, SettledAt = excluded.SettledAt "
-                           "WHERE tblDoorSettled.SettledLine < excluded.SettledLine"),
+                           "Door = excluded.Door, SettledAt = excluded.SettledAt")
+                + onlyForward("<"),
             {mark.fileName, mark.fileKey, line, line == mark.line ? mark.bytes : qint64(0), door,
              settledAtNow()});
         return;
     }
     // At the same line too: a line stored since leaves the unsettled ones.
-    const QString unsettled = linesText(mark.unsettled);
-    connection.execute(
-        QStringLiteral("INSERT INTO tblDoorSettled (FileName, FileKey, SettledLine, "
-                       "SettledBytes, Door, SettledAt, UnsettledLines) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?) "
-                       "ON CONFLICT (FileName, FileKey) DO UPDATE SET "
-                       "SettledLine = excluded.SettledLine, SettledBytes = excluded.SettledBytes, "
-                       "Door = excluded.Door, SettledAt = excluded.SettledAt, "
-                       "UnsettledLines = excluded.UnsettledLines "
-                       "WHERE tblDoorSettled.SettledLine <= excluded.SettledLine"),
-        {mark.fileName, mark.fileKey, mark.line, mark.bytes, door, settledAtNow(),
-         unsettled.isEmpty() ? QVariant() : QVariant(unsettled)});
+    const auto listed = [](const QList<qint64> &lines) {
+        const QString text = linesText(lines);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    };
+    QVariantList values{mark.fileName, mark.fileKey,  mark.line,
+                        mark.bytes,    door,          settledAtNow(),
+                        listed(mark.unsettled)};
+    QString columns = QStringLiteral("UnsettledLines");
+    QString places = QStringLiteral("?");
+    QString updates = QStringLiteral("UnsettledLines = excluded.UnsettledLines");
+    if (connection.property(doorUnknownKeptProperty).toBool()) {
+        // A file of a reader gone wrong holds a card line after another: the
+        // first ones are kept for a person, the rest are settled as refused.
+        values << listed(mark.unknown.mid(0, unknownLinesKept));
+        columns += QStringLiteral(", UnknownLines");
+        places += QStringLiteral(", ?");
+        updates += QStringLiteral(", UnknownLines = excluded.UnknownLines");
+    }
+    connection.execute(QStringLiteral("INSERT INTO tblDoorSettled (FileName, FileKey, SettledLine, "
+                                      "SettledBytes, Door, SettledAt, %1) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, %2) "
+                                      "ON CONFLICT (FileName, FileKey) DO UPDATE SET "
+                                      "SettledLine = excluded.SettledLine, "
+                                      "SettledBytes = excluded.SettledBytes, "
+                                      "Door = excluded.Door, SettledAt = excluded.SettledAt, %3")
+                           .arg(columns, places, updates)
+                           + onlyForward("<="),
+                       values);
 }
 
 void DoorSettled::settle(db::Connection &connection, const QString &fileName,
-                         const QString &fileKey, qint64 line, qint64 bytes,
-                         const QList<qint64> &taken, const QList<qint64> &waiting,
-                         const QString &door, const Mark *inTurn)
+                         const QString &fileKey, const Settling &settling, const QString &door,
+                         const Mark *inTurn)
 {
-    Mark now{fileName, fileKey, 0, 0, {}};
+    Mark now{fileName, fileKey, 0, 0, {}, {}, {}};
     if (inTurn)
         now = *inTurn;
     else
@@ -138,27 +202,61 @@ void DoorSettled::settle(db::Connection &connection, const QString &fileName,
     Mark next = now;
     next.fileName = fileName;
     next.fileKey = fileKey;
-    if (line > now.line) {
-        next.line = line;
-        next.bytes = bytes;
-        for (const qint64 number : waiting)
-            if (number > now.line && number <= line)
-                next.unsettled << number;
+    next.damaged.clear();
+    // A line this writer may name unsettled or unknown: one the mark moves
+    // past now, or one it names so already (which this writer read in this
+    // turn); never one another writer settled.
+    const auto open = [&now](qint64 number) {
+        return number > now.line || now.unsettled.contains(number)
+               || now.unknown.contains(number);
+    };
+    if (settling.line > now.line) {
+        next.line = settling.line;
+        next.bytes = settling.bytes;
     }
-    next.unsettled.removeIf([&taken](qint64 number) { return taken.contains(number); });
+    const auto leaves = [&settling](qint64 number) { return settling.taken.contains(number); };
+    for (const qint64 number : settling.waiting)
+        if (number <= next.line && open(number) && !next.unsettled.contains(number))
+            next.unsettled << number;
+    next.unsettled.removeIf(leaves);
+    next.unknown.removeIf(leaves);
+    for (const qint64 number : settling.unknown)
+        if (number <= next.line && open(number) && !next.unknown.contains(number))
+            next.unknown << number;
     std::sort(next.unsettled.begin(), next.unsettled.end());
-    next.unsettled.erase(std::unique(next.unsettled.begin(), next.unsettled.end()),
-                         next.unsettled.end());
-    record(connection, next, door);
+    std::sort(next.unknown.begin(), next.unknown.end());
+    record(connection, next, door, !now.damaged.isEmpty());
 }
 
 namespace {
 
 QString doorMarkColumns(db::Connection &connection)
 {
-    return StaffBookkeeping::hasDoorUnsettledLines(connection)
-               ? QStringLiteral("FileName, FileKey, SettledLine, SettledBytes, UnsettledLines")
-               : QStringLiteral("FileName, FileKey, SettledLine, SettledBytes, NULL");
+    return QStringLiteral("FileName, FileKey, SettledLine, SettledBytes, %1, %2")
+        .arg(StaffBookkeeping::hasDoorUnsettledLines(connection) ? QStringLiteral("UnsettledLines")
+                                                                 : QStringLiteral("NULL"),
+             StaffBookkeeping::hasDoorUnknownLines(connection) ? QStringLiteral("UnknownLines")
+                                                               : QStringLiteral("NULL"));
+}
+
+// The line numbers of a list, when every word is one of the lines up to
+// `last`.
+std::optional<QList<qint64>> wholeLines(const QString &text, qint64 last)
+{
+    QList<qint64> lines;
+    for (const QString &word : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString trimmed = word.trimmed();
+        bool ok = !trimmed.isEmpty()
+                  && std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                 [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const qint64 line = ok ? trimmed.toLongLong(&ok) : 0;
+        if (!ok || line < 1 || line > last)
+            return std::nullopt;
+        lines << line;
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
 }
 
 DoorSettled::Mark doorMarkOf(const QSqlQuery &q)
@@ -167,11 +265,24 @@ DoorSettled::Mark doorMarkOf(const QSqlQuery &q)
                            q.value(1).toString(),
                            q.value(2).toLongLong(),
                            q.value(3).toLongLong(),
+                           {},
+                           {},
                            {}};
-    // Only lines the mark covers: a line after it is not settled anyway.
-    for (const qint64 line : DoorSettled::linesOf(q.value(4).toString()))
+    const QString unsettled = q.value(4).toString();
+    if (const std::optional<QList<qint64>> lines = wholeLines(unsettled, mark.line)) {
+        mark.unsettled = *lines;
+    } else {
+        // Which of its lines wait cannot be told: none is counted settled,
+        // so each is taken up again (none is stored twice).
+        mark.damaged = unsettled;
+        mark.line = 0;
+        mark.bytes = 0;
+        return mark;
+    }
+    // Only a person's import reads them: what cannot be read is passed over.
+    for (const qint64 line : DoorSettled::linesOf(q.value(5).toString()))
         if (line <= mark.line)
-            mark.unsettled << line;
+            mark.unknown << line;
     return mark;
 }
 
@@ -191,7 +302,8 @@ QList<DoorSettled::Mark> DoorSettled::marks(db::Connection &connection)
 bool DoorSettled::find(db::Connection &connection, const QString &fileName, const QString &fileKey,
                        Mark *mark)
 {
-    if (!connection.tableExists(StaffBookkeeping::doorSettledTable()))
+    if (!connection.property(doorSettledKeptProperty).toBool()
+        && !connection.tableRights(StaffBookkeeping::doorSettledTable()).select)
         return false;
     QSqlQuery q = connection.query(
         QStringLiteral("SELECT %1 FROM tblDoorSettled WHERE FileName = ? AND FileKey = ?")
@@ -207,6 +319,16 @@ bool DoorSettled::find(db::Connection &connection, const QString &fileName, cons
     }
     q.finish();
     return found;
+}
+
+QString DoorSettled::damageText(const Mark &mark)
+{
+    return QStringLiteral("The database's mark of %1 names the lines that wait as '%2', which "
+                          "are not line numbers of what it settled, so which of its lines the "
+                          "door stored cannot be told: they are all taken up again. None is "
+                          "stored twice, but a swipe among them that the office removed comes "
+                          "back.")
+        .arg(shownText(mark.fileName), shownText(mark.damaged.left(80)));
 }
 
 } // namespace qelm

@@ -28,13 +28,24 @@ class Connection;
 // without an identity of the door that could be copied or damaged. The
 // settled line never moves back.
 //
+// Every road that stores a door's line (the door, its catch-up at a start,
+// a person's import of the file, the synchroniser's server) settles it in
+// the transaction that stores it, from the mark read in that same writers'
+// turn (settle): no road settles from a mark it read before, so a line one
+// road stored is never named unsettled again by another.
+//
 // A swipe the database failed to store while it answered (a deadlock, a
 // timeout, a trigger, a full disk on the server: no answer about the swipe)
 // is not settled. The door goes on with the swipes after it, and the mark
 // moves past it with its line named among the unsettled ones (UnsettledLines)
 // until it is stored: the lines up to the settled line are settled but those.
-// A table of an older version gains the column when the door first needs
-// it; where it cannot, the settled line stays before the first unsettled one.
+// A line whose card no staff member held when it was read is settled for
+// the door, and named among the unknown ones (UnknownLines): a person's
+// import of the file takes those up again, so a new starter's swipes from
+// before their card was registered are found. A table of an older version
+// gains the columns when the door first needs them; where it cannot, the
+// settled line stays before the first unsettled one, and unknown lines are
+// settled as any refusal.
 class DoorSettled
 {
 public:
@@ -46,12 +57,48 @@ public:
         qint64 bytes = 0; // where that line ends in the file
         // But these (ascending, each at most line).
         QList<qint64> unsettled;
+        // Lines up to line refused as no staff member's card (ascending).
+        QList<qint64> unknown;
+        // UnsettledLines as the database holds it, when it cannot be read
+        // as the lines up to line (a word that is no line number, a line
+        // past the mark): the mark then settles none of its lines (line 0),
+        // and the next writer records it afresh.
+        QString damaged;
 
         // Whether the mark says the file's line `number` is settled.
         bool settles(qint64 number) const
         {
             return number <= line && !unsettled.contains(number);
         }
+        // Whether a person's import takes the line up: not settled, or of a
+        // card unknown when it was read.
+        bool leavesToPerson(qint64 number) const
+        {
+            return !settles(number) || unknown.contains(number);
+        }
+    };
+
+    // What one writer settles of a file in its transaction.
+    struct Settling
+    {
+        qint64 line = 0;  // the mark moves on to this line (never back)
+        qint64 bytes = 0; // where it ends in the file; 0 when not known
+        // Lines stored, or refused by the database, in this transaction:
+        // they leave the unsettled and unknown ones.
+        QList<qint64> taken;
+        // Lines the database failed to store while it answered: named
+        // unsettled when the mark moves past them.
+        QList<qint64> waiting;
+        // Lines of taken refused as no staff member's card.
+        QList<qint64> unknown;
+    };
+
+    // How this login may use the marks.
+    enum class Access {
+        Absent,   // no table, and this login may not make it
+        Usable,   // read and written
+        Hidden,   // the table is there, but this login may not read it
+        ReadOnly, // read, but not written
     };
 
     // The key of a file whose first swipe line is `text`, line `number`.
@@ -60,33 +107,38 @@ public:
     // the folder.
     static QString doorOf(const QString &folder);
 
-    // Whether the database keeps the marks (the table is there); made when
-    // missing and the database lets it be made.
+    // How this login may use the marks; the table made when missing and the
+    // database lets it be made (not inside a transaction).
+    static Access access(db::Connection &connection);
+    // Whether the database keeps the marks for this login (Usable).
     static bool kept(db::Connection &connection);
     // Whether the marks kept name the unsettled lines too (the table has
     // UnsettledLines, added when missing and the database lets it be);
     // false where no marks are kept.
     static bool keepsUnsettled(db::Connection &connection);
+    // Why a login with this access may not settle a door's file, and the
+    // right that mends it; empty for Usable and Absent.
+    static QString accessProblem(db::Connection &connection, Access access);
+
     // Moves the file's settled line on to mark's, in the caller's
-    // transaction, with mark's unsettled lines in place of those kept; a mark
-    // behind the one kept changes nothing. Where the table cannot keep the
-    // unsettled lines, the line recorded stays before the first of them.
-    static void record(db::Connection &connection, const Mark &mark, const QString &door);
+    // transaction, with mark's unsettled and unknown lines in place of those
+    // kept; a mark behind the one kept changes nothing (unless replacing is
+    // set: a damaged mark is written afresh). Where the table cannot keep
+    // the unsettled lines, the line recorded stays before the first of them.
+    static void record(db::Connection &connection, const Mark &mark, const QString &door,
+                       bool replacing = false);
     // What one writer settled of a file, in the caller's transaction, which
     // holds the roster writers' turn (RosterWriter::takeTurn), as every
     // writer that moves a mark does: the mark is read as the database keeps
-    // it now and moves on to `line` (its end at `bytes`, 0 when not known);
-    // the lines of `taken` leave its unsettled ones, and those of `waiting`
-    // that it moves past are named unsettled; any other line it moves past
-    // is settled. So the door and a person's import of its file each move
-    // the mark from where the other left it, and a line one of them settled
-    // is never named unsettled again. `inTurn`, where given, is the mark as
-    // the caller read it in this same writers' turn (a mark of line 0 where
-    // there was none), which no other writer can have moved since.
+    // it now (inTurn, where given, is the mark as the caller read it in this
+    // same writers' turn, a mark of line 0 where there was none) and moves
+    // on to settling.line. The lines taken leave its unsettled and unknown
+    // ones; the waiting lines it moves past are named unsettled, and the
+    // unknown lines unknown, but never a line the mark settled before (a
+    // line another writer stored); any other line it moves past is settled.
     static void settle(db::Connection &connection, const QString &fileName,
-                       const QString &fileKey, qint64 line, qint64 bytes,
-                       const QList<qint64> &taken, const QList<qint64> &waiting,
-                       const QString &door, const Mark *inTurn = nullptr);
+                       const QString &fileKey, const Settling &settling, const QString &door,
+                       const Mark *inTurn = nullptr);
     // Every mark kept.
     static QList<Mark> marks(db::Connection &connection);
     // The mark of one file, when the database keeps one (never makes the
@@ -96,6 +148,8 @@ public:
     // The lines as UnsettledLines keeps them, and back.
     static QString linesText(const QList<qint64> &lines);
     static QList<qint64> linesOf(const QString &text);
+    // A person's words for a damaged mark.
+    static QString damageText(const Mark &mark);
 };
 
 } // namespace qelm

@@ -24,13 +24,11 @@ RosterWriter::Statements makeStatements(db::Backend backend)
 {
     const QString rowRef = RosterSlot::rowRefColumn(backend);
     RosterWriter::Statements s;
-    // A card first; a staff member's UserID stands for the member, so a swipe
-    // whose card is empty or shared still lands on its own member.
-    s.findUser = QStringLiteral("SELECT UserID FROM tblUsers "
-                                "WHERE UserCardIdentifier = ? OR UserID = ? "
-                                "ORDER BY CASE WHEN UserCardIdentifier = ? THEN 0 ELSE 1 END, "
-                                "%1 LIMIT 1")
-                     .arg(rowRef);
+    // A card read is a card: the member who holds it, never one whose
+    // UserID it happens to read as.
+    s.findUser =
+        QStringLiteral("SELECT UserID FROM tblUsers WHERE UserCardIdentifier = ? ORDER BY %1 LIMIT 1")
+            .arg(rowRef);
     // A file's identifier: a UserID first, so that a member whose card is
     // empty or shared is still the one the line names.
     s.findMember = QStringLiteral("SELECT UserID FROM tblUsers "
@@ -98,16 +96,17 @@ QString RosterWriter::userIdForCard(const QString &card)
 {
     if (card.isEmpty())
         return QString();
-    return text(
-        m_connection.scalar(statements(m_connection.backend()).findUser, {card, card, card}));
+    return text(m_connection.scalar(statements(m_connection.backend()).findUser, {card}));
 }
 
-QString RosterWriter::memberFor(const QString &identifier)
+QString RosterWriter::memberFor(const QString &identifier, bool cardAlone)
 {
     if (identifier.isEmpty())
         return QString();
-    const QString member = text(m_connection.scalar(statements(m_connection.backend()).findMember,
-                                                    {identifier, identifier, identifier}));
+    const QString member =
+        cardAlone ? userIdForCard(identifier)
+                  : text(m_connection.scalar(statements(m_connection.backend()).findMember,
+                                             {identifier, identifier, identifier}));
     // Every spelled-out character begins with a backslash.
     if (!member.isEmpty() || !identifier.contains(QLatin1Char('\\')))
         return member;

@@ -41,16 +41,18 @@ public:
     explicit RosterWriter(db::Connection &connection);
 
     // The UserID of the staff member whose UserCardIdentifier is the card
-    // (compared without regard to case, like every text of the database),
-    // else of the member whose UserID it is; "" when there is none or the
-    // card is empty.
+    // (compared without regard to case, like every text of the database);
+    // "" when there is none or the card is empty. A card that reads as a
+    // member's UserID is no card of theirs.
     QString userIdForCard(const QString &card);
     // The UserID of the member a sync file line names: the member whose
-    // UserID it is, else the holder of the card; "" when there is none. A
-    // line spells out what a terminal would act on (SyncFileWriter): a card
-    // holding such characters, written before the door knew its holder, is
-    // found by that spelled-out text too, so its swipe is not lost.
-    QString memberFor(const QString &identifier);
+    // UserID it is, else the holder of the card (cardAlone: the holder
+    // only, for a line the door read as a card nobody held); "" when there
+    // is none. A line spells out what a terminal would act on
+    // (SyncFileWriter): a card holding such characters, written before the
+    // door knew its holder, is found by that spelled-out text too, so its
+    // swipe is not lost.
+    QString memberFor(const QString &identifier, bool cardAlone = false);
 
     // Stores one swipe of the member, in the caller's transaction or one of
     // its own, after taking the writers' turn (takeTurn). A slot holding the same day and time
@@ -77,7 +79,7 @@ public:
     // The statement texts on a backend, prepared once per connection.
     struct Statements
     {
-        QString findUser;   // card (else UserID) -> UserID
+        QString findUser;   // card -> UserID
         QString findMember; // UserID (else card) -> UserID
         QString findDay;    // d, t, c, UserID -> row, highest filled slot, such swipes held
         QString insert;     // UserID, day, time, code

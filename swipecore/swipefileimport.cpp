@@ -190,7 +190,7 @@ struct UnknownLine
 }
 
 // The summary of an import that takes the file up after afterLine, with the
-// lines among those it names unsettled.
+// lines among those it names (unsettled, or of unknown cards).
 SwipeImportSummary takingUp(const QString &path, qint64 afterLine, const QList<qint64> &unsettled)
 {
     SwipeImportSummary summary;
@@ -219,15 +219,22 @@ QString SwipeImportSummary::text() const
                               "stored; it can be imported again once the fault is mended.\n\n%2")
             .arg(shown, problem);
     }
-    QString from;
-    if (!unsettledLines.isEmpty()) {
+    QStringList taken;
+    const auto takenAlso = [&taken](const QList<qint64> &lines, const QString &why) {
+        if (lines.isEmpty())
+            return;
         QStringList numbers;
-        for (const qint64 line : unsettledLines)
+        for (const qint64 line : lines)
             numbers << QString::number(line);
-        from = QStringLiteral(" (and line%1 %2, not settled before)")
-                   .arg(numbers.size() == 1 ? QString() : QStringLiteral("s"),
-                        numbers.join(QStringLiteral(", ")));
-    }
+        taken << QStringLiteral("line%1 %2, %3")
+                     .arg(numbers.size() == 1 ? QString() : QStringLiteral("s"),
+                          numbers.join(QStringLiteral(", ")), why);
+    };
+    takenAlso(unsettledLines, QStringLiteral("not settled before"));
+    takenAlso(unknownLines, QStringLiteral("whose card no staff member held when read"));
+    const QString from = taken.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (and %1)").arg(taken.join(QStringLiteral("; ")));
     QString text = afterLine > 0
                        ? QStringLiteral("The swipe file %1 was imported from line %2%3: %4 stored")
                              .arg(shown)
@@ -244,6 +251,8 @@ QString SwipeImportSummary::text() const
     if (untriedLines > 0)
         text += QStringLiteral(", %1 not tried").arg(untriedLines);
     text += QLatin1Char('.');
+    if (!markDamage.isEmpty())
+        text += QLatin1Char(' ') + markDamage;
     if (doorMarks && passedOver > 0)
         text += QStringLiteral(" %1 passed over: the door that wrote the file settled them "
                                "before (stored them, or the database refused them), and the "
@@ -341,13 +350,19 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     // The mark as read in this writer's turn, once read there: settling it
     // in the same turn reads it no second time.
     std::optional<DoorSettled::Mark> markInTurn;
-    const auto recordSettled = [&](const QList<qint64> &taken) {
+    // Every line this import settles that the mark read in its turn names:
+    // those it stored or refused leave it, and those of unknown cards stay
+    // named for a person.
+    QList<qint64> taken;
+    QList<qint64> unknownCards;
+    const auto recordSettled = [&] {
         if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
             return;
         const bool toEnd = settleAs->toEnd || (lastLine == settled.line && !torn);
         DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
-                            settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0,
-                            taken, {}, settleAs->door, markInTurn ? &*markInTurn : nullptr);
+                            {settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0,
+                             taken, {}, unknownCards},
+                            settleAs->door, markInTurn ? &*markInTurn : nullptr);
     };
     if (summary.swipes == 0) {
         // A torn last line alone: named, and settled all the same.
@@ -356,7 +371,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
                 DoorSettled::kept(connection);
                 db::Transaction transaction(connection);
                 RosterWriter::takeTurn(connection);
-                recordSettled({});
+                recordSettled();
                 transaction.commit();
             } catch (const std::exception &) {
                 // The door's list still says it; the next start names it again.
@@ -404,8 +419,22 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (DoorSettled::find(connection, settleAs->fileName, settled.fileKey, &mark))
                 now = mark;
             markInTurn = now.value_or(
-                DoorSettled::Mark{settleAs->fileName, settled.fileKey, 0, 0, {}});
+                DoorSettled::Mark{settleAs->fileName, settled.fileKey, 0, 0, {}, {}, {}});
+            if (now && !now->damaged.isEmpty())
+                summary.markDamage = DoorSettled::damageText(*now);
         }
+        // Whether the mark as it stands now leaves the line to this import:
+        // lines settled since it was read (by the running door, another
+        // import) are passed over too.
+        const bool unknownToo = settleAs && settleAs->unknownCards;
+        const auto settledNow = [&](qint64 number) {
+            return now && (unknownToo ? !now->leavesToPerson(number) : now->settles(number));
+        };
+        // A line of a card unknown when the door read it is found by the
+        // card alone: a UserID it happens to read as is not its member.
+        const auto cardAlone = [&](qint64 number) {
+            return unknownToo && now && now->unknown.contains(number);
+        };
         qint64 settledSince = 0;
         RosterWriter writer(connection);
         RosterBatch batch(connection);
@@ -450,22 +479,29 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (passed(line.number))
                 continue;
             ++seen;
-            if (now && now->settles(line.number)) {
+            if (settledNow(line.number)) {
                 ++settledSince;
                 continue;
             }
             const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
             if (!swipe || line.number > lastLine)
                 fileChanged(path);
+            if (markInTurn && line.number <= markInTurn->line)
+                taken << line.number;
 
-            auto member = members.constFind(swipe->identifier);
+            const bool byCard = cardAlone(line.number);
+            // Cards looked up alone are kept apart from the file's identifiers.
+            const QString lookup = byCard ? QStringLiteral("\n") + swipe->identifier
+                                          : swipe->identifier;
+            auto member = members.constFind(lookup);
             if (member == members.constEnd()) {
                 if (members.size() >= membersKept)
                     members.clear();
-                member = members.insert(swipe->identifier, writer.memberFor(swipe->identifier));
+                member = members.insert(lookup, writer.memberFor(swipe->identifier, byCard));
             }
             if (member->isEmpty()) {
                 ++summary.unknownStaff;
+                unknownCards << line.number;
                 if (unknownNamed.size() < notStored.room()) {
                     unknownNamed.append({line.number,
                                          QStringLiteral("no staff member has the identifier '%1'")
@@ -489,11 +525,18 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         writeStretch();
         summary.swipes -= settledSince;
         summary.passedOver += settledSince;
-        if (now)
+        // The lines taken up besides those after afterLine, in the mark's
+        // words now: not settled before, or of cards unknown then.
+        summary.unsettledLines.removeIf(settledNow);
+        if (now) {
+            for (const qint64 number : std::as_const(summary.unsettledLines))
+                if (now->settles(number))
+                    summary.unknownLines << number;
             summary.unsettledLines.removeIf(
                 [&now](qint64 number) { return now->settles(number); });
+        }
         if (settleAs) {
-            recordSettled(summary.unsettledLines);
+            recordSettled();
             failpoint("catchup-commit-before");
         }
         transaction.commit();
@@ -523,7 +566,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
     QList<qint64> waiting;
     qint64 failingMs = 0;
     const qint64 bytes = QFileInfo(path).size();
-    QString key;
+    QString key = settleAs.fileKey;
     qint64 lastLine = 0;
     QString why;
     try {
@@ -552,7 +595,9 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             if (!swipe)
                 fileChanged(path);
             ++summary.swipes;
-            if (failingMs > giveUpMs) {
+            // A door that stops, or failures that took too long, leave the
+            // rest waiting after the mark, for the next try.
+            if (failingMs > giveUpMs || (settleAs.stop && settleAs.stop->load())) {
                 ++summary.untriedLines;
                 ended = false;
                 continue;
@@ -565,17 +610,25 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             try {
                 db::Transaction transaction(connection);
                 RosterWriter::takeTurnBriefly(connection);
-                DoorSettled::Mark now;
-                settledBefore = DoorSettled::find(connection, settleAs.fileName, key, &now)
-                                && now.settles(line.number);
+                // Stored and settled in one turn, from the mark as it is in it.
+                DoorSettled::Mark now{settleAs.fileName, key, 0, 0, {}, {}, {}};
+                DoorSettled::find(connection, settleAs.fileName, key, &now);
+                if (!now.damaged.isEmpty() && summary.markDamage.isEmpty())
+                    summary.markDamage = DoorSettled::damageText(now);
+                settledBefore = now.settles(line.number);
                 if (!settledBefore) {
                     const QString member = writer.memberFor(swipe->identifier);
                     known = !member.isEmpty();
                     if (known)
                         outcome = writer.store(member, swipe->dayNumber, swipe->time,
                                                swipe->code, {}, swipe->ordinal);
-                    DoorSettled::settle(connection, settleAs.fileName, key, line.number, 0,
-                                        {line.number}, waiting, settleAs.door);
+                    DoorSettled::settle(connection, settleAs.fileName, key,
+                                        {line.number,
+                                         0,
+                                         {line.number},
+                                         waiting,
+                                         known ? QList<qint64>() : QList<qint64>{line.number}},
+                                        settleAs.door, &now);
                 }
                 transaction.commit();
             } catch (const std::exception &e) {
@@ -607,8 +660,8 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             try {
                 db::Transaction transaction(connection);
                 RosterWriter::takeTurn(connection);
-                DoorSettled::settle(connection, settleAs.fileName, key, lastLine, bytes, {},
-                                    waiting, settleAs.door);
+                DoorSettled::settle(connection, settleAs.fileName, key,
+                                    {lastLine, bytes, {}, waiting, {}}, settleAs.door);
                 transaction.commit();
             } catch (const std::exception &) {
                 // Those lines are taken up again, which only asks again.
@@ -637,23 +690,47 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
             key = DoorSettled::fileKey(first.number, first.text);
     } catch (const std::exception &) {
     }
+    const QFileInfo info(path);
     DoorSettled::Mark mark;
     bool known = false;
     if (!key.isEmpty()) {
         try {
-            known = DoorSettled::find(connection, QFileInfo(path).fileName(), key, &mark);
+            known = DoorSettled::find(connection, info.fileName(), key, &mark);
         } catch (const std::exception &) {
             // A database that cannot say meets the import's own failure.
         }
     }
-    const QFileInfo info(path);
     if (!known && (key.isEmpty() || !UnstoredLedger::isDoorFileName(info.fileName())))
         return run(connection, path);
-    // What it stores is settled in the door's mark of the file.
+    // A door's file is stored only where what is stored can be recorded
+    // settled: a login that may not read and write the marks would bring
+    // back what the door settled (and the office removed since), and the
+    // door would store again what this stored.
+    DoorSettled::Access access = DoorSettled::Access::Absent;
+    try {
+        access = DoorSettled::access(connection);
+    } catch (const std::exception &) {
+        // A database that cannot say meets the import's own failure.
+    }
+    const QString problem = DoorSettled::accessProblem(connection, access);
+    if (!problem.isEmpty()) {
+        SwipeImportSummary refused;
+        refused.file = path;
+        refused.doorMarks = true;
+        refused.problem = problem
+                          + QStringLiteral(" The file is a door's sync file, so nothing of it was "
+                                           "stored: what the door settled of it, and the office "
+                                           "may have removed since, would come back.");
+        return refused;
+    }
+    // What it stores is settled in the door's mark of the file; the lines of
+    // cards unknown when the door read them are taken up again.
+    QList<qint64> taking = mark.unsettled + mark.unknown;
+    std::sort(taking.begin(), taking.end());
     const SettleAs settleAs{info.fileName(), DoorSettled::doorOf(info.absolutePath()), false,
-                            writerWaitMs, key};
-    SwipeImportSummary summary =
-        run(connection, path, known ? mark.line : 0, &settleAs, mark.unsettled);
+                            writerWaitMs,    key,
+                            true,            nullptr};
+    SwipeImportSummary summary = run(connection, path, known ? mark.line : 0, &settleAs, taking);
     summary.doorMarks = true;
     return summary;
 }

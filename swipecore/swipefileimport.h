@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 namespace qelm {
 
 namespace db {
@@ -17,6 +19,11 @@ struct SwipeImportSummary
     // lines left unsettled among them (taken up).
     qint64 afterLine = 0;
     QList<qint64> unsettledLines;
+    // A person's import: the lines among those of cards no staff member held
+    // when the door read them, taken up again.
+    QList<qint64> unknownLines;
+    // The file's mark could not be read whole: said (DoorSettled::damageText).
+    QString markDamage;
     // The swipe lines passed over; said when the door's marks told them
     // (doorMarks: a person's import of a door's file).
     qint64 passedOver = 0;
@@ -99,6 +106,13 @@ public:
         // The file's key (DoorSettled::fileKey); empty: from its first
         // swipe line. Given for a piece of the file that begins later.
         QString fileKey;
+        // A person's import (or the synchroniser's) takes up the lines of
+        // cards no staff member held when the door read them too, looked up
+        // by card alone, so a card registered since gets its swipes.
+        bool unknownCards = false;
+        // Set when the door stops: the catch-up line by line leaves the
+        // lines after the one under way waiting.
+        const std::atomic<bool> *stop = nullptr;
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,

@@ -470,6 +470,10 @@ void SwipeQueue::work()
         }
         // Stored or refused by an answering database: settled, in the order
         // of the file's lines (in the database already, in its transaction).
+        // An unknown card's line is named for a person by the next swipe
+        // stored, which moves the mark past it.
+        if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty())
+            m_unknownLines << swipe.fileLine;
         if (swipe.fileLine > 0)
             settle(swipe, ledger);
         QMetaObject::invokeMethod(
@@ -527,10 +531,20 @@ void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
 bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connectionString)
 {
     QList<DoorSettled::Mark> marks;
+    QStringList notes;
     try {
         connectTo(connectionString);
-        if (DoorSettled::kept(*m_connection))
+        const DoorSettled::Access access = DoorSettled::access(*m_connection);
+        if (access == DoorSettled::Access::Usable)
             marks = DoorSettled::marks(*m_connection);
+        const QString problem = DoorSettled::accessProblem(*m_connection, access);
+        if (!problem.isEmpty())
+            notes << problem
+                         + QStringLiteral(" The door goes on with its own list of what waits "
+                                          "alone (%1), and an import of its files is refused "
+                                          "until the right is given.")
+                               .arg(QDir::toNativeSeparators(
+                                   QDir(ledger.folder()).filePath(UnstoredLedger::fileName())));
     } catch (const VbError &e) {
         goAway(e.text());
         return false;
@@ -539,11 +553,12 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         return false;
     }
     const UnstoredLedger::Review review = ledger.consult(marks);
+    notes += review.notes;
     QList<Earlier> found;
     qint64 swipes = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier) {
         found.append({QDir(ledger.folder()).filePath(entry.name), entry.swipes, entry.settledLine,
-                      entry.lastLine, entry.unsettled});
+                      entry.lastLine, entry.unsettled, entry.fileKey});
         swipes += entry.swipes;
     }
     {
@@ -553,7 +568,6 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         m_earlierSwipes += swipes - m_earlierHint;
         m_earlierHint = 0;
     }
-    const QStringList notes = review.notes;
     QMetaObject::invokeMethod(
         this,
         [this, found, notes] {
@@ -772,8 +786,13 @@ SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
                                       QString *why)
 {
     const QString readPath = UnstoredLedger::readPath(fd);
-    const SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(), door(), true,
-                                             writerWaitMs, {}};
+    const SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(),
+                                             door(),
+                                             true,
+                                             writerWaitMs,
+                                             earlier.fileKey,
+                                             false,
+                                             &m_stopping};
     // The whole file in one transaction, the quick road; where the database
     // fails it while it answers (one line a trigger refuses, another program
     // holding the writers' turn), line by line, so that a line it fails
@@ -820,11 +839,19 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
         qint64 left = earlier.swipes;
         SwipeImportSummary summary;
         if (fd >= 0) {
+            // Only the lines still waiting, from the mark as it is now: a
+            // person's import or the synchroniser may have stored some since,
+            // and the lines the start stored are settled.
             bool answers = false;
-            summary = takeUp(earlier, fd, database, &answers, &why);
+            const std::optional<Earlier> waiting = stillWaiting(earlier);
+            if (!waiting) {
+                left = 0;
+            } else {
+                summary = takeUp(*waiting, fd, database, &answers, &why);
+                if (summary.imported && answers)
+                    left = summary.waiting();
+            }
             ::close(fd);
-            if (summary.imported && answers)
-                left = summary.waiting();
         } else {
             left = 0; // not readable now: the next start takes it up, as listed
         }
@@ -848,6 +875,33 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
             note(summary.text());
     }
     return all;
+}
+
+std::optional<SwipeQueue::Earlier> SwipeQueue::stillWaiting(const Earlier &earlier)
+{
+    DoorSettled::Mark mark;
+    const QString name = QFileInfo(earlier.path).fileName();
+    try {
+        if (earlier.fileKey.isEmpty() || !DoorSettled::kept(*m_connection)
+            || !DoorSettled::find(*m_connection, name, earlier.fileKey, &mark)
+            || !mark.damaged.isEmpty())
+            return earlier;
+    } catch (const std::exception &) {
+        return earlier; // the import meets the database's failure and says it
+    }
+    // The list's line may be ahead of a mark the database lost: the later of
+    // the two, and the lines either names unsettled that the mark does not
+    // settle.
+    Earlier now = earlier;
+    now.afterLine = std::max(earlier.afterLine, mark.line);
+    now.unsettled = mark.unsettled;
+    for (const qint64 line : earlier.unsettled)
+        if (!mark.settles(line) && !now.unsettled.contains(line))
+            now.unsettled << line;
+    std::sort(now.unsettled.begin(), now.unsettled.end());
+    if (now.unsettled.isEmpty() && now.afterLine >= earlier.lastLine)
+        return std::nullopt;
+    return now;
 }
 
 bool SwipeQueue::reachable(const QString &connectionString, QString &why)
@@ -941,12 +995,12 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // office removed it since): the mark, read in the writers' turn,
         // says so, and the swipe is settled without being stored again.
         bool settledBefore = false;
+        DoorSettled::Mark mark{m_syncName, swipe.fileKey, 0, 0, {}, {}, {}};
         if (!userId.isEmpty())
             RosterWriter::takeTurnBriefly(*m_connection);
         if (marked && !userId.isEmpty()) {
-            DoorSettled::Mark mark;
-            settledBefore = DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &mark)
-                            && mark.settles(swipe.fileLine);
+            DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &mark);
+            settledBefore = mark.settles(swipe.fileLine);
         }
         if (settledBefore) {
             outcome.stored = true;
@@ -968,17 +1022,21 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // An unknown card writes nothing, and so waits for no other writer:
         // the next swipe stored marks its line too, and a start that takes
         // it up again only asks again.
+        // The earlier lines of unknown cards are named with it, for a person.
+        qint64 settledTo = 0;
         if (marked && outcome.refusal != Refusal::UnknownCard && !settledBefore) {
             // One set aside and stored later leaves the mark where it stands.
             const bool past = m_markLine > swipe.fileLine;
+            settledTo = past ? m_markLine : swipe.fileLine;
             DoorSettled::settle(*m_connection, m_syncName, swipe.fileKey,
-                                past ? m_markLine : swipe.fileLine,
-                                past ? m_markBytes : swipe.fileBytes, {swipe.fileLine},
-                                m_asideLines, door());
+                                {settledTo, past ? m_markBytes : swipe.fileBytes,
+                                 {swipe.fileLine}, m_asideLines, m_unknownLines},
+                                door(), &mark);
         }
         failpoint("door-commit-before");
         transaction.commit();
         failpoint("door-commit-after");
+        m_unknownLines.removeIf([settledTo](qint64 line) { return line <= settledTo; });
     } catch (const VbError &e) {
         outcome.stored = false;
         outcome.name.clear();

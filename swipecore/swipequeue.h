@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -118,6 +119,7 @@ public:
         qint64 afterLine = 0; // its lines up to this one were settled
         qint64 lastLine = 0;  // its last line: settled once it is taken up
         QList<qint64> unsettled; // its lines up to afterLine not settled
+        QString fileKey;         // DoorSettled's; empty: no swipe line
     };
     static constexpr int defaultRetryMs = 1000;
     // How long one try of a swipe (or of the catch-up's transaction) waits
@@ -243,6 +245,9 @@ private:
     // Takes up again the earlier files with lines the database failed alone;
     // false when any still waits.
     bool retryEarlier(UnstoredLedger *ledger);
+    // What of an earlier file still waits by its mark as the database keeps
+    // it now; nothing when the mark settles it all.
+    std::optional<Earlier> stillWaiting(const Earlier &earlier);
     void deliver(const Outcome &outcome);
 
     mutable QMutex m_mutex;
@@ -275,6 +280,8 @@ private:
     qint64 m_markLine = 0;
     qint64 m_markBytes = 0;
     QList<qint64> m_asideLines;
+    // The thread's: lines of unknown cards not yet named in the mark.
+    QList<qint64> m_unknownLines;
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
     std::atomic<bool> m_stopping{false};

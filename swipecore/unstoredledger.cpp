@@ -972,7 +972,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     for (Entry entry : std::as_const(reviewed)) {
         const QString shown = shownText(entry.name);
         const DoorSettled::Mark mark = entry.fileKey.isEmpty()
-                                           ? DoorSettled::Mark{{}, {}, -1, 0, {}}
+                                           ? DoorSettled::Mark{{}, {}, -1, 0, {}, {}, {}}
                                            : markOf(entry.name, entry.fileKey);
         const qint64 known = mark.line;
         if (entry.settledLine < 0 && known < 0) {
@@ -1051,7 +1051,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         bool read = readFile(fd, 0, entry, &why);
         const DoorSettled::Mark mark = read && !entry.fileKey.isEmpty()
                                            ? markOf(name, entry.fileKey)
-                                           : DoorSettled::Mark{{}, {}, -1, 0, {}};
+                                           : DoorSettled::Mark{{}, {}, -1, 0, {}, {}, {}};
         const qint64 known = mark.line;
         entry.unsettled = mark.unsettled;
         if (read && known >= 0)

@@ -793,6 +793,30 @@ bool Connection::tableExists(const QString &table) const
            > 0;
 }
 
+Connection::TableRights Connection::tableRights(const QString &table) const
+{
+    auto *self = const_cast<Connection *>(this);
+    if (m_backend == Backend::SQLite) {
+        const bool there = tableExists(table);
+        return {there, there, there, there};
+    }
+    // pg_class lists every table of the schema, including those the
+    // information schema hides from a login without a right on them.
+    QSqlQuery q = self->query(
+        QStringLiteral("SELECT has_table_privilege(c.oid, 'SELECT'), "
+                       "has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'UPDATE') "
+                       "FROM pg_catalog.pg_class c "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+                       "AND lower(c.relname) = lower(?) ORDER BY (c.relname = ?) DESC LIMIT 1"),
+        {table, table});
+    TableRights rights;
+    if (q.next())
+        rights = {true, q.value(0).toBool(), q.value(1).toBool(), q.value(2).toBool()};
+    q.finish();
+    return rights;
+}
+
 QStringList Connection::columns(const QString &table) const
 {
     auto *self = const_cast<Connection *>(this);

@@ -124,7 +124,20 @@ public:
     // Base tables (not views, not the engine's own), sorted by name.
     QStringList tables() const;
     QStringList views() const;
-    bool tableExists(const QString &table) const; // any case
+    // A table of the schema this login can see: on PostgreSQL one it holds
+    // some right on, as the information schema tells it (any case).
+    bool tableExists(const QString &table) const;
+    // What this login may do with a table, from the system catalogue, which
+    // knows a table whatever the login's rights on it (any case). An SQLite
+    // file's tables are all the connection's.
+    struct TableRights
+    {
+        bool exists = false;
+        bool select = false;
+        bool insert = false;
+        bool update = false;
+    };
+    TableRights tableRights(const QString &table) const;
     // Column names in declared order; empty when there is no such table.
     QStringList columns(const QString &table) const;
 

@@ -1,10 +1,9 @@
 // The import's merged road against the recorder's one-swipe road: random
 // files of several shapes imported by SwipeFileImport into one database and
-// swipe by swipe through NewSwipeRecorded into another give the same roster,
+// swipe by swipe through RosterWriter into another give the same roster,
 // row for row and slot for slot, and the summary counts and names what the
 // recorder did.
 
-#include "clsrtvcore.h"
 #include "modrtvcore.h"
 #include "rosterbatch.h"
 #include "rosterwriter.h"
@@ -13,7 +12,6 @@
 #include "syncfilewriter.h"
 
 #include "platform/core/connection.h"
-#include "platform/core/scriptedmessageservice.h"
 #include "staffbookkeeping.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -296,13 +294,16 @@ void TestImportMerge::sameRosterAsOneSwipeAtATime()
     const SwipeImportSummary summary = SwipeFileImport::run(*merged, path);
     QVERIFY2(summary.imported, qPrintable(summary.text()));
 
-    ScopedMessageScript script;
-    clsRtvCore core;
-    core.setCurConnection(single.get());
+    // One swipe at a time: the line's member found as a sync file names it
+    // (a UserID, else a card), each stored in a transaction of its own.
+    RosterWriter writer(*single);
     QList<qint64> refused; // line numbers: two header lines first
     for (qsizetype i = 0; i < file.size(); ++i) {
-        QString card = file.at(i).identifier;
-        if (!core.NewSwipeRecorded(card, file.at(i).code, file.at(i).dayNumber, file.at(i).time))
+        const SyncSwipe &line = file.at(i);
+        const QString member = writer.memberFor(line.identifier);
+        if (member.isEmpty()
+            || writer.store(member, line.dayNumber, line.time, line.code, {}, line.ordinal)
+                   == RosterWriter::Outcome::DayFull)
             refused << i + 3;
     }
 

@@ -252,7 +252,7 @@ void TstSwipeImport::passesOverWhatTheDoorSettled()
     const QString path = writeFile(crlf(lines), QStringLiteral("20240304-1.sync"));
     QVERIFY(DoorSettled::kept(*m_db));
     DoorSettled::record(
-        *m_db, {QStringLiteral("20240304-1.sync"), DoorSettled::fileKey(3, lines.at(2)), 4, 0, {}},
+        *m_db, {QStringLiteral("20240304-1.sync"), DoorSettled::fileKey(3, lines.at(2)), 4, 0, {}, {}, {}},
         QStringLiteral("door-pc:/sync"));
     ScopedMessageScript script;
     const QVariant result = SwipeImporter().ImportSwipeData(path);

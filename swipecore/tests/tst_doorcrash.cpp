@@ -927,14 +927,27 @@ void tst_DoorCrash::oneRefusalHoldsNoOther()
         QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
     }
     QVERIFY(stored(*site.c).contains(cy31));
-    // The office removes two of Ann's that were stored.
+    // The office removes two of Ann's that were stored, and Cy's that the
+    // retry in the run stored: that road settled it as well, so neither a
+    // person's import of the file nor the next start brings it back.
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:30")), 1);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:31")), 1);
+    const QStringList removed{QStringLiteral("14:09:12"), QStringLiteral("14:09:30"),
+                              QStringLiteral("14:09:31")};
     QVERIFY(!stored(*site.c).contains(bob));
     refuseBob(*site.c, false);
+    // Bob's line alone is not settled: a person's import stores it alone.
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(
+        *site.c, QDir(site.path()).filePath(QStringLiteral("20240304-1.sync")));
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    QVERIFY2(person.text().contains(QStringLiteral("(and line 4, not settled before): 1 swipe "
+                                                   "stored.")),
+             qPrintable(person.text()));
+    QVERIFY(!stored(*site.c).contains(cy31));
     const QString said = startAgain(site);
-    QCOMPARE(stored(*site.c),
-             expected(site, {QStringLiteral("14:09:12"), QStringLiteral("14:09:30")}));
+    QCOMPARE(stored(*site.c), expected(site, removed));
     QCOMPARE(stored(*site.c).count(bob), 1);
     QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
              qPrintable(said));

@@ -67,7 +67,7 @@ QStringList fileSwipes(const QString &folder)
                 user = Ann;
             else if (user == QLatin1String("CARD2"))
                 user = Bob;
-            else if (user == QLatin1String("CARD3"))
+            else if (user == QLatin1String("CARD3") || user == QLatin1String("777777"))
                 user = Cy;
             swipes << QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code);
         }
@@ -227,6 +227,8 @@ private slots:
     void oneRefusalHoldsNoOther();
     void writersTurnHeldPastTheWait_data();
     void writersTurnHeldPastTheWait();
+    void anUnknownCardFoundOnceRegistered_data();
+    void anUnknownCardFoundOnceRegistered();
 
 private:
     struct Site
@@ -997,6 +999,53 @@ void tst_DoorCrash::writersTurnHeldPastTheWait()
     QCOMPARE(door.said(QStringLiteral("recorded 2 ")), QStringList{"recorded 2 stored"});
     QVERIFY(door.stop());
     QCOMPARE(stored(*site.c), expected(site, {}));
+}
+
+void tst_DoorCrash::anUnknownCardFoundOnceRegistered_data()
+{
+    caseRows("when", {"a swipe stored after it", "the last before the stop"});
+}
+
+// A new starter's card (777777) read before the office registered it: the
+// door refuses it as unknown and goes on. Once the card is given to the
+// new member, a person's import of the door's file stores that swipe, says
+// so, and brings back nothing the office removed. Where no swipe stored
+// after it moved the mark past it, the next start asks again and keeps it
+// for the person the same way.
+void tst_DoorCrash::anUnknownCardFoundOnceRegistered()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, when);
+    Site site = makeSite(backend);
+    const bool last = when == QLatin1String("the last before the stop");
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        door.swipe("777777", 1, "14:09:06");
+        if (!last)
+            door.swipe("CARD1", 2, "14:09:07");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), last ? 2 : 3), last ? 2 : 3);
+        QCOMPARE(door.said(QStringLiteral("recorded 2 ")), QStringList{"recorded 2 not"});
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+    }
+    if (last) {
+        // The next start asks again: still unknown.
+        const QString said = startAgain(site);
+        QVERIFY2(said.contains(QStringLiteral("no staff member has the identifier '777777'")),
+                 qPrintable(said));
+    }
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:05")), 1);
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    QVERIFY2(person.text().contains(QStringLiteral(
+                 "(and line 4, whose card no staff member held when read): 1 swipe stored.")),
+             qPrintable(person.text()));
+    QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:06|1").arg(Cy)));
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:05")}));
+    QVERIFY(!stored(*site.c).contains(QStringLiteral("%1|14:09:05|1").arg(Ann)));
 }
 
 } // namespace doorcrash

@@ -268,21 +268,21 @@ DoorSettled::Mark doorMarkOf(const QSqlQuery &q)
                            {},
                            {},
                            {}};
+    // Only a person's import reads them: what cannot be read is passed over.
+    for (const qint64 line : DoorSettled::linesOf(q.value(5).toString()))
+        if (line <= mark.line)
+            mark.unknown << line;
     const QString unsettled = q.value(4).toString();
     if (const std::optional<QList<qint64>> lines = wholeLines(unsettled, mark.line)) {
         mark.unsettled = *lines;
     } else {
         // Which of its lines wait cannot be told: none is counted settled,
-        // so each is taken up again (none is stored twice).
+        // so each is taken up again (none is stored twice); those of unknown
+        // cards are still looked up as cards.
         mark.damaged = unsettled;
         mark.line = 0;
         mark.bytes = 0;
-        return mark;
     }
-    // Only a person's import reads them: what cannot be read is passed over.
-    for (const qint64 line : DoorSettled::linesOf(q.value(5).toString()))
-        if (line <= mark.line)
-            mark.unknown << line;
     return mark;
 }
 

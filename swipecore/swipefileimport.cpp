@@ -433,7 +433,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         // A line of a card unknown when the door read it is found by the
         // card alone: a UserID it happens to read as is not its member.
         const auto cardAlone = [&](qint64 number) {
-            return unknownToo && now && now->unknown.contains(number);
+            return now && now->unknown.contains(number);
         };
         qint64 settledSince = 0;
         RosterWriter writer(connection);

@@ -1,0 +1,298 @@
+// The door's lines through the roads that store them, on either backend: the
+// real Glimmet at the door (a pseudo-terminal reader), the real Rotavo
+// importing a door's file as a person does, the office removing swipes.
+// A card nobody held when the door read it (a new starter's) is stored by
+// a person's import once the office gives it to its member, and a card that
+// reads as a member's UserID is no card of theirs. Lines the door's start
+// left waiting, which a retry in the run then stores, are settled by that
+// retry: the office's removal of one stays removed through a restart and a
+// person's import. A mark damaged by hand takes every line up and says so,
+// and an office login that may not read and write the marks stores nothing
+// of a door's file and says which right mends it.
+#include "doorswipes.h"
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "swipecore/doorsettled.h"
+#include "swipecore/rosterwriter.h"
+#include "swipecore/tests/stafffixture.h"
+#include "swipecore/unstoredledger.h"
+#include "testsupport.h"
+
+#include "platform/core/appfolder.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/settings.h"
+#include "platform/core/transaction.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include "testmain.h"
+
+#include <memory>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+class tst_DoorRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyRoadKeepsTheDoorsLines_data() { test::backendRows(); }
+    void everyRoadKeepsTheDoorsLines();
+};
+
+namespace {
+
+// A person's import of a file: `Rotavo <file>`, unattended as a terminal's
+// run is; answers its exit code and what it said on standard error.
+struct ImportRun
+{
+    int exitCode = -1;
+    QString said;
+};
+
+ImportRun personImports(const QString &file, const QProcessEnvironment &env)
+{
+    QProcess rotavo;
+    rotavo.setProcessEnvironment(env);
+    rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {file});
+    ImportRun run;
+    if (!rotavo.waitForFinished(120000)) {
+        rotavo.kill();
+        rotavo.waitForFinished(10000);
+        run.said = QStringLiteral("Rotavo did not end");
+        return run;
+    }
+    run.exitCode = rotavo.exitStatus() == QProcess::NormalExit ? rotavo.exitCode() : -1;
+    run.said = QString::fromUtf8(rotavo.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
+{
+    QELM_FETCH_BACKEND();
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QFAIL("socat is missing; scripts/setup.sh installs it");
+    Journey journey;
+    journey.step(QStringLiteral("The site, and its door"));
+    SiteFixture site{db::Backend(backend)};
+    QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
+    site.makeCurrent();
+    db::Connection &c = site.connection();
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    const QDir app(appFolder());
+    const auto clean = [&] {
+        for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+            QFile::remove(app.filePath(old));
+        QFile::remove(app.filePath(UnstoredLedger::fileName()));
+    };
+    clean();
+    const auto cleanAfter = qScopeGuard(clean);
+    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
+    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
+    QFile::remove(glimmetLog);
+    QFile::remove(rotavoLog);
+    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const QList<SiteFixture::Member> &staff = site.staff();
+    const SiteFixture::Member &ann = staff.at(0);
+    const SiteFixture::Member &bob = staff.at(1);
+    const SiteFixture::Member &cy = staff.at(2);
+    const SiteFixture::Member &dee = staff.at(3);
+    const SiteFixture::Member &eve = staff.at(4);
+    const auto stored = [&] { return storedSwipes(c, todayNumber, todayNumber); };
+    // How often the member's swipes of today are stored.
+    const auto count = [&](const QString &userId) {
+        int n = 0;
+        for (const auto &[swipe, times] : stored().asKeyValueRange())
+            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
+                n += times;
+        return n;
+    };
+    const auto waitFor = [](const std::function<bool()> &done) {
+        return QTest::qWaitFor(done, 60000);
+    };
+    // The office removes the member's swipes of today.
+    const auto removeSwipes = [&](const QString &userId) {
+        c.execute(QStringLiteral("DELETE FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?"),
+                  {userId, todayNumber});
+    };
+
+    test::PtyPair reader(dir.path(), QStringLiteral("door"));
+    QVERIFY(reader.ready());
+    setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    QProcess glimmet;
+    glimmet.setProcessEnvironment(env);
+    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto start = [&glimmet] {
+        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
+        return glimmet.waitForStarted(30000);
+    };
+    const auto kill = [&glimmet] {
+        glimmet.kill();
+        glimmet.waitForFinished(10000);
+    };
+    const auto stop = [&glimmet] {
+        glimmet.terminate();
+        return glimmet.waitForFinished(60000) && glimmet.exitStatus() == QProcess::NormalExit
+               && glimmet.exitCode() == 0;
+    };
+    const auto ended = qScopeGuard(kill);
+    const auto card = [](const QString &text) { return text.toUtf8() + "\r\n"; };
+
+    journey.step(QStringLiteral("The door reads Ann's card, a new starter's card 777777 not yet "
+                                "registered, a card that reads as Cy's UserID, and Bob's"));
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY(reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(cy.id)
+                        + card(bob.card)));
+    QVERIFY2(waitFor([&] { return count(ann.id) == 1 && count(bob.id) == 1; }),
+             qPrintable(logOf(glimmetLog)));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
+    QCOMPARE(count(cy.id), 0);
+    QVERIFY2(stop(), "Glimmet did not end with 0 on TERM");
+    const QString first = doorFiles(today).constFirst();
+
+    journey.step(QStringLiteral("The office gives card 777777 to the new starter, and removes "
+                                "Ann's swipe"));
+    const QString newStarter = test::guidFor(9001);
+    test::addStaffMember(c, newStarter, QStringLiteral("Nia Newton"), QStringLiteral("777777"));
+    removeSwipes(ann.id);
+
+    journey.step(QStringLiteral("A person imports the door's file: the new starter's swipe is "
+                                "stored and said, Ann's stays removed, the UserID card stays "
+                                "unknown"));
+    const ImportRun person = personImports(first, env);
+    QVERIFY2(person.exitCode == 3, qPrintable(person.said));
+    QVERIFY2(logOf(rotavoLog).contains(
+                 QStringLiteral("(and lines 4, 5, whose card no staff member held when read): 1 "
+                                "swipe stored, 1 not stored.")),
+             qPrintable(logOf(rotavoLog)));
+    QCOMPARE(count(newStarter), 1);
+    QCOMPARE(count(ann.id), 0);
+    QCOMPARE(count(cy.id), 0);
+    QCOMPARE(count(bob.id), 1);
+    // Nothing more of it on a second import.
+    const ImportRun again = personImports(first, env);
+    QVERIFY2(again.exitCode == 3, qPrintable(again.said));
+    QCOMPARE(count(newStarter), 1);
+
+    journey.step(QStringLiteral("The database refuses Dee's rows; another PC holds the writers' "
+                                "turn while the door reads Dee's and Eve's cards; the door is "
+                                "killed"));
+    fixture::refuseRows(c, dee.id, true, QStringLiteral("Dee refused"));
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    {
+        std::unique_ptr<db::Connection> otherPc(db::Connection::open(site.connectionString()));
+        db::Transaction turn(*otherPc);
+        RosterWriter::takeTurn(*otherPc);
+        QVERIFY(reader.type(card(dee.card) + card(eve.card)));
+        QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
+        QTest::qWait(500);
+        kill();
+    }
+    QCOMPARE(count(dee.id) + count(eve.id), 0);
+    const QString second = doorFiles(today).constLast();
+    QVERIFY(second != first);
+
+    journey.step(QStringLiteral("Started while Dee's rows are refused: Eve's swipe is stored, "
+                                "Dee's waits alone"));
+    QFile::remove(glimmetLog);
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(waitFor([&] { return count(eve.id) == 1; }), qPrintable(logOf(glimmetLog)));
+    QVERIFY2(waitFor([&] {
+                 return logOf(glimmetLog).contains(QStringLiteral("could not store now"));
+             }),
+             qPrintable(logOf(glimmetLog)));
+    QCOMPARE(count(dee.id), 0);
+
+    journey.step(QStringLiteral("Dee's rows are taken again: the retry after Bob's next card "
+                                "stores Dee's"));
+    fixture::refuseRows(c, dee.id, false);
+    QVERIFY(reader.type(card(bob.card)));
+    QVERIFY2(waitFor([&] { return count(dee.id) == 1 && count(bob.id) == 2; }),
+             qPrintable(logOf(glimmetLog)));
+
+    journey.step(QStringLiteral("The office removes Dee's swipe; the door is stopped and started "
+                                "again, and a person imports the file: it stays removed"));
+    removeSwipes(dee.id);
+    QVERIFY2(stop(), "Glimmet did not end with 0 on TERM");
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    // The start takes up what waits before its own swipes: once Eve's next
+    // card is stored, its catch-up is done.
+    QTest::qWait(1100);
+    QVERIFY(reader.type(card(eve.card)));
+    QVERIFY2(waitFor([&] { return count(eve.id) == 2; }), qPrintable(logOf(glimmetLog)));
+    QVERIFY2(stop(), "Glimmet did not end with 0 on TERM");
+    QCOMPARE(count(dee.id), 0);
+    const ImportRun secondImport = personImports(second, env);
+    QVERIFY2(secondImport.exitCode == 0, qPrintable(secondImport.said));
+    QCOMPARE(count(dee.id), 0);
+    QCOMPARE(count(eve.id), 2);
+
+    journey.step(QStringLiteral("Someone damages the first file's mark by hand: a person's "
+                                "import takes every line up again, stores none twice, and says "
+                                "so"));
+    c.execute(QStringLiteral("UPDATE tblDoorSettled SET UnsettledLines = 'l0' WHERE FileName = ?"),
+              {QFileInfo(first).fileName()});
+    const ImportRun damaged = personImports(first, env);
+    QVERIFY2(damaged.exitCode == 3, qPrintable(damaged.said));
+    QVERIFY2(damaged.said.contains(QStringLiteral("names the lines that wait as 'l0', which are "
+                                                  "not line numbers of what it settled")),
+             qPrintable(damaged.said));
+    QCOMPARE(count(newStarter), 1);
+    QCOMPARE(count(bob.id), 2);
+    QCOMPARE(count(cy.id), 0);
+    // Ann's, which the mark could no longer vouch for, is back: said above.
+    QCOMPARE(count(ann.id), 1);
+
+    if (site.backend() == db::Backend::PostgreSQL) {
+        journey.step(QStringLiteral("An office login given its rights before the marks' table "
+                                    "was made imports a door's file: nothing is stored, and the "
+                                    "message names the right that mends it"));
+        const QString role =
+            QStringLiteral("qelm_office_%1")
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        c.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                      .arg(role, qEnvironmentVariable("PGPASSWORD")));
+        const auto dropRole = qScopeGuard([&] {
+            site.makeCurrent();
+            c.execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+            c.execute(QStringLiteral("DROP ROLE %1").arg(role));
+        });
+        c.execute(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public "
+                           "TO %1")
+                .arg(role));
+        c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
+        removeSwipes(eve.id);
+        SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                    QStringLiteral("LastRtvDB"),
+                    QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                             db::ConnectionString::parse(site.connectionString())
+                                 .value(QStringLiteral("Database")),
+                             role));
+        const ImportRun office = personImports(second, env);
+        QVERIFY2(office.exitCode == 1, qPrintable(office.said));
+        QVERIFY2(office.said.contains(
+                     QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1;")
+                         .arg(role)),
+                 qPrintable(office.said));
+        QCOMPARE(count(eve.id), 0);
+        QCOMPARE(count(dee.id), 0);
+    }
+}
+
+QELM_TEST_MAIN(tst_DoorRoads)
+
+#include "tst_doorroads.moc"

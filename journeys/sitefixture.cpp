@@ -759,6 +759,80 @@ bool SiteFixture::importZeroHoursSwipes()
                            cardSwipes({shiftMember(QStringLiteral("Zara Zero"))}));
 }
 
+bool SiteFixture::addWithoutDailyHoursStaff()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour) { return QTime(hour, 0); };
+    const QDate monday = zeroHoursTuesday().addDays(-1);
+    const auto member = [](int key, const char *name, int hours, int shifts, int salary) {
+        ShiftMember m = shiftMemberNamed(key, QString::fromLatin1(name),
+                                         QStringLiteral("41829999%1").arg(key));
+        m.weeklyHours = hours;
+        m.weeklyShifts = shifts;
+        m.annualSalary = salary;
+        m.hourlyRate = 10;
+        return m;
+    };
+    ShiftMember nina = member(9511, "Nina Nohours", 0, 0, 12000);
+    ShiftMember tom = member(9512, "Tom Twenty", 20, 0, 12000);
+    ShiftMember eli = member(9513, "Eli Emptycell", 40, 5, 12000);
+    ShiftMember cora = member(9514, "Cora Change", 40, 5, 24000);
+    ShiftMember rex = member(9515, "Rex Recordonly", 0, 0, 24000);
+    ShiftMember fern = member(9516, "Fern Fortyrecord", 40, 0, 24000);
+    shift(nina.swipes, monday, at(8), at(16));
+    shift(tom.swipes, monday, at(8), at(16));
+    for (int d = 0; d < 5; ++d)
+        shift(rex.swipes, monday.addDays(d), at(8), at(16));
+    for (int d = 0; d < 3; ++d)
+        shift(fern.swipes, monday.addDays(d), at(8), at(16));
+    const QList<ShiftMember> members{nina, tom, eli, cora, rex, fern};
+    m_shiftStaff += members;
+    insertShiftStaff(members, test::guidFor(9550), 9511);
+
+    db::Connection &c = *m_connection;
+    // An empty shifts cell, in the contract and the tracker record.
+    for (const char *table : {"tblWeeklyShifts", "tblTrackerUserInfo"})
+        c.execute(QStringLiteral("UPDATE %1 SET WeeklyShifts = NULL WHERE UserID = ?")
+                      .arg(QLatin1String(table)),
+                  {eli.id});
+    // Cora's contract changes to 0 over 0 on Thursday of week 2.
+    c.execute(QStringLiteral("UPDATE tblWeeklyShifts SET EndDate = ? WHERE UserID = ?"),
+              {dayNumber(monday.addDays(9)), cora.id});
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 0, 0, 0, 24000, 10, 0)"),
+              {test::guidFor(9721), cora.id, dayNumber(monday.addDays(10)),
+               dayNumber(QDate(2030, 12, 31))});
+    for (const ShiftMember *m : {&rex, &fern})
+        c.execute(QStringLiteral("UPDATE tblWeeklyShifts SET EndDate = ? WHERE UserID = ?"),
+                  {dayNumber(QDate(monday.year() - 1, 12, 31)), m->id});
+
+    const QString nine = QStringLiteral("09:00:00");
+    insertAbsence(9601, nina.id, monday.addDays(1), monday.addDays(1), 1, nine,
+                  QStringLiteral("17:00:00"));
+    insertAbsence(9602, tom.id, monday.addDays(3), monday.addDays(5), 1, nine, nine);
+    insertAbsence(9603, eli.id, monday.addDays(7), monday.addDays(7), 1, nine,
+                  QStringLiteral("17:00:00"));
+    insertAbsence(9604, cora.id, monday.addDays(7), monday.addDays(12), 1, nine, nine);
+    int overtimeId = 9600;
+    const auto overtime = [&](const ShiftMember &m, const QDate &from, const QDate &to,
+                              int minutes) {
+        c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, "
+                                 "EndDate, Amount, AmountType, Deleted) "
+                                 "VALUES (?, ?, ?, ?, ?, 1, 0)"),
+                  {++overtimeId, m.id, dayNumber(from), dayNumber(to), minutes});
+    };
+    overtime(nina, monday.addDays(2), monday.addDays(2), 60);
+    overtime(tom, monday, monday, 30);
+    overtime(eli, monday.addDays(8), monday.addDays(8), 90);
+    overtime(cora, monday.addDays(8), monday.addDays(11), 60);
+    c.execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, BonusYear, "
+                             "BonusType, BonusAmount, Deleted) VALUES (?, ?, 3, ?, 1, 50, 0)"),
+              {test::guidFor(9601), nina.id, monday.year()});
+    return importShiftFile(QStringLiteral("zero-hours-3.sync"), cardSwipes({nina, tom, rex, fern}));
+}
+
 bool SiteFixture::addHolidaySite()
 {
     if (!m_failure.isEmpty())

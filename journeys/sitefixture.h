@@ -226,6 +226,21 @@ public:
     static QDate zeroHoursTuesday();
     bool addZeroHoursSite();
     bool importZeroHoursSwipes();
+    // More of Pier Kitchen's staff, without daily hours, each at 10.00 an
+    // hour: Nina Nohours (0 hours over 0 shifts, 12000 a year), 08:00 to
+    // 16:00 on Monday of week 1, sick on its Tuesday (a single day), 60
+    // minutes' overtime on its Wednesday and a bonus of 50 in March; Tom
+    // Twenty (20 over 0, 12000), 08:00 to 16:00 on Monday of week 1, sick
+    // Thursday and Friday, 30 minutes' overtime on Monday; Eli Emptycell (40
+    // over an empty shifts cell, 12000), sick on Monday of week 2, 90
+    // minutes' overtime on its Tuesday; Cora Change (24000 a year), on 40
+    // over 5 until Wednesday of week 2 and 0 over 0 from its Thursday, sick
+    // Monday to Friday of week 2 (a run of 5 days) with 60 minutes' overtime
+    // a day from its Tuesday to Friday. And two members no contract covers
+    // in March (their row ended the year before), judged by their tracker
+    // records: Rex Recordonly (0 over 0), 08:00 to 16:00 Monday to Friday of
+    // week 1, and Fern Fortyrecord (40 over 0), Monday to Wednesday.
+    bool addWithoutDailyHoursStaff();
 
     // A fourth company holding the longest values a real site has: a long
     // company and department name, a long double-barrelled name, a

@@ -22,6 +22,10 @@
 // - Weekly hours are a decimal: 37.5 over 5 shifts are 7.5 hours a day; a
 //   sick working day deducts its unworked daily hours at the hourly rate.
 // - Basic pay is a twelfth of the annual salary; grids total "h" or "h:mm".
+// - A day without daily hours, whichever row gives it none (a contract or,
+//   on a day no contract covers, the tracker record), pays no overtime and
+//   deducts nothing when sick, without a box, and holds no hours against a
+//   total, which is black.
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -158,6 +162,7 @@ private slots:
     void zeroHoursMemberSpoilsNoView();
     void sharedDayIsTheHolidays();
     void thirtySevenAndAHalfHours();
+    void withoutDailyHoursSickAndOvertime();
 
 private:
     QMap<QString, QStringList> payroll(const QString &picture = {});
@@ -482,6 +487,85 @@ void tst_ZeroHours::thirtySevenAndAHalfHours()
            << QStringLiteral("Hours Expected : 37 Hours 30 Mins")
            << QStringLiteral("Hours Difference : ") + NoData;
     checkLines(sheet, wanted);
+}
+
+// Members without daily hours who are sick or have overtime, added to the
+// site (SiteFixture::addWithoutDailyHoursStaff), each at 10.00 an hour. A
+// day without daily hours expects nothing: no overtime is paid for it and a
+// sickness on it takes nothing back; the rest of the pay stands. By hand,
+// March (basic a twelfth of the salary):
+// | member | contract              | basic   | overtime         | sick          | gross   |
+// |--------|-----------------------|---------|------------------|---------------|---------|
+// | Nina   | 0 over 0, 12000       | 1000.00 | 0.00             | 0.00          | 1050.00 |
+// |        | (and a bonus of 50)   |         |                  |               |         |
+// | Tom    | 20 over 0, 12000      | 1000.00 | 0.00             | 0.00          | 1000.00 |
+// | Eli    | 40 over empty, 12000  | 1000.00 | 0.00             | 0.00          | 1000.00 |
+// | Cora   | 40 over 5 to Wed wk2, | 2000.00 | Tue, Wed: 2 x 60 | Mon to Wed: 3 | 1920.00 |
+// |        | 0 over 0 from Thu,    |         | x 8 x 10 / 60 =  | x 8 x 10 =    |         |
+// |        | 24000 both            |         | 160.00; Thu, Fri | 240.00; Thu,  |         |
+// |        |                       |         | nothing          | Fri nothing   |         |
+// The payroll opens without a box, twice, and every other member's line is
+// as before. In the weekly grid of week 1 the totals of Nina (8), Tom (8),
+// Rex on a tracker record of 0 over 0 (40, were over-worked) and Fern on
+// one of 40 over 0 (24, were under-worked) are black; in March's monthly
+// grid too.
+void tst_ZeroHours::withoutDailyHoursSickAndOvertime()
+{
+    Journey journey;
+    const QString nina = QStringLiteral("Nina Nohours");
+    const QString tom = QStringLiteral("Tom Twenty");
+    const QString rex = QStringLiteral("Rex Recordonly");
+    const QString fern = QStringLiteral("Fern Fortyrecord");
+    journey.step(QStringLiteral("Members without daily hours added, sick and with overtime"));
+    QVERIFY2(m_tracker.site->addWithoutDailyHoursStaff(), qPrintable(m_tracker.site->failure()));
+
+    QMap<QString, QStringList> wanted = marchPayroll;
+    wanted.insert(nina, {"1000.00", "0.00", "0.00", "1050.00"});
+    wanted.insert(tom, {"1000.00", "0.00", "0.00", "1000.00"});
+    wanted.insert(QStringLiteral("Eli Emptycell"), {"1000.00", "0.00", "0.00", "1000.00"});
+    wanted.insert(QStringLiteral("Cora Change"), {"2000.00", "160.00", "240.00", "1920.00"});
+    for (int opened = 1; opened <= 2; ++opened) {
+        journey.step(QStringLiteral("Payroll of March, opened %1 time(s)").arg(opened));
+        (*m_tracker.script)->clear();
+        QCOMPARE(payroll(opened == 1 ? QStringLiteral("payroll-without-daily-hours.png")
+                                     : QString()),
+                 wanted);
+        QCOMPARE((*m_tracker.script)->texts(), QStringList());
+    }
+
+    journey.step(Kitchen + QStringLiteral(", weekly grid of week 1"));
+    QAbstractItemModel *week = grid(QStringLiteral("Weekly"), m_monday);
+    QVERIFY(week);
+    QCOMPARE((*m_tracker.script)->texts(), QStringList());
+    QVERIFY(m_tracker.form->grab().save(Journey::outputFolder()
+                                        + QStringLiteral("/weekly-grid-without-daily-hours.png")));
+    for (const GridRow &row : week1)
+        checkGridRow(week, row);
+    checkGridRow(week, zaraWeek1);
+    const QString sick = QStringLiteral("Sick");
+    checkGridRow(week, {nina, {Works, sick, E, E, E, E, E}, "8"});
+    checkGridRow(week, {tom, {Works, E, E, sick, sick, E, E}, "8"});
+    checkGridRow(week, {rex, {Works, Works, Works, Works, Works, E, E}, "40"});
+    checkGridRow(week, {fern, {Works, Works, Works, E, E, E, E}, "24"});
+    // The totals' colours, and the totals of March.
+    const auto totalColours = [this](const QStringList &names) {
+        auto *roster = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
+        QMap<QString, QString> shown;
+        for (int r = 1; roster && r < roster->Rows(); ++r) {
+            if (names.contains(roster->TextMatrix(r, 1)))
+                shown.insert(roster->TextMatrix(r, 1),
+                             roster->TextMatrix(r, roster->Cols() - 1) + u'|'
+                                 + QString::number(roster->cell(r, roster->Cols() - 1).foreColor));
+        }
+        return shown;
+    };
+    QCOMPARE(totalColours({nina, tom, rex, fern}),
+             (QMap<QString, QString>{{nina, "8|0"}, {tom, "8|0"}, {rex, "40|0"}, {fern, "24|0"}}));
+    journey.step(Kitchen + QStringLiteral(", monthly grid of March"));
+    QVERIFY(grid(QStringLiteral("Monthly"), QDate(m_tuesday.year(), 3, 1)));
+    QCOMPARE((*m_tracker.script)->texts(), QStringList());
+    QCOMPARE(totalColours({nina, tom, rex, fern}),
+             (QMap<QString, QString>{{nina, "8|0"}, {tom, "8|0"}, {rex, "40|0"}, {fern, "24|0"}}));
 }
 
 } // namespace zerohours

@@ -89,9 +89,10 @@ void clsPayroll::fillGrid(QObject *grid, const PayrollSheet &sheet)
 
 QString clsPayroll::problemText(const QStringList &names)
 {
-    return QStringLiteral("The overtime and sick pay of %1 could not be worked out: no shifts a "
-                          "week are set for them\r\n\r\nThe rest of the payroll has been "
-                          "worked out")
+    return QStringLiteral("The overtime and sick pay of %1 could not be worked out: the weekly "
+                          "hours, weekly shifts or hourly rate of their contract is no number "
+                          "(the program log names it)\r\n\r\nThe rest of the payroll has "
+                          "been worked out")
         .arg(names.join(QStringLiteral(", ")));
 }
 

@@ -18,8 +18,8 @@ public:
 
     // Drives any object with the grid members Rows, Row, Col, Text and
     // CellForeColor by name. The company defaults to CurrentCompanyID. People
-    // whose rows cannot be paid (no shifts a week) are named in one message;
-    // the rest is filled. Always answers an empty value.
+    // whose overtime or sick pay cannot be worked out (PayrollSheet::problems)
+    // are named in one message; the rest is filled. Always answers an empty value.
     Q_INVOKABLE QVariant LoadGrid(QObject *GridToUse, int MonthToUse, int YearToUse,
                                   const QVariant &CompanyID = QVariant());
     // The position (from 1) of the first record whose tUserID is ValToFind

@@ -115,7 +115,7 @@ std::optional<qint64> ContractPeriod::day(const QVariant &value)
     return qint64(std::nearbyint(n));
 }
 
-std::optional<ContractPeriods> ContractPeriods::forHoliday() const
+std::optional<ContractPeriods> ContractPeriods::forAbsences() const
 {
     ContractPeriods counted = *this;
     bool usable = false;

@@ -74,12 +74,13 @@ public:
     bool isEmpty() const { return m_periods.isEmpty(); }
 
     const ContractPeriod *on(qint64 day) const;
-    // The periods as the holiday figures count them: one that gives no daily
+    // The periods as the holiday figures and the payroll's sick deduction
+    // count absences against them (WorkingDays): one that gives no daily
     // hours keeps its days, so that no other period takes them, but accrues
     // no allowance and has no working day. Nothing when no period gives
     // daily hours: a member with no usable contract has no holiday figures,
-    // as one without contract rows.
-    std::optional<ContractPeriods> forHoliday() const;
+    // as one without contract rows, and no sick day to deduct.
+    std::optional<ContractPeriods> forAbsences() const;
     // The period that judges every day of first..last: the later of those
     // covering all of them; nothing when none does.
     const ContractPeriod *over(qint64 first, qint64 last) const;

@@ -36,32 +36,32 @@ QString statsText(const QString &dateText, const QString &name, const QString &c
 {
     QStringList lines{QStringLiteral("Date : ") + dateText, QStringLiteral("User : ") + name,
                       QStringLiteral("Card Number : ") + card};
-    // A contract that gives its days no daily hours expects nothing of them.
+    const auto amount = [](qint32 h, qint32 m) {
+        QString text = QString::number(h) + QStringLiteral(" Hours ");
+        if (m != 0)
+            text += QString::number(m) + QStringLiteral(" Minutes ");
+        return text;
+    };
+    qint32 aH = 0;
+    qint32 aM = 0;
+    modGeneral::SplitHoursAndMinutes(actualHours, aH, aM);
+    // The time worked is known from the swipes whatever is expected; a day
+    // without a contract, or whose contract gives it no daily hours, expects
+    // nothing known, and so has no difference either.
     const std::optional<double> daily =
         contract ? ContractPeriod::dailyHours(contract->weeklyHours, contract->weeklyShifts)
                  : std::nullopt;
     if (!daily) {
         lines << QStringLiteral("Expected Attendance : Unknown")
-              << QStringLiteral("Actual Attendance : Unknown")
+              << QStringLiteral("Actual Attendance : ") + amount(aH, aM)
               << QStringLiteral("Attendance Difference (Mins) : Unknown");
     } else {
-        const double expected = *daily;
         qint32 eH = 0;
         qint32 eM = 0;
-        qint32 aH = 0;
-        qint32 aM = 0;
-        modGeneral::SplitHoursAndMinutes(expected, eH, eM);
-        modGeneral::SplitHoursAndMinutes(actualHours, aH, aM);
+        modGeneral::SplitHoursAndMinutes(*daily, eH, eM);
         const QString difference = QString::number((aH * 60 + aM) - (eH * 60 + eM));
-        const auto amount = [](qint32 h, qint32 m, const char *unit) {
-            QString text = QString::number(h) + QStringLiteral(" Hours ");
-            if (m != 0)
-                text +=
-                    QString::number(m) + QLatin1Char(' ') + QLatin1String(unit) + QLatin1Char(' ');
-            return text;
-        };
-        lines << QStringLiteral("Expected Attendance : ") + amount(eH, eM, "Minutes")
-              << QStringLiteral("Actual Attendance : ") + amount(aH, aM, "Minutes")
+        lines << QStringLiteral("Expected Attendance : ") + amount(eH, eM)
+              << QStringLiteral("Actual Attendance : ") + amount(aH, aM)
               << QStringLiteral("Attendance Difference (Mins) : ")
                      + (difference.startsWith(QLatin1Char('-')) ? difference
                                                                 : QLatin1Char('+') + difference);

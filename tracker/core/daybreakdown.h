@@ -25,9 +25,10 @@ struct Contract
     QVariant weeklyShifts;
 };
 // The card's text: date, name, card number, then the expected and actual
-// attendance and their difference in minutes; all three "Unknown" without a
-// contract covering the day, or with one that gives no daily hours
-// (ContractPeriod::dailyHours). actualHours is the unrounded time worked.
+// attendance and their difference in minutes; the expected and the
+// difference "Unknown" without a contract covering the day, or with one that
+// gives no daily hours (ContractPeriod::dailyHours), the actual the time the
+// swipes show worked all the same. actualHours is the unrounded time worked.
 QString statsText(const QString &dateText, const QString &name, const QString &card,
                   const std::optional<Contract> &contract, double actualHours);
 

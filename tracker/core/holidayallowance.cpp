@@ -93,7 +93,7 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
     // Contracts without daily hours accrue and use nothing; with no other,
     // no figures, as tblHolidayStats holds none.
     const std::optional<ContractPeriods> contracts =
-        ContractPeriods::ofMember(c, userId, firstContractDay(year), year.next - 1).forHoliday();
+        ContractPeriods::ofMember(c, userId, firstContractDay(year), year.next - 1).forAbsences();
     if (!contracts)
         return std::nullopt;
     QSqlQuery q =

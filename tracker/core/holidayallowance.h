@@ -87,7 +87,7 @@ public:
                                           const MemberAbsences &absences, const Year &year);
     // The member's contract periods, tracker record and absences (tblAbsences
     // rows not removed; the holidays those of AbsentCode 2) read for the year, the periods as
-    // ContractPeriods::forHoliday counts them: nothing without one that
+    // ContractPeriods::forAbsences counts them: nothing without one that
     // gives daily hours.
     static std::optional<Figures> ofMember(db::Connection &connection, const QString &userId,
                                            const Year &year);

@@ -175,7 +175,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                                               row.weeklyHours, row.weeklyShifts)));
                 contracts.append(period);
             }
-            const std::optional<ContractPeriods> counted = contracts.forHoliday();
+            const std::optional<ContractPeriods> counted = contracts.forAbsences();
             if (!counted)
                 continue;
             std::optional<HolidayAllowance::Figures> figures;

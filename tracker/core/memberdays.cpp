@@ -40,11 +40,14 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
         }
     }
 
-    QSqlQuery info = c.query(QStringLiteral("SELECT UserID, WeeklyHours FROM tblTrackerUserInfo"));
+    QSqlQuery info = c.query(
+        QStringLiteral("SELECT UserID, WeeklyHours, WeeklyShifts FROM tblTrackerUserInfo"));
     while (info.next()) {
         Member &m = m_members[key(info.value(0).toString())];
-        if (!m.weeklyHours.isValid())
+        if (!m.weeklyHours.isValid()) {
             m.weeklyHours = info.value(1).isValid() ? info.value(1) : QVariant();
+            m.weeklyShifts = info.value(2);
+        }
     }
 
     const auto periods = [&](const QString &sql, QList<Period> Member::*into) {
@@ -109,13 +112,11 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
     // Summed as weekly hours and divided once: seven days of 40 are 40.
     std::optional<double> weeklySum;
     for (qint32 day = first; day <= last; ++day) {
+        if (withoutDailyHours(day))
+            continue;
         const ContractPeriod *contract = contracts.on(day);
-        if (contract && !contract->givesDailyHours())
-            continue;
-        const QVariant &weekly = contract ? contract->weeklyHours : weeklyHours;
-        if (!weekly.isValid() || weekly.isNull())
-            continue;
-        weeklySum = weeklySum.value_or(0) + WeeklyHoursValue::hours(weekly);
+        weeklySum = weeklySum.value_or(0)
+                    + WeeklyHoursValue::hours(contract ? contract->weeklyHours : weeklyHours);
     }
     if (!weeklySum)
         return std::nullopt;
@@ -124,8 +125,11 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
 
 bool MemberDays::Member::withoutDailyHours(qint32 day) const
 {
-    const ContractPeriod *contract = contracts.on(day);
-    return contract && !contract->givesDailyHours();
+    // The one rule of daily hours, for a contract row and the tracker record
+    // alike: 0 hours over no shifts and 40 over an empty cell expect nothing.
+    if (const ContractPeriod *contract = contracts.on(day))
+        return !contract->givesDailyHours();
+    return !ContractPeriod::dailyHours(weeklyHours, weeklyShifts);
 }
 
 double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const

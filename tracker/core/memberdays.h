@@ -44,8 +44,10 @@ public:
     {
         // UserRealName; empty without a tblUsers row.
         QString name;
-        // WeeklyHours of the tblTrackerUserInfo row; invalid without one.
+        // WeeklyHours and WeeklyShifts of the tblTrackerUserInfo row, which
+        // judge the days no contract covers; invalid without one.
         QVariant weeklyHours;
+        QVariant weeklyShifts;
         ContractPeriods contracts; // reaching into the period
         QList<Absence> absences;   // not removed
         QList<Period> overtime;    // not deleted; type in a, amount in b
@@ -54,9 +56,10 @@ public:
         bool hasShift(qint32 day) const { return contracts.on(day) != nullptr; }
         // The first not deleted overtime row covering the day, as hours.
         double overtimeAllowance(qint32 day, int decimalPlaces) const;
-        // The day is covered by a contract that gives it no daily hours
-        // (ContractPeriod::givesDailyHours): nothing is expected of it, in
-        // the day's state or the period's total.
+        // The day has no daily hours (ContractPeriod::dailyHours) by the row
+        // that judges it: the contract covering it, else the tracker record
+        // (none without one). Nothing is expected of it, in the day's state
+        // or the period's total.
         bool withoutDailyHours(qint32 day) const;
         // The weekly hours a stretch of days is expected to hold: each day a
         // seventh of the weekly hours of the contract covering it, or of

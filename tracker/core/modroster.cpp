@@ -1,5 +1,6 @@
 #include "modroster.h"
 
+#include "contractperiods.h"
 #include "rosterbuilder.h"
 #include "rostergrid.h"
 
@@ -87,8 +88,12 @@ void RecreateRoster()
 qint32 WeekState(qint32 Hours, const QString &UserID, int Days)
 {
     QSqlQuery info = sharedDatabase().query(
-        QStringLiteral("SELECT WeeklyHours FROM tblTrackerUserInfo WHERE UserID = ?"), {UserID});
-    return RosterBuilder::periodState(Hours, info.next() ? info.value(0) : QVariant(), Days);
+        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblTrackerUserInfo WHERE UserID = ?"),
+        {UserID});
+    // A record that gives no daily hours expects nothing: the total is black.
+    if (!info.next() || !ContractPeriod::dailyHours(info.value(0), info.value(1)))
+        return 0;
+    return RosterBuilder::periodState(Hours, info.value(0), Days);
 }
 
 qint32 RosterMethod()

@@ -31,7 +31,8 @@ bool GenerateRoster(qint32 Method, const QDate &StartDate, RosterGrid &Grid,
 // company last shown; nothing before any build.
 void RecreateRoster();
 // The state of a period total against the member's weekly hours scaled to
-// the days shown: 3 over, 4 under, 0 equal or unknown.
+// the days shown: 3 over, 4 under, 0 equal or unknown (no tracker record,
+// or one that gives no daily hours, ContractPeriod::dailyHours).
 qint32 WeekState(qint32 Hours, const QString &UserID, int Days = 7);
 
 // 1 weekly, 2 monthly; 0 before any build.

@@ -242,9 +242,17 @@ public:
             const qint64 start = *first;
             const qint64 end = row.value(3).toInt() == 1 ? *lastDay : start;
             const qint64 minutes = amount.value_or(0);
-            for (const auto &[d, days] : contractDays(at, start, end)) {
-                if (d.tWeeklyShifts == 0)
-                    return false;
+            bool workedOut = true;
+            for (const auto &[contract, days] : contractDays(at, start, end)) {
+                if (!paysByReadableCells(at, *contract)) {
+                    workedOut = false;
+                    continue;
+                }
+                // A day whose contract gives no daily hours expects none, so
+                // none of its time is overtime.
+                if (!contract->givesDailyHours())
+                    continue;
+                const UserFinanceDetail d = finance(*contract);
                 // days x minutes x (hours / shifts) x rate / 60, the hours
                 // in hundredths
                 const qint64 numerator =
@@ -252,7 +260,7 @@ public:
                                d.tHourlyRate.units());
                 line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
             }
-            return true;
+            return workedOut;
         });
     }
 
@@ -336,24 +344,24 @@ public:
                     const QList<qint64> &percents, const QList<bool> &sick)
     {
         PayrollLine &line = m_sheet.lines[at];
-        // A contract without shifts a week has no daily hours to take back:
-        // an absence with days under one is named and deducts nothing.
-        QList<bool> paid(absences.size(), false);
         for (qsizetype i = 0; i < absences.size(); ++i) {
             const AbsencePeriod &absence = absences.at(i);
             if (!sick.at(i) || absence.daysWithin(m_first, m_last) == 0)
                 continue;
             line.hasSick = true;
-            paid[i] = true;
             const qint64 from = std::max<qint64>(m_first, absence.firstDay());
             const qint64 to = std::min<qint64>(m_last, absence.lastDay());
             for (const auto &group : contractDays(at, from, to)) {
-                if (group.first.tWeeklyShifts == 0)
-                    paid[i] = false;
+                if (!paysByReadableCells(at, *group.first) && !m_sheet.problems.contains(line.name))
+                    m_sheet.problems.append(line.name);
             }
-            if (!paid[i] && !m_sheet.problems.contains(line.name))
-                m_sheet.problems.append(line.name);
         }
+        // A contract without daily hours has no working day (nothing is
+        // expected of its days, so a sickness on them takes nothing back),
+        // and one whose cells cannot be read is paid as empty cells.
+        const std::optional<ContractPeriods> working = m_contracts.at(at).forAbsences();
+        if (!working)
+            return;
         const UnworkedTime::Worked worked = m_worked.value(MemberDays::key(line.detail.tUserID));
         // The working days grouped by the absence taking each and the
         // contract covering it, in the order the contracts are read, each
@@ -365,9 +373,8 @@ public:
             QList<qint64> days;
         };
         QList<Group> groups;
-        for (const WorkingDays::Day &day :
-             WorkingDays::of(absences, m_contracts.at(at), m_first, m_last)) {
-            if (!paid.at(day.absence))
+        for (const WorkingDays::Day &day : WorkingDays::of(absences, *working, m_first, m_last)) {
+            if (!sick.at(day.absence))
                 continue;
             auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
                 return g.absence == day.absence && g.contract == day.contract;
@@ -414,32 +421,40 @@ private:
     ContractPeriods readablePay(const PayrollLine &line, const ContractPeriods &periods)
     {
         ContractPeriods readable;
+        QList<bool> overtimeAndSickReadable;
         for (ContractPeriod period : periods.periods()) {
             QStringList bad;
             const auto check = [&bad](QVariant &cell, const char *column,
                                       const std::function<void(const QVariant &)> &read) {
                 if (cell.isNull() || !cell.isValid())
-                    return;
+                    return true;
                 if (cell.toString().trimmed().isEmpty()) {
                     cell = QVariant();
-                    return;
+                    return true;
                 }
                 try {
                     read(cell);
+                    return true;
                 } catch (const VbError &) {
                     bad << QStringLiteral("%1 \"%2\"").arg(QLatin1String(column), cell.toString());
                     cell = QVariant();
+                    return false;
                 }
             };
             check(period.annualSalary, "AnnualSalary", [](const QVariant &v) { vb::CLng(v); });
-            check(period.hourlyRate, "HourlyRate",
-                  [](const QVariant &v) { Money::fromVariant(v); });
+            const bool rate = check(period.hourlyRate, "HourlyRate",
+                                    [](const QVariant &v) { Money::fromVariant(v); });
             // Weekly hours as every view reads them, within the 16-bit range
             // the payroll's sums are sized for.
-            check(period.weeklyHours, "WeeklyHours",
-                  [](const QVariant &v) { vb::CInt(QVariant(WeeklyHoursValue::hours(v))); });
-            check(period.weeklyShifts, "WeeklyShifts",
-                  [](const QVariant &v) { vb::CInt(QVariant(ContractPeriod::wholeShifts(v))); });
+            const bool hours = check(period.weeklyHours, "WeeklyHours", [](const QVariant &v) {
+                vb::CInt(QVariant(WeeklyHoursValue::hours(v)));
+            });
+            const bool shifts = check(period.weeklyShifts, "WeeklyShifts", [](const QVariant &v) {
+                vb::CInt(QVariant(ContractPeriod::wholeShifts(v)));
+            });
+            // The periods come in the order of their start, so each is
+            // appended last.
+            overtimeAndSickReadable.append(rate && hours && shifts);
             if (!bad.isEmpty())
                 passOver(line,
                          QStringLiteral("a contract from %1 to %2 whose %3 cannot be read")
@@ -451,7 +466,18 @@ private:
                          QStringLiteral("it is paid as an empty cell"));
             readable.append(period);
         }
+        m_payReadable.append(overtimeAndSickReadable);
         return readable;
+    }
+
+    // Whether the cells a day's overtime and sick pay are worked out by (the
+    // contract's weekly hours, shifts and hourly rate) could all be read:
+    // empty ones or 0 could, and give no daily hours or no rate by the rule;
+    // a value that is no number, or beyond what the sums are sized for,
+    // could not, and leaves the figure unknown.
+    bool paysByReadableCells(qsizetype line, const ContractPeriod &contract) const
+    {
+        return m_payReadable.at(line).at(&contract - m_contracts.at(line).periods().constData());
     }
 
     // A row's own value that cannot be read: the row is named in the log and
@@ -467,12 +493,11 @@ private:
                             .arg(outcome);
     }
 
-    // The days from..to of a line grouped by the contract covering each, with
-    // the pay figures of that contract.
-    QList<QPair<UserFinanceDetail, QList<qint64>>> contractDays(qsizetype line, qint64 from,
-                                                                qint64 to) const
+    // The days from..to of a line grouped by the contract covering each.
+    QList<QPair<const ContractPeriod *, QList<qint64>>> contractDays(qsizetype line, qint64 from,
+                                                                     qint64 to) const
     {
-        QList<QPair<UserFinanceDetail, QList<qint64>>> groups;
+        QList<QPair<const ContractPeriod *, QList<qint64>>> groups;
         const ContractPeriods &contracts = m_contracts.at(line);
         for (const ContractPeriod &contract : contracts.periods()) {
             QList<qint64> days;
@@ -482,7 +507,7 @@ private:
                     days.append(day);
             }
             if (!days.isEmpty())
-                groups.append({finance(contract), days});
+                groups.append({&contract, days});
         }
         return groups;
     }
@@ -495,6 +520,9 @@ private:
     const qint32 m_last;
     PayrollSheet m_sheet;
     QList<ContractPeriods> m_contracts;
+    // For each line, whether each of its periods' overtime and sick cells
+    // could be read (paysByReadableCells).
+    QList<QList<bool>> m_payReadable;
     QList<UserFinanceDetail> m_details;
     // The minutes worked on each sick day of the month, by MemberDays::key.
     QHash<QString, UnworkedTime::Worked> m_worked;

@@ -64,7 +64,10 @@ struct PayrollLine
 // member did not work (UnworkedTime): sent home sick after 5 hours of an
 // 8-hour day, 3 hours; sick from Friday to Monday morning, Friday's alone of
 // a five-shift week; four single sick days Monday to Thursday of a
-// three-shift member, three days, as one run would.
+// three-shift member, three days, as one run would. A day whose contract
+// gives no daily hours (ContractPeriod::givesDailyHours: 0 or empty shifts
+// or hours) expects nothing, so it is no working day, deducts nothing when
+// sick and pays no overtime.
 // The sick deduction takes back what the basic pay paid for the time off, so
 // it is never more than the basic pay, and no gross pay is negative. The
 // line's salary and finance detail are those of the contract the month ends
@@ -72,7 +75,10 @@ struct PayrollLine
 struct PayrollSheet
 {
     QList<PayrollLine> lines;
-    // People whose rows could not be paid (no shifts a week), by name.
+    // People, by name, with overtime or a sick day on a day whose contract's
+    // weekly hours, weekly shifts or hourly rate cannot be read (no number,
+    // or beyond what the sums are sized for; the program log names the
+    // cell): their overtime and sick pay on those days are unknown.
     QStringList problems;
 
     // The position (from 1) of the first line of the person; -1 when none.

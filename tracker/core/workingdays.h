@@ -24,7 +24,9 @@ struct ContractPeriod;
 // Tuesday and Thursday to Friday, booked as two absences or as four single
 // days, loses Monday, Tuesday and Thursday, as away Monday to Friday in one.
 // A day no contract covers, or one whose contract has no shifts, is no
-// working day. Sick from Friday 09:00 to Monday 09:00 takes Friday alone
+// working day; the holiday figures and the payroll pass the periods as
+// ContractPeriods::forAbsences counts them, so neither is a day whose
+// contract gives no daily hours. Sick from Friday 09:00 to Monday 09:00 takes Friday alone
 // from a five-shift week, Friday and Saturday from a six-shift one and the
 // three days from a seven-shift one.
 class WorkingDays

@@ -195,11 +195,20 @@ void TstDayView::cardAndTicks()
     view.LoadDay(MondayText, Mary, qint32(Overtime), false);
     QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Attended));
 
-    // No contract covering the day: unknown attendance.
+    // A contract without daily hours, or none covering the day: nothing is
+    // known to be expected, so neither is a difference, but the 8 hours the
+    // swipes show worked are.
+    const QString unknown = QStringLiteral(
+        "Date : 02/03/2026\r\n\r\nUser : Mary Moss\r\n\r\nCard Number : C123"
+        "\r\n\r\nExpected Attendance : Unknown\r\n\r\n"
+        "Actual Attendance : 8 Hours \r\n\r\n"
+        "Attendance Difference (Mins) : Unknown");
+    db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET WeeklyHours = 0, WeeklyShifts = 0"));
+    view.LoadDay(MondayText, Mary, 0, false);
+    QCOMPARE(view.lblStats->text(), unknown);
     db.c().execute(QStringLiteral("DELETE FROM tblWeeklyShifts"));
     view.LoadDay(MondayText, Mary, 0, false);
-    QVERIFY(
-        view.lblStats->text().endsWith(QStringLiteral("Attendance Difference (Mins) : Unknown")));
+    QCOMPARE(view.lblStats->text(), unknown);
 }
 
 void TstDayView::photoKeepsItsProportions_data()

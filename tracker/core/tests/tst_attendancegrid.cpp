@@ -118,14 +118,17 @@ QStringList rowUsers(const RosterGrid &grid)
 }
 
 // Ann on 40 hours over 5 shifts until Wednesday and on hours over shifts
-// from Thursday (her tracker record saying the same), in at work Monday to
-// Wednesday at the times early, Thursday and Friday at the times late.
-void twoContracts(StaffDatabase &db, int hours, int shifts, const QStringList &early,
-                  const QStringList &late)
+// from Thursday (her tracker record saying the same; with laterRow false
+// only her tracker record, no contract covering the days from Thursday), in
+// at work Monday to Wednesday at the times early, Thursday and Friday at the
+// times late.
+void twoContracts(StaffDatabase &db, int hours, const QVariant &shifts, const QStringList &early,
+                  const QStringList &late, bool laterRow = true)
 {
     db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), hours, shifts);
     db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
-    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), hours, shifts);
+    if (laterRow)
+        db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), hours, shifts);
     for (int d = 0; d < 5; ++d)
         db.addDay(Ann, Monday.addDays(d), d < 3 ? early : late);
 }
@@ -150,7 +153,7 @@ private slots:
     void month();
     void contractsAndAbsencesByTheDay_data() { test::backendRows(); }
     void contractsAndAbsencesByTheDay();
-    void daysWithoutDailyHoursAreNotHeldToAny_data() { test::backendRows(); }
+    void daysWithoutDailyHoursAreNotHeldToAny_data();
     void daysWithoutDailyHoursAreNotHeldToAny();
     void absenceDaysWithoutSwipes_data() { test::backendRows(); }
     void absenceDaysWithoutSwipes();
@@ -392,29 +395,64 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
              (QList<quint32>{0, Okay, Absent, Okay, Okay, Okay, Absent, Absent, OverWorked}));
 }
 
-// 40 hours over 5 shifts until Wednesday, a zero-hours contract (0 over 0)
-// from Thursday: Monday to Wednesday 08:00 to 13:00 are under-worked 5-hour
-// days, Thursday and Friday 08:00 to 16:00 attended without expected hours.
-// The week shows 31 hours; its total is held against 3 x 40 / 7 = 17.14
-// hours with the 15 worked on the days that expect any: under-worked (all
-// 31 held against it were over-worked). The grid names no error.
+void TstAttendanceGrid::daysWithoutDailyHoursAreNotHeldToAny_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<bool>("laterRow");
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<QVariant>("shifts");
+    QTest::addColumn<quint32>("total");
+    const QVariant null(QMetaType::fromType<int>());
+    for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
+                                        std::pair{"postgres", db::Backend::PostgreSQL}}) {
+        const int b = int(backend);
+        QTest::addRow("%s, a contract of 0 over 0", name)
+            << b << true << 0 << QVariant(0) << quint32(0);
+        QTest::addRow("%s, a tracker record of 0 over 0", name)
+            << b << false << 0 << QVariant(0) << quint32(0);
+        QTest::addRow("%s, a tracker record of 40 over Null", name)
+            << b << false << 40 << null << quint32(0);
+        // A record that gives daily hours is held to them: 33 of 40.
+        QTest::addRow("%s, a tracker record of 40 over 5", name)
+            << b << false << 40 << QVariant(5) << attendancegrid::UnderWorked;
+    }
+}
+
+// 40 hours over 5 shifts until Wednesday, then a contract or, with no
+// contract covering the days, the tracker record: Monday to Wednesday
+// 08:00 to 13:40 are under-worked 5:40 days, Thursday and Friday 08:00 to
+// 16:00 attended without expected hours (no-shift cells without a
+// contract). The week shows 33 hours; its total is held against 3 x 40 / 7 =
+// 17.14 hours, 17 whole, with the 17 worked on the days that expect any:
+// black, neither over- nor under-worked, whichever row gives the later days
+// no daily hours (all 33 held against 17 were over-worked, and against the
+// record's 40 a week under-worked). The grid names no error.
 void TstAttendanceGrid::daysWithoutDailyHoursAreNotHeldToAny()
 {
     using namespace attendancegrid;
     QELM_FETCH_BACKEND();
+    QFETCH(bool, laterRow);
+    QFETCH(int, hours);
+    QFETCH(QVariant, shifts);
+    QFETCH(quint32, total);
     StaffDatabase db{Backend(backend)};
-    twoContracts(db, 0, 0, {QStringLiteral("08:00:00"), QStringLiteral("13:00:00")},
-                 {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    twoContracts(db, hours, shifts, {QStringLiteral("08:00:00"), QStringLiteral("13:40:00")},
+                 {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")}, laterRow);
 
     ScopedMessageScript script;
     RosterGrid grid;
     QVERIFY(buildWeek(db.c(), grid));
     const QString none = QStringLiteral("-------------");
     QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 1", "8 - 1", "8 - 1", "8 - 4", "8 - 4",
-                                          none, none, "31"}));
-    QCOMPARE(colours(grid, 1), (QList<quint32>{0, UnderWorked, UnderWorked, UnderWorked, Okay,
-                                               Okay, Absent, Absent, UnderWorked}));
+                                          none, none, "33"}));
+    const quint32 later = laterRow ? Okay : quint32(RosterGrid::Magenta);
+    QCOMPARE(colours(grid, 1), (QList<quint32>{0, UnderWorked, UnderWorked, UnderWorked, later,
+                                               later, Absent, Absent, total}));
     QCOMPARE(script->texts(), QStringList());
+    // The module's state of a period total, held against the tracker record
+    // alone, follows the same rule: 4 under-worked, 0 black.
+    db.openShared();
+    QCOMPARE(modRoster::WeekState(33, Ann), total == 0 ? 0 : 4);
 }
 
 // A day an absence covers without swipes of its own names the absence in

@@ -80,7 +80,8 @@ private slots:
     void deductionNeverExceedsPay();
     void contractChangeWithinTheMonth_data() { test::backendRows(); }
     void contractChangeWithinTheMonth();
-    void noShiftsAWeekNamesThePerson();
+    void contractWithoutDailyHoursPaysByTheRule_data();
+    void contractWithoutDailyHoursPaysByTheRule();
     void emptyMonthKeepsTheHeadings();
     void userIdInCollection();
     void badMonthIsRefused();
@@ -302,7 +303,12 @@ void TstPayroll::deductionNeverExceedsPay()
 // the 16th (both at 12.50): one line, the basic pro rata by calendar days,
 // each overtime and sick day paid at its own contract's daily hours. A sick
 // run of the absence editor's that ends on the 2nd of April at 09:00 deducts
-// its two March days; one removed contract counts for nothing.
+// its two March days; one removed contract counts for nothing. D, on 0 hours
+// over 5 shifts (no daily hours) until Tuesday the 7th and 24 over 3 from
+// Wednesday the 8th, both at 12.50, is sick Monday 6th to Friday 10th: the
+// days without daily hours are no working days, so the week's three shifts
+// are Wednesday to Friday, 3 x 8 x 12.50 = 300.00 (counted as working days,
+// Monday and Tuesday took two of them and 100.00 was deducted).
 void TstPayroll::contractChangeWithinTheMonth()
 {
     using namespace payrolltest;
@@ -325,8 +331,16 @@ void TstPayroll::contractChangeWithinTheMonth()
                                   "VALUES (99, ?, 9585, 9588, 1, 0, '09:00:00', '09:00:00', 0, "
                                   "100)"),
                    {A}); // 30th and 31st: 2 x 4 x 12.50
+    const QString D = guidFor(25);
+    db.addStaff(D, QStringLiteral("D"), QVariant(), guidFor(11));
+    db.addContract(D, QDate(2006, 1, 1), QDate(2006, 3, 7), 24000, 12.5, 0, 5);
+    db.addContract(D, QDate(2006, 3, 8), QDate(2006, 12, 31), 24000, 12.5, 24, 3);
+    db.addPaidAbsence(D, 9561, 9565, 1, 100);
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
-    QCOMPARE(sheet.lines.size(), 1);
+    QCOMPARE(sheet.lines.size(), 2);
+    QCOMPARE(sheet.lines[1].name, QStringLiteral("D"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].sick), QStringLiteral("£300.00"));
+    QCOMPARE(sheet.problems, QStringList());
     const PayrollLine &line = sheet.lines[0];
     // (24000 x 15 + 12000 x 16) / (12 x 31) = 1483.870...
     QCOMPARE(CurrencyText::format(line.basic), QStringLiteral("£1,483.87"));
@@ -336,22 +350,101 @@ void TstPayroll::contractChangeWithinTheMonth()
     QCOMPARE(CurrencyText::format(line.totalGross()), QStringLiteral("£1,533.87"));
 }
 
-void TstPayroll::noShiftsAWeekNamesThePerson()
+void TstPayroll::contractWithoutDailyHoursPaysByTheRule_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QVariant>("hours");
+    QTest::addColumn<QVariant>("shifts");
+    QTest::addColumn<QVariant>("rate");
+    QTest::addColumn<QString>("overtime");
+    QTest::addColumn<QString>("sick");
+    QTest::addColumn<bool>("box");
+    const QVariant null(QMetaType::fromType<int>());
+    const QVariant six(6);
+    for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
+                                        std::pair{"postgres", db::Backend::PostgreSQL}}) {
+        const int b = int(backend);
+        const bool sqlite = backend == db::Backend::SQLite;
+        // 3 days x 30 minutes x 8 hours x 6.00 / 60, and 3 sick days x 8 x 6.00.
+        QTest::addRow("%s, 40 over 5", name) << b << QVariant(40) << QVariant(5) << six
+                                             << "£72.00" << "£144.00" << false;
+        // No daily hours: nothing expected, so no overtime and nothing to
+        // take back, and no box.
+        QList<std::tuple<const char *, QVariant, QVariant>> shapes{
+            {"0 over 0", 0, 0}, {"20 over 0", 20, 0}, {"40 over Null", 40, null},
+            {"Null over 5", null, 5}, {"0 over 5", 0, 5}};
+        // An empty text and blanks, which only a file database keeps in a
+        // number column, are empty cells.
+        if (sqlite)
+            shapes << std::tuple{"40 over an empty text", QVariant(40), QVariant(QStringLiteral(""))}
+                   << std::tuple{"blanks over 5", QVariant(QStringLiteral(" ")), QVariant(5)};
+        for (const auto &[shape, hours, shifts] : std::as_const(shapes))
+            QTest::addRow("%s, %s", name, shape)
+                << b << hours << shifts << six << "£0.00" << "£0.00" << false;
+        // A value the sums cannot take: the figures are unknown, and said so.
+        QTest::addRow("%s, 40000 hours", name)
+            << b << QVariant(40000) << QVariant(5) << six << "£0.00" << "£0.00" << true;
+        if (!sqlite)
+            continue;
+        // Texts only a file database keeps in a number column.
+        QTest::addRow("%s, hours no number", name)
+            << b << QVariant(QStringLiteral("forty")) << QVariant(5) << six << "£0.00"
+            << "£0.00" << true;
+        QTest::addRow("%s, shifts no number", name)
+            << b << QVariant(40) << QVariant(QStringLiteral("five")) << six << "£0.00"
+            << "£0.00" << true;
+        QTest::addRow("%s, rate no number", name) << b << QVariant(40) << QVariant(5)
+                                                  << QVariant(QStringLiteral("six")) << "£0.00"
+                                                  << "£0.00" << true;
+    }
+}
+
+// A's contract in every shape of weekly hours and shifts, with three days'
+// overtime and three sick days in March (fill): without daily hours the
+// payroll pays no overtime and deducts nothing, without a box; only a value
+// it cannot read names A in the box. A's basic pay, credits and bonus
+// (1000 + 50 + 100) and B's whole line stand whatever A's contract holds.
+void TstPayroll::contractWithoutDailyHoursPaysByTheRule()
 {
     using namespace payrolltest;
-    StaffDatabase db;
+    QELM_FETCH_BACKEND();
+    QFETCH(QVariant, hours);
+    QFETCH(QVariant, shifts);
+    QFETCH(QVariant, rate);
+    QFETCH(QString, overtime);
+    QFETCH(QString, sick);
+    QFETCH(bool, box);
+    StaffDatabase db{Backend(backend)};
     fill(db);
-    db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET WeeklyShifts = 0 WHERE UserID = ?"),
-                   {A});
+    db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET WeeklyHours = ?, WeeklyShifts = ?, "
+                                  "HourlyRate = ? WHERE UserID = ?"),
+                   {hours, shifts, rate, A});
     db.openShared();
     HostGrid grid;
     ScopedMessageScript script;
     clsPayroll().LoadGrid(&grid, 3, 2006, Acme);
-    QCOMPARE(script->texts().size(), 1);
-    QVERIFY(script->lastText().contains(QStringLiteral("of A could not be worked out")));
-    // Everything else is there, B whole.
-    QCOMPARE(grid.texts.value({1, 8}), QStringLiteral("£0.00"));
-    QCOMPARE(grid.texts.value({1, 12}), QStringLiteral("£1,150.00"));
+    if (box) {
+        QCOMPARE(script->texts().size(), 1);
+        QVERIFY2(script->lastText().startsWith(
+                     QStringLiteral("The overtime and sick pay of A could not be worked out")),
+                 qPrintable(script->lastText()));
+    } else {
+        QCOMPARE(script->texts(), QStringList());
+    }
+    QCOMPARE(grid.texts.value({1, 1}), QStringLiteral("A"));
+    QCOMPARE(grid.texts.value({1, 4}), QStringLiteral("£1,000.00"));
+    QCOMPARE(grid.texts.value({1, 6}), QStringLiteral("£50.00"));
+    QCOMPARE(grid.texts.value({1, 8}), overtime);
+    QCOMPARE(grid.texts.value({1, 9}), sick);
+    QCOMPARE(grid.colours.value({1, 9}), 255);
+    QCOMPARE(grid.texts.value({1, 11}), QStringLiteral("£100.00"));
+    Money gross;
+    Money paidOvertime;
+    Money deducted;
+    QVERIFY(CurrencyText::parse(grid.texts.value({1, 12}), &gross));
+    QVERIFY(CurrencyText::parse(overtime, &paidOvertime));
+    QVERIFY(CurrencyText::parse(sick, &deducted));
+    QCOMPARE(gross, Money::fromWhole(1150) + paidOvertime - deducted);
     QCOMPARE(grid.texts.value({2, 12}), QStringLiteral("£1,580.00"));
 }
 

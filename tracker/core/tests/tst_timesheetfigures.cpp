@@ -68,7 +68,8 @@ void TstTimeSheetFigures::hoursText_data()
     QTest::newRow("zero") << 0.0 << QString();
     QTest::newRow("negative whole") << -3.0 << QString();
     QTest::newRow("negative fraction") << -2.5 << QStringLiteral("-2 Hours 30 Mins");
-    QTest::newRow("minus zero") << -0.5 << QStringLiteral("0 Hours 30 Mins");
+    // Half an hour above nothing and half an hour below read apart.
+    QTest::newRow("minus zero") << -0.5 << QStringLiteral("-0 Hours 30 Mins");
 }
 
 void TstTimeSheetFigures::hoursText()

@@ -1146,6 +1146,12 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView_data()
             << (backend == db::Backend::SQLite ? QVariant(QStringLiteral("")) : null);
         QTest::addRow("%s, no contract and a tracker record of Nulls", name)
             << b << false << null << null;
+        // The total was held against the record's weekly hours: 22 over 0
+        // over-worked, 22 under 40 under-worked.
+        QTest::addRow("%s, no contract and a tracker record of 0 over 0", name)
+            << b << false << QVariant(0) << QVariant(0);
+        QTest::addRow("%s, no contract and a tracker record of 40 over 0", name)
+            << b << false << QVariant(40) << QVariant(0);
     }
 }
 
@@ -1158,11 +1164,16 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView_data()
 // sheets are as they were before she swiped, and name no error. Her own row:
 // "8 - 4", "9 - 11" and "7 - 7" attended, being judged without expected hours
 // (no-shift cells without a contract), "8 - ?" a swipe error, and 22 hours
-// in black, neither over- nor under-worked. Her day window expects nothing
-// ("Unknown"); her sheet lists the days and 22 hours worked against no
-// expected hours (a difference of -22, as for any member without them) and
-// "No Attendance Data Available" for her holidays. Her contract is named
-// once in the program log, however many views read it.
+// in black, neither over- nor under-worked, in the weekly and the monthly
+// grid. Her day window expects nothing ("Unknown") and gives the 8 hours
+// worked; her sheet lists the days and 22 hours worked against no expected
+// hours (a difference of -22, as for any member without them) and "No
+// Attendance Data Available" for her holidays. She is sick on Friday, has
+// two hours' overtime on Wednesday and a bonus of 50 in March: on a
+// contract the payroll pays her 24000 / 12 = 2000.00 and the bonus, no
+// overtime and deducts nothing (nothing is expected of her days), 2050.00,
+// without a box, before and after she swiped. Her contract is named once in
+// the program log, however many views read it.
 void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
 {
     QELM_FETCH_BACKEND();
@@ -1193,6 +1204,20 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
                                       "WeeklyShifts = ? WHERE UserID = ?"),
                        {hours, shifts, zoe});
         }
+        const QDate monday = fixtureMonday();
+        c->execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                  "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
+                                  "WorkingHours, PaymentPercentage) "
+                                  "VALUES (26, ?, ?, ?, 1, 0, '09:00:00', '17:00:00', 0, 100)"),
+                   {zoe, dayNumber(monday.addDays(4)), dayNumber(monday.addDays(4))});
+        c->execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, "
+                                  "EndDate, Amount, AmountType, Deleted) "
+                                  "VALUES (26, ?, ?, ?, 120, 2, 0)"),
+                   {zoe, dayNumber(monday.addDays(2)), dayNumber(monday.addDays(2))});
+        c->execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, "
+                                  "BonusYear, BonusType, BonusAmount, Deleted) "
+                                  "VALUES ('26', ?, 3, 2023, 1, 50, 0)"),
+                   {zoe});
     }
     m_db.reset(test::ScratchDatabases::open(location));
     // Everyone paid 24000 a year and 10.00 an hour.
@@ -1244,6 +1269,16 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
     };
     const QMap<QString, QStringList> payBefore = payroll();
     QCOMPARE(script->texts(), QStringList());
+    // Salary, start, basic, health, credits, owed, overtime, sick, deductions,
+    // bonus and gross.
+    if (row) {
+        const QStringList zoePay = payBefore.value(QStringLiteral("Zoe Zero"));
+        QCOMPARE(zoePay.size(), 11);
+        for (const auto &[column, amount] :
+             {std::pair{2, "2,000.00"}, {6, "0.00"}, {7, "0.00"}, {9, "50.00"}, {10, "2,050.00"}})
+            QVERIFY2(zoePay.at(column).endsWith(QLatin1String(amount)),
+                     qPrintable(zoePay.join(u'|')));
+    }
 
     const QDate monday = fixtureMonday();
     addDay(*m_db, zoe, monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
@@ -1293,7 +1328,10 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
         }
     });
     m_panels->gridDoubleClick(z, 2);
-    QVERIFY2(stats.contains(QStringLiteral("Expected Attendance : Unknown")), qPrintable(stats));
+    for (const QString &line : {QStringLiteral("Expected Attendance : Unknown\r\n"),
+                                QStringLiteral("Actual Attendance : 8 Hours \r\n"),
+                                QStringLiteral("Attendance Difference (Mins) : Unknown")})
+        QVERIFY2(stats.contains(line), qPrintable(stats));
 
     view(QDate(2023, 3, 1), QStringLiteral("Monthly"));
     QCOMPARE(script->texts(), QStringList());

@@ -394,7 +394,7 @@ void tst_ZeroHours::zeroHoursMemberSpoilsNoView()
                        dayText(m_monday.addDays(2)) + QStringLiteral(" 10:00 14:30 4 Hours 30 Mins"),
                        QStringLiteral("Hours Worked : 12 Hours 30 Mins"),
                        QStringLiteral("Hours Expected : ") + NoData,
-                       QStringLiteral("Hours Difference : -12 Hours 30 Mins"),
+                       QStringLiteral("Hours Difference : ") + NoData,
                        QStringLiteral("Holiday Allowance : ") + NoData,
                        QStringLiteral("Holiday Used : ") + NoData,
                        QStringLiteral("Holiday Remaining : ") + NoData});

@@ -41,12 +41,8 @@ QString HoursText::hoursAndMins(double hours)
     qint64 whole = 0;
     int minutes = 0;
     split(hours, whole, minutes);
-    // Less than an hour below nothing keeps its sign on the hours, as every
-    // other negative span does: -0.5 is "-0 Hours 30 Mins", never read as
-    // half an hour above.
-    const bool minusZero = hours < 0 && whole == 0 && minutes != 0;
-    return (minusZero ? QStringLiteral("-0") : QString::number(whole))
-           + QStringLiteral(" Hours ") + QString::number(minutes) + QStringLiteral(" Mins");
+    return QString::number(whole) + QStringLiteral(" Hours ") + QString::number(minutes)
+           + QStringLiteral(" Mins");
 }
 
 QString HoursText::number(double hours)

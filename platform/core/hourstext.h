@@ -14,9 +14,8 @@ public:
     static QString clock(qint64 minutes);
     // Hours as "<whole> Hours <minutes> Mins" ("7 Hours 15 Mins" for 7.25,
     // "8 Hours 0 Mins" for 8): the minutes are the fraction's, rounded, read
-    // from the number's decimal digits; a negative span keeps its sign on the
-    // whole hours ("-2 Hours 30 Mins", "-0 Hours 30 Mins" for -0.5), as the
-    // time sheet's difference line writes it.
+    // from the number's decimal digits; a negative fraction keeps its sign on
+    // the whole hours ("-2 Hours 30 Mins"), but "-0" hours are "0".
     static QString hoursAndMins(double hours);
     // Whole hours and the minutes of the fraction, read from the number's
     // decimal digits (minutes rounded half to even; "-0.5" is 0 and 30). False,

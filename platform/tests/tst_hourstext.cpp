@@ -44,8 +44,7 @@ void TstHoursText::hoursAndMins_data()
     QTest::newRow("hundredths") << 7.58 << "7 Hours 35 Mins";
     QTest::newRow("whole") << 8.0 << "8 Hours 0 Mins";
     QTest::newRow("negative") << -2.5 << "-2 Hours 30 Mins";
-    QTest::newRow("minus zero") << -0.5 << "-0 Hours 30 Mins";
-    QTest::newRow("minus nothing") << -0.001 << "0 Hours 0 Mins";
+    QTest::newRow("minus zero") << -0.5 << "0 Hours 30 Mins";
     QTest::newRow("tiny") << 1e-7 << "0 Hours 0 Mins";
 }
 

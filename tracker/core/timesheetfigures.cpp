@@ -216,10 +216,11 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     };
     f.expected = QStringLiteral("Hours Expected : ") + figure(haveExpected, expected);
     f.worked = QStringLiteral("Hours Worked : ") + figure(true, WorkedMinutes);
-    // Hours worked over what was expected keep their sign, whole or not.
+    // Hours worked over what was expected keep their sign, whole or not;
+    // with nothing expected on any day there is nothing to differ from.
     f.difference = QStringLiteral("Hours Difference : ")
-                   + (difference < 0 ? QStringLiteral("-") + minutesText(-difference)
-                                     : figure(true, difference));
+                   + (haveExpected && difference < 0 ? QStringLiteral("-") + minutesText(-difference)
+                                                     : figure(haveExpected, difference));
     return f;
 }
 

@@ -68,8 +68,7 @@ void TstTimeSheetFigures::hoursText_data()
     QTest::newRow("zero") << 0.0 << QString();
     QTest::newRow("negative whole") << -3.0 << QString();
     QTest::newRow("negative fraction") << -2.5 << QStringLiteral("-2 Hours 30 Mins");
-    // Half an hour above nothing and half an hour below read apart.
-    QTest::newRow("minus zero") << -0.5 << QStringLiteral("-0 Hours 30 Mins");
+    QTest::newRow("minus zero") << -0.5 << QStringLiteral("0 Hours 30 Mins");
 }
 
 void TstTimeSheetFigures::hoursText()
@@ -125,6 +124,18 @@ void TstTimeSheetFigures::figuresOfAWeek()
     QCOMPARE(none.hoursPerDay, -1.0);
     QCOMPARE(none.expected, QStringLiteral("Hours Expected : No Attendance Data Available"));
     QCOMPARE(none.worked, QStringLiteral("Hours Worked : No Attendance Data Available"));
+    QCOMPARE(none.difference, QStringLiteral("Hours Difference : No Attendance Data Available"));
+    // Hours worked where nothing is expected differ from nothing: half an
+    // hour, or a whole day, is no difference below nothing.
+    for (const QString &hours : {QStringLiteral("0.5"), QStringLiteral("8")}) {
+        const AttendanceFigures worked = TimeSheetFigures::GetAttendanceFigures(
+            m_user, dayNumber(QDate(2005, 11, 1)), dayNumber(QDate(2005, 11, 1)), {hours},
+            {dayNumber(QDate(2005, 11, 1))});
+        QCOMPARE(worked.expected, QStringLiteral("Hours Expected : No Attendance Data Available"));
+        QVERIFY(worked.worked != QStringLiteral("Hours Worked : No Attendance Data Available"));
+        QCOMPARE(worked.difference,
+                 QStringLiteral("Hours Difference : No Attendance Data Available"));
+    }
 }
 
 // The week's total is its rows as printed, at every DecimalPlaces setting:

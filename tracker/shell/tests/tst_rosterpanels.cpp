@@ -1357,7 +1357,7 @@ void TstRosterPanels::memberWithoutDailyHoursSpoilsNoView()
           QStringLiteral("Swipe Error"),
           QStringLiteral("Hours Expected : No Attendance Data Available"),
           QStringLiteral("Hours Worked : 22 Hours"),
-          QStringLiteral("Hours Difference : -22 Hours"),
+          QStringLiteral("Hours Difference : No Attendance Data Available"),
           QStringLiteral("Holiday Allowance : No Attendance Data Available"),
           QStringLiteral("Holiday Used : No Attendance Data Available"),
           QStringLiteral("Holiday Remaining : No Attendance Data Available")})

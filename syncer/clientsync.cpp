@@ -1,6 +1,9 @@
 #include "clientsync.h"
 
+#include "doorsettled.h"
 #include "fennixprotocol.h"
+#include "syncfilereader.h"
+#include "unstoredledger.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/showntext.h"
@@ -27,6 +30,25 @@ QString describe(const std::exception &e)
     if (const auto *error = dynamic_cast<const VbError *>(&e))
         return error->text();
     return QString::fromLocal8Bit(e.what());
+}
+
+// The key the database's marks know a door's file by: DoorSettled::fileKey
+// of its first swipe line, read as the import reads it, through the file
+// the run opened. Empty for a file of another name, one whose first swipe
+// line is not whole yet, and one that cannot be read now (its piece is
+// then imported whole, or by its own first line at the file's start).
+QString doorFileKey(const QString &name, const QFile &file)
+{
+    if (!UnstoredLedger::isDoorFileName(name))
+        return {};
+    try {
+        SyncFileReader reader(UnstoredLedger::readPath(file.handle()));
+        SyncFileReader::NumberedLine first;
+        if (reader.next(first) && !first.unterminated)
+            return DoorSettled::fileKey(first.number, first.text);
+    } catch (const std::exception &) {
+    }
+    return {};
 }
 
 } // namespace
@@ -236,6 +258,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             const QByteArray data = file.readAll();
             const bool readWhole = file.error() == QFileDevice::NoError;
             const QString readError = file.errorString();
+            const QString fileKey = readWhole ? doorFileKey(name, file) : QString();
             file.close();
             if (!readWhole) {
                 result.unreadable << name;
@@ -273,7 +296,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
 
             SendReceipt receipt;
             try {
-                receipt = send({name, offset, lineAt(data, offset), piece});
+                receipt = send({name, offset, lineAt(data, offset), piece, fileKey});
             } catch (const FileRefused &e) {
                 record.refusedSize = size;
                 record.refusedTime = time;

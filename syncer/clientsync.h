@@ -28,15 +28,6 @@ struct SyncRunResult
     QString problemSummary() const;
 };
 
-// The bytes of one file that go in one send.
-struct FilePiece
-{
-    QString name;
-    qint64 offset = 0;
-    qint64 firstLine = 1; // the number of the line the bytes begin
-    QByteArray bytes;
-};
-
 // One send run of the client: every file of the folder whose name ends in
 // "sync" (exactly, lower case), in name order, that has something not yet
 // sent. Fennix.log in the application folder names every file sent, one a
@@ -48,6 +39,9 @@ struct FilePiece
 // it (it is not offered again until it changes). A file is logged only after
 // the server's acknowledgement. A refused file does not stop the run; a
 // failure of the link or the server does, and the file goes again next time.
+// Each piece goes with the number of its first line and, for a file named as
+// a door names its files, the file's key (DoorSettled), so the server imports
+// a later piece of a door's file past the database's marks too.
 class ClientSync
 {
 public:

@@ -50,7 +50,7 @@ int FennixMain::syncNow()
     client.setRemoteHost(settings.serverIp);
     client.setRemotePort(settings.serverPort);
     const SyncRunResult result = ClientSync::run(appFolder(), [&client](const FilePiece &piece) {
-        return client.sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
+        return client.send(piece);
     });
     for (const QString &name : result.sent)
         std::fprintf(stdout, "sent %s\n", qPrintable(shownText(name)));

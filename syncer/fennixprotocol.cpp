@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 
 namespace qelm::fennix::protocol {
@@ -146,6 +147,14 @@ bool isBareFileName(const QString &name)
         blank = blank && (c.isSpace() || c.category() == QChar::Other_Format);
     }
     return !blank;
+}
+
+bool isFileKey(const QString &key)
+{
+    return key.size() == 32 && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                      || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
 }
 
 QString sha256Hex(const QByteArray &bytes)

@@ -22,7 +22,7 @@ namespace qelm::fennix {
 //   server: proof {proof}                     proof = HMAC(secret, server|...)
 //   client: auth {proof}                      proof = HMAC(secret, client|...)
 //   server: welcome | refused {reason}
-//   client: file {name, offset, line, size, sha256}
+//   client: file {name, offset, line, size, sha256[, key]}
 //   server: refused {reason, content} | go
 //   client: <the bytes>
 //   server: wait (every 15 s while the save waits), then
@@ -35,6 +35,17 @@ namespace qelm::fennix {
 // that knows the secret, so a stand-in server collects nothing to guess the
 // secret from. A refusal with "content" true is about the file itself (not
 // swipe data, too large, a bad name): the same bytes would be refused again.
+//
+// "key" is the key the database's marks know a door's file by
+// (DoorSettled::fileKey of the file's first swipe line), sent with every
+// piece of a file named as a door names its files: a piece that begins
+// after that line cannot tell it, and is imported past the marks by it. An
+// older client sends none; an older server reads none (a field it does not
+// know is passed over), so either speaks to the other as before. A key
+// that is not 32 lower-case hex digits is refused as a description not
+// complete, not taken for none: a piece without its key would be imported
+// whole and bring back what the office removed.
+//
 // A file refused for what it holds (not swipe data, over the size limit, a
 // bad name): the same bytes would be refused again, so the client sets the
 // file aside until it changes instead of stopping its run.
@@ -100,6 +111,9 @@ bool wholeTlsStep(const QByteArray &front, qint64 available, bool greeting);
 // A name that names a file and nothing else: no folder part, no "." or
 // "..", no control characters, not over 255 bytes.
 bool isBareFileName(const QString &name);
+// A door file's key as DoorSettled::fileKey makes it: 32 lower-case hex
+// digits.
+bool isFileKey(const QString &key);
 QString sha256Hex(const QByteArray &bytes);
 // "AB:CD:..." or "abcd..." to lower-case hex without separators.
 QString normalisedFingerprint(const QString &text);

@@ -227,7 +227,7 @@ SyncRunResult FrmClient::Send()
     const SyncRunResult result = ClientSync::run(m_folder, [this](const FilePiece &piece) {
         m_client->setRemoteHost(m_host->text());
         m_client->setRemotePort(m_port->text());
-        return m_client->sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
+        return m_client->send(piece);
     });
     const QString now = Clock::time().toString(QStringLiteral("HH:mm:ss"));
     if (result.anySent()) {

@@ -51,7 +51,7 @@ void FxqClient::SendFile(const QString &path)
 }
 
 SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteArray &bytes,
-                                qint64 firstLine)
+                                qint64 firstLine, const QString &fileKey)
 {
     if (m_secret.isEmpty())
         fail(QStringLiteral("Nothing is sent: no shared secret is set (SharedSecret in section "
@@ -130,19 +130,24 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             step = Step::Welcome;
             return;
         }
-        case Step::Welcome:
+        case Step::Welcome: {
             if (type != QLatin1String("welcome")) {
                 stop(QStringLiteral("The server answered out of turn."));
                 return;
             }
-            send({{QStringLiteral("type"), QStringLiteral("file")},
-                  {QStringLiteral("name"), name},
-                  {QStringLiteral("offset"), offset},
-                  {QStringLiteral("line"), firstLine},
-                  {QStringLiteral("size"), qint64(bytes.size())},
-                  {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}});
+            QJsonObject file{{QStringLiteral("type"), QStringLiteral("file")},
+                             {QStringLiteral("name"), name},
+                             {QStringLiteral("offset"), offset},
+                             {QStringLiteral("line"), firstLine},
+                             {QStringLiteral("size"), qint64(bytes.size())},
+                             {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}};
+            // Only when there is one: a server reads no empty key as none.
+            if (!fileKey.isEmpty())
+                file.insert(QStringLiteral("key"), fileKey);
+            send(file);
             step = Step::Go;
             return;
+        }
         case Step::Go:
             if (type != QLatin1String("go")) {
                 stop(QStringLiteral("The server answered out of turn."));

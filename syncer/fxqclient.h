@@ -15,6 +15,18 @@ struct SendReceipt
     QString notStoredText; // the server's import's words: how many, which lines, why
 };
 
+// The bytes of one file that go in one send.
+struct FilePiece
+{
+    QString name;
+    qint64 offset = 0;
+    qint64 firstLine = 1; // the number of the line the bytes begin
+    QByteArray bytes;
+    // A door's file's key (DoorSettled::fileKey of its first swipe line);
+    // empty for a file of another name or one without a whole swipe line.
+    QString fileKey;
+};
+
 // The sending end: one TLS connection per file; the server must prove the
 // shared secret (and match the pinned fingerprint when one is set) before
 // this client gives its own proof, and before anything of the file leaves.
@@ -43,9 +55,14 @@ public:
 
     Q_INVOKABLE void SendFile(const QString &path);
     // Sends bytes that stand at offset in the named file; firstLine is the
-    // number of the line they begin (for the server's messages).
+    // number of the line they begin (for the server's messages and the
+    // database's marks), fileKey the door file's key (none when empty).
     SendReceipt sendPart(const QString &name, qint64 offset, const QByteArray &bytes,
-                         qint64 firstLine = 1);
+                         qint64 firstLine = 1, const QString &fileKey = QString());
+    SendReceipt send(const FilePiece &piece)
+    {
+        return sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine, piece.fileKey);
+    }
 
 private:
     QString m_host = QStringLiteral("127.0.0.1");

@@ -7,6 +7,7 @@
 #include "platform/core/vberror.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPointer>
 #include <QSslSocket>
 #include <QTimer>
@@ -282,7 +283,10 @@ void ServerSession::handleFileHeader(const QJsonObject &message)
                true);
         return;
     }
-    if (size < 0 || offset < 0 || line < 1 || hash.size() != 64) {
+    // An older client sends no key; one sent must be a key (fennixprotocol.h).
+    const QJsonValue key = message.value(QStringLiteral("key"));
+    if (size < 0 || offset < 0 || line < 1 || hash.size() != 64
+        || (!key.isUndefined() && !protocol::isFileKey(key.toString()))) {
         refuse(QStringLiteral("the description of %1 is not complete").arg(shownText(name)));
         return;
     }
@@ -291,6 +295,7 @@ void ServerSession::handleFileHeader(const QJsonObject &message)
     m_fileLine = line;
     m_fileSize = size;
     m_fileHash = hash;
+    m_fileKey = key.toString();
     m_state = State::AwaitBody;
     send({{QStringLiteral("type"), QStringLiteral("go")}});
 }
@@ -313,7 +318,8 @@ void ServerSession::handleBody(const QByteArray &bytes)
     m_waitNotice->start();
     m_server->reportStatus(
         QStringLiteral("Saving %1 from %2").arg(shownText(m_fileName), shownText(m_sender)));
-    m_server->saver().save({connection, m_sender, m_fileName, m_fileOffset, m_fileLine, bytes},
+    m_server->saver().save({connection, m_sender, m_fileName, m_fileOffset, m_fileLine, bytes,
+                            m_fileKey},
                            this, [this](const SaveOutcome &outcome) { saved(outcome); });
 }
 

@@ -97,6 +97,7 @@ private:
     qint64 m_fileLine = 1;
     qint64 m_fileSize = 0;
     QString m_fileHash;
+    QString m_fileKey; // empty: the client sent none
     QString m_addressKey;
 };
 

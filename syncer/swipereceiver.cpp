@@ -9,6 +9,7 @@
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/toolbox/processfolder.h"
+#include "doorsettled.h"
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
 #include "swipefileimport.h"
@@ -38,6 +39,23 @@ QString withoutFolder(QString text, const QTemporaryDir &dir)
     for (const QString &path : {dir.path(), QDir::toNativeSeparators(dir.path())})
         text.replace(path + QLatin1Char('/'), QString()).replace(path, QString());
     return text;
+}
+
+// Imports the piece written at path, in the caller's transaction, which
+// holds the roster writers' turn: the marks are read and moved in it. A
+// door's file is imported past the database's marks. At the file's start
+// the piece's own first swipe line gives its key: the bytes, not the
+// client's word, say which file it is. A later piece goes by the key the
+// client sent; without one (an older client), or where its lines' numbers
+// are not kept, it cannot be placed against a mark and is imported whole.
+SwipeImportSummary importPiece(db::Connection &connection, const QString &path, qint64 offset,
+                               qint64 firstLine, const QString &fileKey)
+{
+    if (offset == 0 && firstLine == 1)
+        return SwipeFileImport::runPastMarks(connection, path);
+    if (!fileKey.isEmpty() && firstLine <= maxFirstLine)
+        return SwipeFileImport::runPastMarks(connection, path, fileKey);
+    return SwipeFileImport::run(connection, path);
 }
 
 } // namespace
@@ -107,6 +125,12 @@ void SwipeReceiver::ensureJournal(db::Connection &connection)
         StaffBookkeeping::ensureSwipeOrdinals(connection);
     } catch (const std::exception &) {
     }
+    // The door's marks, as an import makes them before its transaction; a
+    // role that may not leaves a file the marks do not know imported whole.
+    try {
+        DoorSettled::kept(connection);
+    } catch (const std::exception &) {
+    }
 }
 
 bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,
@@ -122,7 +146,7 @@ bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,
 
 ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sender,
                                   const QString &name, qint64 offset, const QByteArray &bytes,
-                                  qint64 firstLine)
+                                  qint64 firstLine, const QString &fileKey)
 {
     const QString source = QStringLiteral("fxqServer::SaveSwipes");
     ReceiveResult result;
@@ -148,15 +172,19 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
         throw VbError(e.number(), source, withoutFolder(e.description(), dir));
     }
 
+    // The swipes, the mark they settle and the journal row stand or fall
+    // together: the import's own transaction nests in this one, so its
+    // commit writes nothing and any failure rolls all three back.
     db::Transaction transaction(connection);
-    // The journal is read and written in the roster writers' turn, so two
-    // saves of one piece at once store it once.
+    // The journal and the marks are read and written in the roster writers'
+    // turn, so two saves of one piece at once store it once, and a door that
+    // stores meanwhile sees what the save settled.
     RosterWriter::takeTurn(connection);
     if (inJournal(connection, sender, name, offset, hash)) {
         result.repeat = true;
         return result;
     }
-    SwipeImportSummary summary = SwipeFileImport::run(connection, path);
+    SwipeImportSummary summary = importPiece(connection, path, offset, firstLine, fileKey);
     summary.file = name;
     summary.problem = withoutFolder(summary.problem, dir);
     result.summary = summary.text();

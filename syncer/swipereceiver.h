@@ -25,13 +25,22 @@ struct ReceiveResult
 // tracker's import rules (checked whole, all or nothing, no swipe twice),
 // together with a journal row (sender, name, offset, hash) in the same
 // transaction, so that a piece sent again after a lost acknowledgement is
-// recognised and not saved twice.
+// recognised and not saved twice. A piece of a door's file that the
+// database's marks know (DoorSettled: the door's own database, or one this
+// server recorded a mark of the file in before) is imported as a person's
+// import takes it (SwipeFileImport::runPastMarks): past what was settled,
+// what it stores recorded in the mark in that same transaction, so neither
+// the office's removals come back nor does the door store again what the
+// server stored. A piece that begins at the file's start is known by its own
+// first swipe line, a later one by the key the client sent with it; a later
+// piece without one (an older client's) is imported whole, as before.
 class SwipeReceiver
 {
 public:
     static QString journalTable() { return QStringLiteral("tblSyncJournal"); }
-    // Makes the journal table (declared with the staff schema) and the
-    // roster index the import reads by, when the database lacks them.
+    // Makes the journal table (declared with the staff schema), the roster
+    // index the import reads by and the door's marks' table, when the
+    // database lacks them and the role may make them.
     static void ensureJournal(db::Connection &connection);
     static bool inJournal(db::Connection &connection, const QString &sender, const QString &name,
                           qint64 offset, const QString &hash);
@@ -39,9 +48,10 @@ public:
     // the database failed; nothing is saved then. firstLine is the number of
     // the piece's first line in the sender's file, so messages name lines as
     // the sender sees them. Texts never show the server's temporary paths.
+    // fileKey: the door file's key the client sent (empty: none).
     static ReceiveResult save(db::Connection &connection, const QString &sender,
                               const QString &name, qint64 offset, const QByteArray &bytes,
-                              qint64 firstLine = 1);
+                              qint64 firstLine = 1, const QString &fileKey = QString());
 
     // Where earlier servers kept received pieces for the import, each in a
     // private folder named after the server's process; pieces now wait in a

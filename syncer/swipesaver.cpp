@@ -98,7 +98,7 @@ SaveOutcome SwipeSaver::saveNow(db::Connection &connection, const SaveJob &job)
     SaveOutcome outcome;
     try {
         outcome.result = SwipeReceiver::save(connection, job.sender, job.name, job.offset,
-                                             job.bytes, job.firstLine);
+                                             job.bytes, job.firstLine, job.fileKey);
         outcome.saved = true;
     } catch (const FileRefused &e) {
         outcome.contentRefused = true;

@@ -20,6 +20,7 @@ struct SaveJob
     qint64 offset = 0;
     qint64 firstLine = 1;
     QByteArray bytes;
+    QString fileKey; // the door file's key the client sent; empty: none
 };
 
 struct SaveOutcome

@@ -129,7 +129,7 @@ void tst_ConcurrentWriters::everyWriterAtOnce()
         // The synchroniser server saves a received piece on its own thread.
         std::optional<fennix::SaveOutcome> saved;
         saver.save({text, QStringLiteral("pc-4"), QStringLiteral("lunch-%1.sync").arg(round), 0, 1,
-                    lunches},
+                    lunches, {}},
                    this, [&saved](const fennix::SaveOutcome &outcome) { saved = outcome; });
 
         // The swipe monitor records lunch breaks and swipes the files hold too.

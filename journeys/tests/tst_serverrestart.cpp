@@ -199,7 +199,8 @@ void tst_ServerRestart::programsGoOnAfterARestart()
         std::optional<fennix::SaveOutcome> outcome;
         saver.save({m_site->connectionString(), QStringLiteral("door-pc"), name, 0, 1,
                     SyncFileWriter::headerBytes()
-                        + SyncFileWriter::lineBytes({member.card, day, time, 1})},
+                        + SyncFileWriter::lineBytes({member.card, day, time, 1}),
+                    {}},
                    this, [&outcome](const fennix::SaveOutcome &o) { outcome = o; });
         const bool answered = QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 120000);
         return answered ? *outcome

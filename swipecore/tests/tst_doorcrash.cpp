@@ -305,12 +305,7 @@ QStringList tst_DoorCrash::expected(Site &site, const QStringList &removedTimes)
 // A row for each case on each backend, the case in a text column.
 void caseRows(const char *column, std::initializer_list<const char *> cases)
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>(column);
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *one : cases)
-            QTest::addRow("%s %s", name, one) << int(backend) << QString::fromLatin1(one);
+    test::backendCaseRows(column, cases);
 }
 
 // A row for each point on each backend.

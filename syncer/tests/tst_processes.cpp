@@ -1,10 +1,14 @@
 // FennixServer and FennixClient as two separate processes: the client's
-// one-off run sends its site's swipe file over TLS and the server saves it.
+// one-off run sends its site's swipe file over TLS and the server saves it;
+// a door's folder sent into the door's own database brings back none of the
+// swipes the office removed.
 
+#include "doorsite.h"
 #include "fennixfixture.h"
 
 #include "fennixsettings.h"
 
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <QProcess>
@@ -15,14 +19,58 @@
 
 using namespace qelm;
 
+// Named apart: the folder's tests are compiled together.
+namespace processes {
+
+const QString secret = QStringLiteral("s3cret shared by both sites");
+
+// The programs unattended, offscreen, each with its application folder home.
+QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QELM_HOME"), home);
+    return env;
+}
+
+// FennixServer started by its settings on the database (a file or a server's
+// connection text), on a port the system chooses, which the client's
+// settings then name; the port, 0 when it does not say it listens.
+quint16 startServer(QProcess &server, const QString &database, const QString &home)
+{
+    const QString title = fennix::serverTitle();
+    SaveSetting(title, fennix::section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(title, fennix::section(), QStringLiteral("DBPath"), database);
+    SaveSetting(title, fennix::section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(title, fennix::section(), QStringLiteral("SharedSecret"), secret);
+    server.setProcessEnvironment(programEnvironment(home));
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(qEnvironmentVariable("QELM_FENNIX_BIN") + QStringLiteral("/FennixServer"), {});
+    const quint16 port = server.waitForStarted(10000) ? fixture::announcedPort(server) : 0;
+    const QString client = fennix::clientTitle();
+    SaveSetting(client, fennix::section(), QStringLiteral("ServerPort"), QString::number(port));
+    SaveSetting(client, fennix::section(), QStringLiteral("SharedSecret"), secret);
+    return port;
+}
+
 class TestProcesses : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void clientAndServer_data() { test::backendRows(); }
     void clientAndServer();
+    void doorFolderIntoItsOwnDatabase_data() { test::backendRows(); }
+    void doorFolderIntoItsOwnDatabase();
 };
+
+void TestProcesses::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("QELM_FENNIX_BIN"),
+             "QELM_FENNIX_BIN names the folder of the programs");
+}
 
 // The server's database is a file, or on a PostgreSQL server named by its
 // connection text in the same setting.
@@ -31,18 +79,9 @@ void TestProcesses::clientAndServer()
     QELM_FETCH_BACKEND();
     test::ScratchDatabases places{db::Backend(backend)};
     const QString bin = qEnvironmentVariable("QELM_FENNIX_BIN");
-    QVERIFY2(!bin.isEmpty(), "QELM_FENNIX_BIN names the folder of the programs");
     QTemporaryDir work;
     const QString dbPath = places.location(QStringLiteral("qelm_kdl"));
     auto db = fixture::makeDatabase(dbPath);
-
-    const QString secret = QStringLiteral("s3cret shared by both sites");
-    const QString server = fennix::serverTitle();
-    SaveSetting(server, fennix::section(), QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(server, fennix::section(), QStringLiteral("DBPath"), dbPath);
-    // The system chooses the port when listening starts; the server names it.
-    SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
-    SaveSetting(server, fennix::section(), QStringLiteral("SharedSecret"), secret);
 
     // Each program its own application folder: the client's holds the site's files.
     const QString serverHome = work.filePath(QStringLiteral("server"));
@@ -51,20 +90,14 @@ void TestProcesses::clientAndServer()
     test::writeBytes(clientHome + QStringLiteral("/20240105-1.sync"),
                      fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString server = fennix::serverTitle();
     QProcess serverProcess;
-    env.insert(QStringLiteral("QELM_HOME"), serverHome);
-    serverProcess.setProcessEnvironment(env);
-    serverProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    serverProcess.start(bin + QStringLiteral("/FennixServer"), {});
-    QVERIFY(serverProcess.waitForStarted(10000));
     const auto stopServer = qScopeGuard([&] {
         serverProcess.kill();
         serverProcess.waitForFinished(10000);
     });
-    const quint16 port = fixture::announcedPort(serverProcess);
+    // The system chooses the port when listening starts; the server names it.
+    const quint16 port = startServer(serverProcess, dbPath, serverHome);
     QVERIFY2(port != 0, "the server did not say it listens");
     // A second server on the same port says why it cannot listen and ends
     // as a failure, not as a window in the tray that listens to nothing.
@@ -75,9 +108,7 @@ void TestProcesses::clientAndServer()
                         QStringLiteral("0"));
         });
         QProcess second;
-        QProcessEnvironment secondEnv = env;
-        secondEnv.insert(QStringLiteral("QELM_HOME"), work.filePath(QStringLiteral("second")));
-        second.setProcessEnvironment(secondEnv);
+        second.setProcessEnvironment(programEnvironment(work.filePath(QStringLiteral("second"))));
         second.start(bin + QStringLiteral("/FennixServer"), {});
         QVERIFY(second.waitForFinished(30000));
         const QByteArray said = second.readAllStandardError();
@@ -86,13 +117,8 @@ void TestProcesses::clientAndServer()
         QVERIFY2(said.contains(QStringLiteral("cannot listen on port %1").arg(port).toUtf8()),
                  said.constData());
     }
-    const QString client = fennix::clientTitle();
-    SaveSetting(client, fennix::section(), QStringLiteral("ServerPort"), QString::number(port));
-    SaveSetting(client, fennix::section(), QStringLiteral("SharedSecret"), secret);
-
     QProcess clientProcess;
-    env.insert(QStringLiteral("QELM_HOME"), clientHome);
-    clientProcess.setProcessEnvironment(env);
+    clientProcess.setProcessEnvironment(programEnvironment(clientHome));
     clientProcess.start(bin + QStringLiteral("/FennixClient"), {QStringLiteral("--sync-now")});
     QVERIFY(clientProcess.waitForFinished(60000));
     const QByteArray out = clientProcess.readAllStandardOutput();
@@ -137,5 +163,61 @@ void TestProcesses::clientAndServer()
     QVERIFY(!clientProcess.readAllStandardError().contains("a.sync"));
 }
 
+// The door at the client's site keeps its folder in the client's application
+// folder and writes the database the server saves into. The door stored
+// Ann's three swipes and the office removed 14:09:07; then the file grows by
+// one the office removes too. Neither the file's first piece nor its later
+// one brings a removed swipe back.
+void TestProcesses::doorFolderIntoItsOwnDatabase()
+{
+    QELM_FETCH_BACKEND();
+    using namespace doorsite;
+    ScopedMessageScript script;
+    Site site = makeSite(backend);
+    QTemporaryDir work;
+    const QString serverHome = work.filePath(QStringLiteral("server"));
+    const QString doorFolder = work.filePath(QStringLiteral("door"));
+    QVERIFY(QDir().mkpath(serverHome) && QDir().mkpath(doorFolder));
+    Door door(site, doorFolder);
+    QVERIFY(door.readAnnsThree());
+    QCOMPARE(removeAt(*site.c, "14:09:07"), 1);
+
+    QProcess server;
+    const auto stopServer = qScopeGuard([&] {
+        server.kill();
+        server.waitForFinished(10000);
+    });
+    QVERIFY2(startServer(server, site.location, serverHome) != 0,
+             "the server did not say it listens");
+    // Exit 0: every piece saved, nothing refused or not stored.
+    const auto syncNow = [&](QByteArray &out, QByteArray &errors) {
+        QProcess client;
+        client.setProcessEnvironment(programEnvironment(doorFolder));
+        client.start(qEnvironmentVariable("QELM_FENNIX_BIN") + QStringLiteral("/FennixClient"),
+                     {QStringLiteral("--sync-now")});
+        const bool ended = client.waitForFinished(60000);
+        out = client.readAllStandardOutput();
+        errors = client.readAllStandardError();
+        return ended && client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    };
+    QByteArray out;
+    QByteArray errors;
+    QVERIFY2(syncNow(out, errors) == 0, errors.constData());
+    QCOMPARE(out, QByteArray("sent 20240304-1.sync\n"));
+    const QStringList kept{swipe(Ann, "14:09:05", 1), swipe(Ann, "14:09:08", 1)};
+    QCOMPARE(stored(*site.c), kept);
+
+    door.read("CARD1", 2, "14:09:20");
+    QCOMPARE(door.waitRecorded(4), 4);
+    QCOMPARE(removeAt(*site.c, "14:09:20"), 1);
+    QVERIFY2(syncNow(out, errors) == 0, errors.constData());
+    QCOMPARE(out, QByteArray("sent 20240304-1.sync\n"));
+    QCOMPARE(stored(*site.c), kept);
+    QCOMPARE(door.queue.stop(), 0);
+}
+
+} // namespace processes
+
+using processes::TestProcesses;
 QELM_TEST_MAIN(TestProcesses)
 #include "tst_processes.moc"

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -231,6 +232,8 @@ private slots:
     void refusedFiles();
     void refusalSpellsOutWhatTheClientSent();
     void damagedFileRefused();
+    void fileKeyChecked_data();
+    void fileKeyChecked();
     void noSecretNoListening();
     void journalOnPostgres();
     void certificateMadeOnce();
@@ -329,7 +332,7 @@ ClientSync::SendPart TestTransport::sender()
     if (!m_client)
         client();
     return [this](const FilePiece &piece) {
-        return m_client->sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
+        return m_client->send(piece);
     };
 }
 
@@ -601,6 +604,57 @@ void TestTransport::damagedFileRefused()
     QTRY_VERIFY_WITH_TIMEOUT(peer.socket.state() == QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(saved.count(), 0);
     QCOMPARE(fixture::annSwipes(*m_db), QStringList());
+}
+
+void TestTransport::fileKeyChecked_data()
+{
+    QTest::addColumn<QJsonValue>("key");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("none, as an older client") << QJsonValue(QJsonValue::Undefined) << true;
+    QTest::newRow("a key") << QJsonValue(QStringLiteral("0123456789abcdef0123456789abcdef"))
+                           << true;
+    QTest::newRow("capitals") << QJsonValue(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"))
+                              << false;
+    QTest::newRow("short") << QJsonValue(QStringLiteral("0123456789abcdef0123456789abcde"))
+                           << false;
+    QTest::newRow("long") << QJsonValue(QStringLiteral("0123456789abcdef0123456789abcdef0"))
+                          << false;
+    QTest::newRow("not hex") << QJsonValue(QStringLiteral("0123456789abcdef0123456789abcdeg"))
+                             << false;
+    QTest::newRow("empty") << QJsonValue(QString()) << false;
+    QTest::newRow("a number") << QJsonValue(12345) << false;
+    QTest::newRow("null") << QJsonValue() << false;
+}
+
+// A key the server cannot use is refused, not taken for none: the piece
+// would be imported whole, past no mark. The refusal is the client's, not
+// the file's, so the file is not set aside.
+void TestTransport::fileKeyChecked()
+{
+    QFETCH(QJsonValue, key);
+    QFETCH(bool, taken);
+    HandPeer peer;
+    peer.connectTo(m_server->listeningPort());
+    QVERIFY(peer.authenticate(secret));
+    const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
+    QJsonObject file{{QStringLiteral("type"), QStringLiteral("file")},
+                     {QStringLiteral("name"), QStringLiteral("20240105-1.sync")},
+                     {QStringLiteral("offset"), 0},
+                     {QStringLiteral("line"), 1},
+                     {QStringLiteral("size"), qint64(bytes.size())},
+                     {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}};
+    if (!key.isUndefined())
+        file.insert(QStringLiteral("key"), key);
+    peer.send(file);
+    const QJsonObject answer = peer.next();
+    if (taken) {
+        QCOMPARE(answer.value(QStringLiteral("type")).toString(), QStringLiteral("go"));
+        return;
+    }
+    QCOMPARE(answer.value(QStringLiteral("type")).toString(), QStringLiteral("refused"));
+    QCOMPARE(answer.value(QStringLiteral("reason")).toString(),
+             QStringLiteral("the description of 20240105-1.sync is not complete"));
+    QVERIFY(!answer.value(QStringLiteral("content")).toBool());
 }
 
 void TestTransport::noSecretNoListening()

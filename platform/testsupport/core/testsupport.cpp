@@ -150,6 +150,16 @@ void backendRows()
     QTest::newRow("postgres") << int(db::Backend::PostgreSQL);
 }
 
+void backendCaseRows(const char *column, std::initializer_list<const char *> cases)
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>(column);
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *one : cases)
+            QTest::addRow("%s %s", name, one) << int(backend) << QString::fromLatin1(one);
+}
+
 void umaskRows()
 {
     QTest::addColumn<int>("umask");

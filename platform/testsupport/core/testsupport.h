@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 namespace qelm::test {
@@ -199,6 +200,9 @@ QString createDatabaseSql(const QString &database, const QString &templateName =
 namespace qelm::test {
 
 void backendRows();
+// A row for each case on each backend ("sqlite <case>", "postgres <case>"):
+// the int column "backend" and the case's text in a QString column.
+void backendCaseRows(const char *column, std::initializer_list<const char *> cases);
 // The rows "umask 000", "umask 022" and "umask 077", each in a plain folder
 // and in a set-group-ID one: columns `int umask` and `bool setGroup`.
 void umaskRows();

@@ -1,6 +1,7 @@
 #include "doorsettled.h"
 
 #include "staffbookkeeping.h"
+#include "syncfilereader.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/connection.h"
@@ -61,6 +62,19 @@ QString DoorSettled::fileKey(qint64 number, const QString &text)
     const QByteArray keyed = QByteArray::number(number) + ':' + text.toUtf8();
     return QString::fromLatin1(
         QCryptographicHash::hash(keyed, QCryptographicHash::Sha1).toHex().left(32));
+}
+
+QString DoorSettled::fileKeyOf(const QString &path)
+{
+    try {
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine first;
+        if (reader.next(first) && !first.unterminated)
+            return fileKey(first.number, first.text);
+    } catch (const std::exception &) {
+        // Not readable now: no key, and the file is taken as any file.
+    }
+    return QString();
 }
 
 QString DoorSettled::doorOf(const QString &folder)

@@ -103,6 +103,9 @@ public:
 
     // The key of a file whose first swipe line is `text`, line `number`.
     static QString fileKey(qint64 number, const QString &text);
+    // The key of the sync file at path, read as an import reads it; empty
+    // when its first swipe line is not whole yet or it cannot be read.
+    static QString fileKeyOf(const QString &path);
     // The door that settles, for a person reading the table: the PC and
     // the folder.
     static QString doorOf(const QString &folder);

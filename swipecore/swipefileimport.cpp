@@ -254,9 +254,9 @@ QString SwipeImportSummary::text() const
     if (!markDamage.isEmpty())
         text += QLatin1Char(' ') + markDamage;
     if (doorMarks && passedOver > 0)
-        text += QStringLiteral(" %1 passed over: the door that wrote the file settled them "
-                               "before (stored them, or the database refused them), and the "
-                               "office may have removed some since.")
+        text += QStringLiteral(" %1 passed over: they were settled before (stored by the door "
+                               "that wrote the file, an import or the synchroniser, or refused "
+                               "by the database), and the office may have removed some since.")
                     .arg(counted(passedOver, "swipe was", "swipes were"));
     if (notStored() > 0)
         text += QStringLiteral("\n\nNot stored:\n") + namedLines;
@@ -678,18 +678,11 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
 }
 
 SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, const QString &path,
-                                                  const QString &fileKey)
+                                                  const QString &fileKey, const QString &door)
 {
     // The file's key, from its first swipe line; a file that cannot be read
     // is left to the import, which says why.
-    QString key = fileKey;
-    if (key.isEmpty()) try {
-        SyncFileReader reader(path);
-        SyncFileReader::NumberedLine first;
-        if (reader.next(first) && !first.unterminated)
-            key = DoorSettled::fileKey(first.number, first.text);
-    } catch (const std::exception &) {
-    }
+    const QString key = fileKey.isEmpty() ? DoorSettled::fileKeyOf(path) : fileKey;
     const QFileInfo info(path);
     DoorSettled::Mark mark;
     bool known = false;
@@ -727,9 +720,13 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
     // cards unknown when the door read them are taken up again.
     QList<qint64> taking = mark.unsettled + mark.unknown;
     std::sort(taking.begin(), taking.end());
-    const SettleAs settleAs{info.fileName(), DoorSettled::doorOf(info.absolutePath()), false,
-                            writerWaitMs,    key,
-                            true,            nullptr};
+    const SettleAs settleAs{info.fileName(),
+                            door.isEmpty() ? DoorSettled::doorOf(info.absolutePath()) : door,
+                            false,
+                            writerWaitMs,
+                            key,
+                            true,
+                            nullptr};
     SwipeImportSummary summary = run(connection, path, known ? mark.line : 0, &settleAs, taking);
     summary.doorMarks = true;
     return summary;

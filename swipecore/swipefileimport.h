@@ -129,9 +129,12 @@ public:
     // start.
     // fileKey, when given, is the door's file's key (DoorSettled::fileKey of
     // its first swipe line) for a piece of that file whose first swipe line
-    // is not the file's (a synchroniser's piece sent as the file grew).
+    // is not the file's (a synchroniser's piece sent as the file grew); door
+    // names who settles for a person reading the marks (DoorSettled::doorOf
+    // the file's folder by default).
     static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path,
-                                           const QString &fileKey = QString());
+                                           const QString &fileKey = QString(),
+                                           const QString &door = QString());
     // The door's catch-up once the whole file's transaction failed while the
     // database answered: the file read once, each line stored (or refused)
     // in a transaction of its own with its settling (DoorSettled::settle),

@@ -41,14 +41,7 @@ QString doorFileKey(const QString &name, const QFile &file)
 {
     if (!UnstoredLedger::isDoorFileName(name))
         return {};
-    try {
-        SyncFileReader reader(UnstoredLedger::readPath(file.handle()));
-        SyncFileReader::NumberedLine first;
-        if (reader.next(first) && !first.unterminated)
-            return DoorSettled::fileKey(first.number, first.text);
-    } catch (const std::exception &) {
-    }
-    return {};
+    return DoorSettled::fileKeyOf(UnstoredLedger::readPath(file.handle()));
 }
 
 } // namespace

@@ -48,13 +48,16 @@ QString withoutFolder(QString text, const QTemporaryDir &dir)
 // client's word, say which file it is. A later piece goes by the key the
 // client sent; without one (an older client), or where its lines' numbers
 // are not kept, it cannot be placed against a mark and is imported whole.
-SwipeImportSummary importPiece(db::Connection &connection, const QString &path, qint64 offset,
-                               qint64 firstLine, const QString &fileKey)
+// The marks it moves name the sender through this server.
+SwipeImportSummary importPiece(db::Connection &connection, const QString &sender,
+                               const QString &path, qint64 offset, qint64 firstLine,
+                               const QString &fileKey)
 {
+    const QString door = QStringLiteral("%1 via %2").arg(sender, serverTitle());
     if (offset == 0 && firstLine == 1)
-        return SwipeFileImport::runPastMarks(connection, path);
+        return SwipeFileImport::runPastMarks(connection, path, QString(), door);
     if (!fileKey.isEmpty() && firstLine <= maxFirstLine)
-        return SwipeFileImport::runPastMarks(connection, path, fileKey);
+        return SwipeFileImport::runPastMarks(connection, path, fileKey, door);
     return SwipeFileImport::run(connection, path);
 }
 
@@ -184,7 +187,8 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
         result.repeat = true;
         return result;
     }
-    SwipeImportSummary summary = importPiece(connection, path, offset, firstLine, fileKey);
+    SwipeImportSummary summary =
+        importPiece(connection, sender, path, offset, firstLine, fileKey);
     summary.file = name;
     summary.problem = withoutFolder(summary.problem, dir);
     result.summary = summary.text();

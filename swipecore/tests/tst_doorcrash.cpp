@@ -728,9 +728,10 @@ void tst_DoorCrash::personImportsAfterRemovals()
         QCOMPARE(summary.passedOver, qint64(3));
         QCOMPARE(summary.text(),
                  QStringLiteral("The swipe file %1 was imported from line 6: 1 swipe stored. 3 "
-                                "swipes were passed over: the door that wrote the file settled "
-                                "them before (stored them, or the database refused them), and "
-                                "the office may have removed some since.")
+                                "swipes were passed over: they were settled before (stored by "
+                                "the door that wrote the file, an import or the synchroniser, "
+                                "or refused by the database), and the office may have removed "
+                                "some since.")
                      .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:07")}));
     } else {

@@ -36,9 +36,9 @@ const QString secret = QStringLiteral("a secret the door's site and the server s
 // What the import says of the door's swipes it passed over.
 QString passedOver(const char *swipes)
 {
-    return QStringLiteral(" %1 passed over: the door that wrote the file settled them before "
-                          "(stored them, or the database refused them), and the office may have "
-                          "removed some since.")
+    return QStringLiteral(" %1 passed over: they were settled before (stored by the door that "
+                          "wrote the file, an import or the synchroniser, or refused by the "
+                          "database), and the office may have removed some since.")
         .arg(QLatin1String(swipes));
 }
 

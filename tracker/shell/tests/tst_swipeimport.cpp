@@ -262,9 +262,9 @@ void TstSwipeImport::passesOverWhatTheDoorSettled()
     QCOMPARE(script->shown().first().style, int(vbInformation));
     QCOMPARE(script->lastText(),
              QStringLiteral("The swipe file %1 was imported from line 5: 1 swipe stored. 2 swipes "
-                            "were passed over: the door that wrote the file settled them before "
-                            "(stored them, or the database refused them), and the office may "
-                            "have removed some since.")
+                            "were passed over: they were settled before (stored by the door "
+                            "that wrote the file, an import or the synchroniser, or refused by "
+                            "the database), and the office may have removed some since.")
                  .arg(QDir::toNativeSeparators(path)));
 }
 

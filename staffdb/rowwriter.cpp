@@ -31,7 +31,7 @@ void RowWriter::insert(db::Connection &c, const QString &table, const Values &va
     QStringList marks;
     QVariantList params;
     for (const auto &[column, value] : values) {
-        params.append(ColumnRules::checked(table, column, value));
+        params.append(ColumnRules::checked(c, table, column, value));
         names.append(declaredName(table, column));
         marks.append(QStringLiteral("?"));
     }
@@ -47,7 +47,7 @@ int RowWriter::update(db::Connection &c, const QString &table, const Values &val
     QStringList sets;
     QVariantList params;
     for (const auto &[column, value] : values) {
-        params.append(ColumnRules::checked(table, column, value));
+        params.append(ColumnRules::checked(c, table, column, value));
         sets.append(declaredName(table, column) + QStringLiteral(" = ?"));
     }
     params.append(key);

@@ -13,8 +13,9 @@ namespace qelm {
 
 // Inserts and updates of staff database rows from column/value lists. Every
 // value passes ColumnRules first (so both backends refuse what does not fit its
-// column) and is bound; the table and column names must be the
-// schema's own, so only declared names reach the statement's text.
+// column, as declared and as the database holds it) and is bound; the table
+// and column names must be the schema's own, so only declared names reach the
+// statement's text.
 class RowWriter
 {
 public:

@@ -1,6 +1,7 @@
 #include "schemawriter.h"
 
 #include "tabletext.h"
+#include "heldcolumntype.h"
 #include "guidfield.h"
 #include "kdlcore.h"
 #include "modgenguid.h"
@@ -169,15 +170,58 @@ bool SchemaWriter::ensureColumnType(const QString &table, const QString &column)
     const QString type =
         TableText::columnDefinition(declaredColumn->fieldString(), m_connection.backend())
             .section(QLatin1Char(' '), 1);
-    const QVariant held = m_connection.scalar(
-        QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
-                       "WHERE a.attrelid = to_regclass(?) AND lower(a.attname) = lower(?) "
-                       "AND NOT a.attisdropped"),
-        {declared.name.toLower(), declaredColumn->name});
-    if (held.toString().compare(type, Qt::CaseInsensitive) == 0)
+    const QString held = HeldColumnType::typeOf(m_connection, declared.name, declaredColumn->name);
+    if (held.compare(type, Qt::CaseInsensitive) == 0)
         return false;
-    m_connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3")
-                             .arg(declared.name, declaredColumn->name, type));
+    // Only the role that owns a table may change it; any other is told whose
+    // upgrade the database waits for, rather than the server's refusal.
+    QString owner;
+    bool owned = true;
+    {
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT pg_get_userbyid(relowner), pg_has_role(relowner, 'USAGE') "
+                           "FROM pg_class WHERE oid = to_regclass(?)"),
+            {declared.name.toLower()});
+        if (q.next()) {
+            owner = q.value(0).toString();
+            owned = q.value(1).toBool();
+        }
+    }
+    if (!owned) {
+        throw VbError(vberr::PermissionDenied, source("ChangeFieldType"),
+                      QStringLiteral("The staff database waits for its owner's upgrade: its "
+                                     "table %1 belongs to the role %2, and only that role can "
+                                     "make %3 hold %4. Open the database once with that role "
+                                     "and this version of the programs. Until then the "
+                                     "programs work on with the column as it is, and refuse "
+                                     "a value it cannot hold.")
+                          .arg(declared.name, owner, declaredColumn->name, type));
+    }
+    // The change takes the table from every other session: another program
+    // reading it (a transaction left open, a long report) keeps the lock,
+    // and every session that comes after would queue behind the waiting
+    // change. The wait is bounded; the step then rolls back whole and is
+    // tried again at the next start.
+    const QVariant before =
+        m_connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+    m_connection.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                        {QStringLiteral("%1ms").arg(ColumnTypeLockWaitMs)});
+    try {
+        m_connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3")
+                                 .arg(declared.name, declaredColumn->name, type));
+    } catch (const VbError &e) {
+        if (e.number() != vberr::DbLocked)
+            throw;
+        throw VbError(vberr::DbLocked, source("ChangeFieldType"),
+                      QStringLiteral("The upgrade could not take its lock on %1 within %2 "
+                                     "seconds: another program or session is using the table. "
+                                     "Nothing was changed; the upgrade is tried again at the "
+                                     "next start, and the programs work on meanwhile with the "
+                                     "database as it is.")
+                          .arg(declared.name)
+                          .arg(ColumnTypeLockWaitMs / 1000));
+    }
+    m_connection.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
     return true;
 }
 

@@ -31,10 +31,15 @@ public:
     // Appends a column of the schema to an existing table that lacks it;
     // answers whether it did.
     bool ensureColumn(const QString &table, const QString &column);
+    // How long a change of a column's type waits for the table (ms).
+    static constexpr int ColumnTypeLockWaitMs = 5000;
     // Gives an existing column of the schema the type it declares where the
     // backend holds it as another, keeping every value (an integer column of
     // a database server becomes a decimal one); answers whether it did. A
     // file database keeps any number in any column, so its columns stay.
+    // Raises PermissionDenied (70) for a role that does not own the table,
+    // naming the owner, and DbLocked when another session keeps the table
+    // for longer than ColumnTypeLockWaitMs; nothing is changed then.
     bool ensureColumnType(const QString &table, const QString &column);
     void dropTable(const QString &table);
     // Inserts a lookup list with its entries when its name row is not there.

@@ -627,13 +627,18 @@ void Connection::raiseSql(const QSqlError &error, const QString &sql, const char
                           .arg(serverName(m_db), errorText(error)));
     }
     // A missing table raises DbTableNotFound on either backend, which
-    // callers test to add the tables a database lacks.
+    // callers test to add the tables a database lacks; a lock not given
+    // within the session's lock_timeout raises DbLocked, for callers that
+    // bound their wait to say so.
     const bool missingTable =
         m_backend == Backend::PostgreSQL
             ? error.nativeErrorCode() == QLatin1String("42P01")
             : errorText(error).startsWith(QLatin1String("no such table"), Qt::CaseInsensitive);
-    throw VbError(missingTable ? vberr::DbTableNotFound : vberr::SqlError, src(source),
-                  errorText(error) + QStringLiteral("\nStatement: ") + sql);
+    const bool locked =
+        m_backend == Backend::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03");
+    throw VbError(missingTable ? vberr::DbTableNotFound
+                               : (locked ? vberr::DbLocked : vberr::SqlError),
+                  src(source), errorText(error) + QStringLiteral("\nStatement: ") + sql);
 }
 
 void Connection::run(QSqlQuery &q, const QVariantList &params, const QString &sql,

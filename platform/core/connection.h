@@ -121,6 +121,12 @@ public:
     // finish() it before the same text runs again.
     QSqlQuery repeatedQuery(const QString &sql, const QVariantList &params = {});
 
+    // Drops the statements kept prepared, so each runs planned afresh: one
+    // prepared before another session changed a column's type keeps the old
+    // type for its values on PostgreSQL (an integer parameter that rounds
+    // 37.5 to 38 after the column became numeric).
+    void forgetPreparedStatements() { clearStatementCache(); }
+
     // Base tables (not views, not the engine's own), sorted by name.
     QStringList tables() const;
     QStringList views() const;

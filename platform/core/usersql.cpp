@@ -255,7 +255,8 @@ UserSqlResult UserSql::run(const QString &sql, const QVariantList &params)
                                                             : q.lastError().databaseText());
         q.finish();
     } catch (const VbError &e) {
-        if (e.number() == vberr::SqlError && e.source().startsWith(QLatin1String("Connection::")))
+        if ((e.number() == vberr::SqlError || e.number() == vberr::DbLocked)
+            && e.source().startsWith(QLatin1String("Connection::")))
             raiseFor(e.description());
         throw;
     }

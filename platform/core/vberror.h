@@ -46,6 +46,7 @@ constexpr int DbUndefinedFunction = 3085;  // a function the engine does not kno
 constexpr int DbCircularAlias = 3103;      // an alias of the select list that uses itself
 constexpr int DbQueryTooComplex = 3360;    // nested deeper than the translator goes
 constexpr int DbNotSupported = 3251;       // not available on this backend
+constexpr int DbLocked = 3218;             // a lock another session holds was not given in time
 constexpr int DbUnrecognizedFormat = 3343; // not an SQLite database
 constexpr int DbProviderNotFound = 3706;
 constexpr int DatabaseError = 3709; // the connection cannot be used

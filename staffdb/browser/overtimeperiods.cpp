@@ -3,6 +3,7 @@
 #include "staffdays.h"
 
 #include "rowwriter.h"
+#include "staffnumberboxes.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
@@ -33,12 +34,19 @@ QList<OvertimePeriod> readPeriods(QSqlQuery q)
         p.userName = q.value(2).toString();
         p.start = StaffDays::date(q.value(3));
         p.end = StaffDays::date(q.value(4));
-        p.amount = q.value(5).toString();
+        p.amount = TypedNumber::shown(q.value(5));
         p.amountType = q.value(6).toInt();
         // Each row went to the top of the list, so the last read shows first.
         periods.prepend(p);
     }
     return periods;
+}
+
+// What the editor's amount box takes for the period.
+TypedNumber amountBox(const OvertimePeriod &period)
+{
+    return StaffNumberBoxes::overtimeMinutes(period.amountType,
+                                             period.start.daysTo(period.end) + 1);
 }
 
 } // namespace
@@ -124,7 +132,7 @@ QString OvertimePeriods::check(db::Connection &c, const OvertimePeriod &period)
         return QStringLiteral("You must select a user");
     if (period.start.daysTo(period.end) < 0)
         return QStringLiteral("The Start Date cannot be later than the End Date");
-    return QString();
+    return amountBox(period).refusal(period.amount);
 }
 
 void OvertimePeriods::save(db::Connection &c, OvertimePeriod &period)
@@ -133,7 +141,8 @@ void OvertimePeriods::save(db::Connection &c, OvertimePeriod &period)
         {QStringLiteral("UserID"), period.userId},
         {QStringLiteral("StartDate"), StaffDays::number(period.start)},
         {QStringLiteral("EndDate"), StaffDays::number(period.end)},
-        {QStringLiteral("Amount"), period.amount},
+        {QStringLiteral("Amount"),
+         amountBox(period).value(period.amount, QStringLiteral("frmOvertimeEdit"))},
         {QStringLiteral("AmountType"), period.amountType},
     };
     db::Transaction transaction(c);

@@ -17,7 +17,7 @@ struct OvertimePeriod
     QString userName;
     QDate start;
     QDate end;
-    QString amount;        // minutes, as the editor's box holds them
+    QString amount;        // minutes, as the editor's box holds them (in the program's locale)
     qint32 amountType = 1; // 1 per day, 2 for the whole period
 };
 
@@ -52,11 +52,12 @@ public:
     static std::optional<OvertimePeriod> get(db::Connection &c, qint32 overtimeId);
 
     // The editor's refusal, or an empty text: no staff member chosen (or one
-    // no longer in the database), a start after the end.
+    // no longer in the database), a start after the end, an amount its box
+    // does not take (StaffNumberBoxes::overtimeMinutes).
     static QString check(db::Connection &c, const OvertimePeriod &period);
     // Stores the period; a new one is numbered here, in the same transaction
-    // (GetNextCode: error 6 once the numbers run out). Raises ColumnRules'
-    // errors (an amount that is no whole number) or the database's.
+    // (GetNextCode: error 6 once the numbers run out). Raises 13 for an
+    // amount its box does not take, ColumnRules' errors or the database's.
     static void save(db::Connection &c, OvertimePeriod &period);
     static void remove(db::Connection &c, qint32 overtimeId);
 

@@ -5,7 +5,20 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace qelm::kdl {
+
+// A number box of the record: the value as the tracker row holds it (a
+// number, Null, or what an import left there; invalid for a new member) and,
+// once the user typed into the box, the text typed. A box left as shown is
+// not written, so a value the box could not take back as typed (a fraction
+// an import stored, Null) stays as it is.
+struct RecordNumber
+{
+    QVariant stored;
+    std::optional<QString> typed;
+};
 
 // One staff member's record as the browser shows and saves it: the joined row
 // of tblUsers, tblContacts, tblAddresss, tblImages, tblTrackerUserInfo and
@@ -48,9 +61,9 @@ struct StaffRecord
     // Financial and Qualifications tabs.
     QString payrollRefNo;
     QVariant paymentMethodCode;
-    QString weeklyHours; // as typed; saved as the number they start with
-    QString weeklyShifts;
-    QString holidayAllowance;
+    RecordNumber weeklyHours;
+    RecordNumber weeklyShifts;
+    RecordNumber holidayAllowance;
     QString departmentId;
     QVariant positionCode;
     QVariant gradeCode;

@@ -6,13 +6,12 @@
 #include "modgenguid.h"
 #include "rowwriter.h"
 #include "staffdb/staffpicture.h"
-#include "weeklyshiftcount.h"
+#include "staffnumberboxes.h"
 
 #include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
-#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 
@@ -135,9 +134,9 @@ StaffRecord readRecord(const QSqlQuery &q)
     r.leavingReason = code(q.value(LeavingReason));
     r.payrollRefNo = text(q.value(PayrollRefNo));
     r.paymentMethodCode = code(q.value(PaymentMethodCode));
-    r.weeklyHours = text(q.value(WeeklyHours));
-    r.weeklyShifts = text(q.value(WeeklyShifts));
-    r.holidayAllowance = text(q.value(HolidayAllowance));
+    r.weeklyHours.stored = q.value(WeeklyHours);
+    r.weeklyShifts.stored = q.value(WeeklyShifts);
+    r.holidayAllowance.stored = q.value(HolidayAllowance);
     r.departmentId = text(q.value(DepartmentID));
     r.positionCode = code(q.value(PositionCode));
     r.gradeCode = code(q.value(GradeCode));
@@ -158,10 +157,25 @@ std::optional<StaffRecord> queryRecord(db::Connection &c, const QString &userId)
     return readRecord(q);
 }
 
-// The number a box's text starts with, 0 when it starts with none.
-QVariant leadingNumber(const QString &text)
+// The number boxes of the record.
+const NumberColumn<StaffRecord, RecordNumber> numberColumns[] = {
+    {"WeeklyHours", &StaffRecord::weeklyHours},
+    {"WeeklyShifts", &StaffRecord::weeklyShifts},
+    {"HolidayAllowance", &StaffRecord::holidayAllowance},
+};
+
+// The number boxes' columns: what was typed, as its box reads it; a new
+// member's box left empty, 0; a box left as shown is not written.
+void addNumbers(RowWriter::Values &values, const StaffRecord &r, bool newMember)
 {
-    return vb::Val(text);
+    for (const auto &n : numberColumns) {
+        const RecordNumber &number = r.*(n.field);
+        if (number.typed)
+            values.append({n.name(), n.box().value(*number.typed,
+                                                   QStringLiteral("ctlStaffBrowser::cmdSave"))});
+        else if (newMember)
+            values.append({n.name(), 0});
+    }
 }
 
 QVariant codeOrZero(const QVariant &value)
@@ -210,7 +224,7 @@ RowWriter::Values addressValues(const StaffRecord &r)
     };
 }
 
-RowWriter::Values trackerValues(const StaffRecord &r)
+RowWriter::Values trackerValues(const StaffRecord &r, bool newMember)
 {
     if (r.departmentId.isEmpty()) {
         throw VbError(vberr::SubscriptOutOfRange, QStringLiteral("ctlStaffBrowser::cmdSave"),
@@ -219,15 +233,12 @@ RowWriter::Values trackerValues(const StaffRecord &r)
     // Leaving codes count only while the member is leaving.
     const QVariant leavingCode = r.leaving ? codeOrZero(r.leavingCode) : QVariant(0);
     const QVariant leavingReason = r.leaving ? codeOrZero(r.leavingReason) : QVariant(0);
-    return {
+    RowWriter::Values values{
         {QStringLiteral("PayrollRefNo"), r.payrollRefNo},
         // A payment method that the list lacks is an empty text, which the
         // number column refuses.
         {QStringLiteral("PaymentMethodCode"),
          r.paymentMethodCode.isValid() ? r.paymentMethodCode : QVariant(QString(""))},
-        {QStringLiteral("WeeklyHours"), leadingNumber(r.weeklyHours)},
-        {QStringLiteral("WeeklyShifts"), WeeklyShiftCount::stored(leadingNumber(r.weeklyShifts))},
-        {QStringLiteral("HolidayAllowance"), leadingNumber(r.holidayAllowance)},
         {QStringLiteral("DepartmentID"), r.departmentId},
         {QStringLiteral("PositionCode"), codeOrZero(r.positionCode)},
         {QStringLiteral("GradeCode"), codeOrZero(r.gradeCode)},
@@ -238,6 +249,8 @@ RowWriter::Values trackerValues(const StaffRecord &r)
         {QStringLiteral("LeavingCode"), leavingCode},
         {QStringLiteral("LeavingReason"), leavingReason},
     };
+    addNumbers(values, r, newMember);
+    return values;
 }
 
 RowWriter::Values bankValues(const StaffRecord &r)
@@ -280,7 +293,7 @@ void saveNew(db::Connection &c, StaffRecord &r)
          {QStringLiteral("ImageData"), StaffPicture::toColumn(r.picture, c.backend())}});
 
     r.bankId = modGenGUID::GenerateGUID();
-    RowWriter::Values tracker = trackerValues(r);
+    RowWriter::Values tracker = trackerValues(r, true);
     tracker.prepend({QStringLiteral("UserID"), r.userId});
     tracker.append({QStringLiteral("BankID"), r.bankId});
     RowWriter::insert(c, QStringLiteral("tblTrackerUserInfo"), tracker);
@@ -308,7 +321,7 @@ void saveExisting(db::Connection &c, const StaffRecord &r)
         return;
     const QString bankId = q.value(0).toString();
     q.finish();
-    RowWriter::update(c, QStringLiteral("tblTrackerUserInfo"), trackerValues(r),
+    RowWriter::update(c, QStringLiteral("tblTrackerUserInfo"), trackerValues(r, false),
                       QStringLiteral("UserID"), r.userId);
     RowWriter::update(c, QStringLiteral("tblBank"), bankValues(r), QStringLiteral("BankID"),
                       bankId);
@@ -338,6 +351,13 @@ QString StaffRecordStore::check(const StaffRecord &record)
         return QStringLiteral("Please Enter a Valid Staff Member Name");
     if (!record.cardId.isEmpty() && record.cardId.size() < 12)
         return QStringLiteral("Please Enter a 12 Digit Card ID");
+    for (const auto &n : numberColumns) {
+        const RecordNumber &number = record.*(n.field);
+        if (number.typed) {
+            if (const QString refused = n.box().refusal(*number.typed); !refused.isEmpty())
+                return refused;
+        }
+    }
     return QString();
 }
 

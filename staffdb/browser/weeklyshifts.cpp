@@ -4,12 +4,11 @@
 
 #include "modgenguid.h"
 #include "rowwriter.h"
-#include "weeklyshiftcount.h"
+#include "staffnumberboxes.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
-#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 
@@ -17,14 +16,15 @@ namespace qelm::kdl {
 
 namespace {
 
-QString amountText(const QVariant &value)
-{
-    if (value.isNull())
-        return QString();
-    // Money comes back as text with four decimals from some servers.
-    return value.typeId() == QMetaType::QString ? QString::number(value.toDouble())
-                                                : value.toString();
-}
+// The boxes' numbers and the columns they go to, in the order the editor
+// shows them (and so the order its refusals come in).
+const NumberColumn<WeeklyShift, QString> amounts[] = {
+    {"WeeklyHours", &WeeklyShift::weeklyHours},
+    {"WeeklyShifts", &WeeklyShift::weeklyShifts},
+    {"HolidayAllowance", &WeeklyShift::holidayAllowance},
+    {"AnnualSalary", &WeeklyShift::annualSalary},
+    {"HourlyRate", &WeeklyShift::hourlyRate},
+};
 
 } // namespace
 
@@ -42,11 +42,13 @@ QList<WeeklyShift> WeeklyShifts::list(db::Connection &c, const QString &userId)
         s.userId = q.value(1).toString();
         s.start = StaffDays::date(q.value(2));
         s.end = StaffDays::date(q.value(3));
-        s.weeklyHours = amountText(q.value(4));
-        s.weeklyShifts = amountText(q.value(5));
-        s.holidayAllowance = amountText(q.value(6));
-        s.annualSalary = amountText(q.value(7));
-        s.hourlyRate = amountText(q.value(8));
+        // As the boxes read them back: in the program's locale (money comes
+        // back from some servers as text with four decimals: "11.5000").
+        s.weeklyHours = TypedNumber::shown(q.value(4));
+        s.weeklyShifts = TypedNumber::shown(q.value(5));
+        s.holidayAllowance = TypedNumber::shown(q.value(6));
+        s.annualSalary = TypedNumber::shown(q.value(7));
+        s.hourlyRate = TypedNumber::shown(q.value(8));
         shifts.append(s);
     }
     return shifts;
@@ -62,35 +64,38 @@ QString WeeklyShifts::refusal(const WeeklyShift &shift)
 {
     // Hours worked in no shift have no day length: every view would read the
     // contract's days as having none, and its holiday as none.
-    const QString hours = shift.weeklyHours.trimmed();
-    try {
-        if (vb::CDbl(QVariant(hours)) <= 0)
-            return QString();
-        const QString shifts = shift.weeklyShifts.trimmed();
-        if (!shifts.isEmpty() && WeeklyShiftCount::whole(QVariant(shifts)) >= 1)
-            return QString();
-    } catch (const VbError &) {
-        return QString();
+    const auto needsShifts = [&shift] {
+        return QStringLiteral("A contract of %1 hours a week needs its weekly shifts: please "
+                              "type how many shifts the hours are worked in.")
+            .arg(shift.weeklyHours.trimmed());
+    };
+    const std::optional<double> hours = StaffNumberBoxes::weeklyHours().read(shift.weeklyHours);
+    for (const auto &amount : amounts) {
+        const QString &typed = shift.*(amount.field);
+        if (amount.field == &WeeklyShift::weeklyShifts && hours && *hours > 0) {
+            const std::optional<double> shifts = amount.box().read(typed);
+            if (typed.trimmed().isEmpty() || (shifts && *shifts < 1))
+                return needsShifts();
+        }
+        if (const QString refused = amount.box().refusal(typed); !refused.isEmpty())
+            return refused;
     }
-    return QStringLiteral("A contract of %1 hours a week needs its weekly shifts: please type "
-                          "how many shifts the hours are worked in.")
-        .arg(hours);
+    return QString();
 }
 
 void WeeklyShifts::save(db::Connection &c, WeeklyShift &shift)
 {
     if (const QString refused = refusal(shift); !refused.isEmpty())
         throw VbError(vberr::InvalidProcedureCall, QStringLiteral("WeeklyShifts"), refused);
-    const RowWriter::Values values{
+    RowWriter::Values values{
         {QStringLiteral("StartDate"), StaffDays::number(shift.start)},
         {QStringLiteral("EndDate"), StaffDays::number(shift.end)},
-        {QStringLiteral("WeeklyHours"), shift.weeklyHours},
-        {QStringLiteral("WeeklyShifts"), WeeklyShiftCount::stored(shift.weeklyShifts)},
-        {QStringLiteral("HolidayAllowance"), shift.holidayAllowance},
-        {QStringLiteral("AnnualSalary"), shift.annualSalary},
-        {QStringLiteral("HourlyRate"), shift.hourlyRate},
-        {QStringLiteral("ShiftDeleted"), 0},
     };
+    for (const auto &amount : amounts) {
+        values.append({amount.name(),
+                       amount.box().value(shift.*(amount.field), QStringLiteral("WeeklyShifts"))});
+    }
+    values.append({QStringLiteral("ShiftDeleted"), 0});
     db::Transaction transaction(c);
     if (shift.shiftId.isEmpty()) {
         const QString id = modGenGUID::GenerateGUID();

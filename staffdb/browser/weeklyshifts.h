@@ -11,7 +11,8 @@ class Connection;
 namespace qelm::kdl {
 
 // One contract period of a staff member (tblWeeklyShifts), with the
-// amounts as the editor's boxes hold them.
+// amounts as the editor's boxes hold them: as typed, or as the boxes show
+// stored numbers (TypedNumber::shown, in the program's locale).
 struct WeeklyShift
 {
     QString shiftId; // empty for a period not saved yet
@@ -32,17 +33,17 @@ public:
     static QList<WeeklyShift> list(db::Connection &c, const QString &userId);
     // "dd/MM/yyyy to dd/MM/yyyy".
     static QString lineText(const WeeklyShift &shift);
-    // Stores the period whole or not at all: every amount must be a whole
-    // number (the hourly rate an amount of money) the column takes, else
-    // the error (13, 6) names the column and nothing is stored; shifts a
-    // week are stored whole as every view reads them (WeeklyShiftCount:
-    // 4.5 is 5). A new period gets its ShiftID here. A period refusal()
-    // names is refused (5) with that text, and nothing is stored.
+    // Stores the period whole or not at all: every amount is read as its
+    // box reads a typed number (StaffNumberBoxes, in the program's locale),
+    // and a period refusal() names is refused (5) with that text, nothing
+    // stored. A new period gets its ShiftID here. Raises ColumnRules' errors
+    // or the database's, having stored nothing.
     static void save(db::Connection &c, WeeklyShift &shift);
-    // Why the period cannot be stored as typed, or empty: weekly hours above
-    // 0 need at least one whole shift a week to be worked in. 0 hours over 0
-    // shifts (a zero-hours contract) stand; amounts that are no number are
-    // left to the columns' own rules.
+    // Why the period cannot be stored as typed, or empty: the first box, in
+    // the editor's order, that does not take what was typed, with what it
+    // takes; weekly hours above 0 need at least one shift a week to be
+    // worked in (empty, 0 or none typed: a message that says so). 0 hours
+    // over 0 shifts (a zero-hours contract) stand.
     static QString refusal(const WeeklyShift &shift);
     // Marks the period removed; its row stays.
     static void remove(db::Connection &c, const QString &shiftId);

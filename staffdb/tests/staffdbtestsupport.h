@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -280,6 +281,73 @@ inline int countOf(Connection &c, const QString &sql, const QVariantList &params
 {
     return c.scalar(sql, params).toInt();
 }
+
+// The server's type of a table's WeeklyHours column ("integer",
+// "numeric(12,2)").
+inline QString weeklyHoursType(Connection &c, const QString &table)
+{
+    return c
+        .scalar(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                               "WHERE attrelid = to_regclass(?) AND attname = 'weeklyhours'"),
+                {table.toLower()})
+        .toString();
+}
+
+// The window docs/site.md describes between installing version 13 and the
+// first open by the role that owns the tables: a server database at version
+// 12 whose weekly hours columns are still integer.
+inline void waitForTheOwnersUpgrade(Connection &owner)
+{
+    for (const char *table : {"tblTrackerUserInfo", "tblWeeklyShifts"}) {
+        owner.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN WeeklyHours TYPE integer")
+                          .arg(QLatin1String(table)));
+    }
+    owner.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 12"));
+}
+
+// A role of an office PC, as docs/site.md has the server's administrator
+// make it: it may read and write the tables of the owner's database and owns
+// none of them. It goes, with its rights, when the object does.
+class OfficeRole
+{
+public:
+    explicit OfficeRole(Connection &owner)
+        : m_owner(owner),
+          m_name(QStringLiteral("qelm_office_%1")
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+    {
+        owner.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                          .arg(m_name, qEnvironmentVariable("PGPASSWORD")));
+        owner.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN "
+                                     "SCHEMA public TO %1")
+                          .arg(m_name));
+    }
+    ~OfficeRole()
+    {
+        try {
+            m_owner.execute(QStringLiteral("DROP OWNED BY %1").arg(m_name));
+            m_owner.execute(QStringLiteral("DROP ROLE %1").arg(m_name));
+        } catch (const qelm::VbError &e) {
+            qWarning("%s", qPrintable(e.text()));
+        }
+    }
+    OfficeRole(const OfficeRole &) = delete;
+    OfficeRole &operator=(const OfficeRole &) = delete;
+
+    const QString &name() const { return m_name; }
+    // The owner's database under the office's role.
+    QString connectionString() const
+    {
+        const auto server = qelm::db::ConnectionString::parse(m_owner.connectionString());
+        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(server.value(QStringLiteral("Host")), server.value(QStringLiteral("Port")),
+                 server.value(QStringLiteral("Database")), m_name);
+    }
+
+private:
+    Connection &m_owner;
+    QString m_name;
+};
 
 } // namespace staffdbtest
 

@@ -40,6 +40,21 @@ QString upgradeError(int step)
         .arg(step);
 }
 
+// A server database the maker made, waiting for its owner's upgrade to
+// version 13 (integer weekly hours), with one contract row of 38 hours
+// (guidB, of member guidA); the maker keeps the connection.
+bool makeWaitingDatabase(DUM &maker, const QString &location)
+{
+    if (!maker.CreateStaffDatabase(location))
+        return false;
+    Connection &c = *maker.DBCnn();
+    waitForTheOwnersUpgrade(c);
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, WeeklyHours) "
+                             "VALUES (?, ?, 38)"),
+              {guidB, guidA});
+    return true;
+}
+
 int version(Connection &c)
 {
     return c.scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters")).toInt();
@@ -136,6 +151,8 @@ private slots:
     void currentAndNewerVersionsRunNoStep();
     void weeklyHoursHoldDecimals_data() { backends(); }
     void weeklyHoursHoldDecimals();
+    void upgradeWaitsForItsLockBounded();
+    void officeRoleWaitsForTheOwner();
     void failingStepLeavesTheDatabaseAsItWas_data() { backends(); }
     void failingStepLeavesTheDatabaseAsItWas();
     void unreadableOldSwipeStopsStepOne_data() { backends(); }
@@ -376,6 +393,8 @@ void TstDum::currentAndNewerVersionsRunNoStep()
 
 // A database of version 12 held weekly hours in integer columns, where a
 // server stored 37.5 as 38; step 12 makes them decimal, keeping each value.
+// Until it has, a server's integer column refuses 37.5 with a message that
+// the database waits for its owner's upgrade, and stores a whole number.
 void TstDum::weeklyHoursHoldDecimals()
 {
     FETCH_BACKEND();
@@ -387,18 +406,9 @@ void TstDum::weeklyHoursHoldDecimals()
     const bool server = backend == Backend::PostgreSQL;
     const QStringList tables{QStringLiteral("tblTrackerUserInfo"),
                              QStringLiteral("tblWeeklyShifts")};
-    const auto columnType = [&](const QString &table) {
-        return c
-            .scalar(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
-                                   "WHERE attrelid = to_regclass(?) AND attname = 'weeklyhours'"),
-                    {table.toLower()})
-            .toString();
-    };
     if (server) {
-        for (const QString &table : tables)
-            c.execute(
-                QStringLiteral("ALTER TABLE %1 ALTER COLUMN WeeklyHours TYPE integer").arg(table));
-        QCOMPARE(columnType(tables.at(1)), QStringLiteral("integer"));
+        waitForTheOwnersUpgrade(c);
+        QCOMPARE(weeklyHoursType(c, tables.at(1)), QStringLiteral("integer"));
     }
     c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, WeeklyHours) "
                              "VALUES (?, 40)"),
@@ -407,24 +417,45 @@ void TstDum::weeklyHoursHoldDecimals()
                              "VALUES (?, ?, 38)"),
               {guidB, guidA});
     c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 12"));
+    const auto write = [&c](const QString &table, const QVariant &hours) {
+        RowWriter::update(c, table, {{QStringLiteral("WeeklyHours"), hours}},
+                          QStringLiteral("UserID"), guidA);
+    };
+    const auto stored = [&c](const QString &table) {
+        return c.scalar(QStringLiteral("SELECT WeeklyHours FROM %1").arg(table)).toDouble();
+    };
+    if (server) {
+        for (const QString &table : tables) {
+            const VbError refused = raised([&] { write(table, 37.5); });
+            QCOMPARE(refused.number(), int(vberr::TypeMismatch));
+            QCOMPARE(refused.description(),
+                     QStringLiteral("Type mismatch: the field '%1.WeeklyHours' still holds whole "
+                                    "numbers only, as the database waits for its owner's "
+                                    "upgrade (the role that owns its tables opens it once with "
+                                    "this version), so 37.5 cannot be stored as it is. Nothing "
+                                    "was stored; a whole number can be.")
+                         .arg(table));
+            QCOMPARE(stored(table), table == tables.at(0) ? 40.0 : 38.0);
+        }
+        write(tables.at(0), 41);
+        QCOMPARE(stored(tables.at(0)), 41.0);
+        write(tables.at(0), 40);
+    }
 
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(version(c), 13);
     if (server) {
         for (const QString &table : tables)
-            QCOMPARE(columnType(table), QStringLiteral("numeric(12,2)"));
+            QCOMPARE(weeklyHoursType(c, table), QStringLiteral("numeric(12,2)"));
     }
-    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblTrackerUserInfo")).toDouble(),
-             40.0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble(), 38.0);
-    // 37.5 hours are now kept as typed, in the contract row and the tracker
-    // record alike.
+    QCOMPARE(stored(tables.at(0)), 40.0);
+    QCOMPARE(stored(tables.at(1)), 38.0);
+    // 37.5 hours are now kept as written, in the contract row and the
+    // tracker record alike, on the connection that was refused before.
     for (const QString &table : tables) {
-        RowWriter::update(c, table, {{QStringLiteral("WeeklyHours"), QStringLiteral("37.5")}},
-                          QStringLiteral("UserID"), guidA);
-        QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM %1").arg(table)).toDouble(),
-                 37.5);
+        write(table, QStringLiteral("37.5"));
+        QCOMPARE(stored(table), 37.5);
     }
     // A replay over the current version changes no type and no value.
     const QString before = schemaSnapshot(c);
@@ -433,7 +464,111 @@ void TstDum::weeklyHoursHoldDecimals()
     dum.CheckDatabaseVersion();
     QCOMPARE(version(c), 13);
     QCOMPARE(schemaSnapshot(c), before);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble(), 37.5);
+    QCOMPARE(stored(tables.at(1)), 37.5);
+}
+
+// The owner's upgrade of the weekly hours columns waits a few seconds for
+// its lock, not for as long as another session (a tracker in the middle of
+// a report, a transaction left open) keeps reading the table: it then says
+// why, rolls back whole, and is made at the next start. The program works on
+// meanwhile.
+void TstDum::upgradeWaitsForItsLockBounded()
+{
+    QELM_REQUIRE_POSTGRES();
+    ScratchDatabases places(Backend::PostgreSQL);
+    ScopedMessageScript script;
+    DUM dum;
+    QVERIFY(makeWaitingDatabase(dum, places.location(QStringLiteral("locked"))));
+    Connection &c = *dum.DBCnn();
+    std::unique_ptr<Connection> reader(ScratchDatabases::open(c.connectionString()));
+    reader->beginTransaction();
+    QCOMPARE(countOf(*reader, QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")), 1);
+
+    // Had the wait no bound, the check would never come back: the reader
+    // holds its transaction until after it.
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->texts(),
+             QStringList(upgradeError(12) + QString::number(vberr::DbLocked)
+                         + QStringLiteral(" - The upgrade could not take its lock on "
+                                          "tblWeeklyShifts within 5 seconds: another program or "
+                                          "session is using the table. Nothing was changed; the "
+                                          "upgrade is tried again at the next start, and the "
+                                          "programs work on meanwhile with the database as it "
+                                          "is.\n\n")
+                         + DUM::supportContactText()));
+    QCOMPARE(version(c), 12);
+    // Rolled back whole: the table converted before the wait is as it was.
+    for (const char *table : {"tblTrackerUserInfo", "tblWeeklyShifts"})
+        QCOMPARE(weeklyHoursType(c, QLatin1String(table)), QStringLiteral("integer"));
+    // Work goes on beside the reader: a whole number of hours is stored.
+    RowWriter::update(c, QStringLiteral("tblWeeklyShifts"), {{QStringLiteral("WeeklyHours"), 37}},
+                      QStringLiteral("ShiftID"), guidB);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toInt(), 37);
+
+    reader->commit();
+    script->clear();
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(version(c), 13);
+    QCOMPARE(weeklyHoursType(c, QStringLiteral("tblWeeklyShifts")),
+             QStringLiteral("numeric(12,2)"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble(), 37.0);
+}
+
+// An office PC's role, which may read and write the tables but owns none,
+// cannot make the upgrade: each start says whose upgrade the database waits
+// for, leaves it at version 12 and works on; weekly hours with a fraction are
+// refused with that reason until the owner opens the database.
+void TstDum::officeRoleWaitsForTheOwner()
+{
+    QELM_REQUIRE_POSTGRES();
+    ScratchDatabases places(Backend::PostgreSQL);
+    ScopedMessageScript script;
+    DUM owner;
+    QVERIFY(makeWaitingDatabase(owner, places.location(QStringLiteral("office"))));
+    Connection &c = *owner.DBCnn();
+    const QString ownerRole = c.scalar(QStringLiteral("SELECT current_user")).toString();
+    OfficeRole role(c);
+    std::unique_ptr<Connection> office(Connection::open(role.connectionString()));
+    DUM officeStart;
+    officeStart.setDBCnn(office.get());
+    for (int start = 1; start <= 2; ++start) {
+        script->clear();
+        officeStart.CheckDatabaseVersion();
+        QCOMPARE(script->texts(),
+                 QStringList(upgradeError(12) + QString::number(vberr::PermissionDenied)
+                             + QStringLiteral(" - The staff database waits for its owner's "
+                                              "upgrade: its table tblTrackerUserInfo belongs to "
+                                              "the role %1, and only that role can make "
+                                              "WeeklyHours hold numeric(12,2). Open the database "
+                                              "once with that role and this version of the "
+                                              "programs. Until then the programs work on with "
+                                              "the column as it is, and refuse a value it cannot "
+                                              "hold.\n\n")
+                                   .arg(ownerRole)
+                             + DUM::supportContactText()));
+        QCOMPARE(version(c), 12);
+    }
+    const auto write = [&](const QVariant &hours) {
+        RowWriter::update(*office, QStringLiteral("tblWeeklyShifts"),
+                          {{QStringLiteral("WeeklyHours"), hours}}, QStringLiteral("ShiftID"),
+                          guidB);
+        return c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble();
+    };
+    QVERIFY(
+        raised([&] { write(37.5); })
+            .description()
+            .contains(QStringLiteral(
+                "still holds whole numbers only, as the database waits for its owner's upgrade")));
+    QCOMPARE(write(37), 37.0);
+
+    script->clear();
+    owner.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(version(c), 13);
+    QCOMPARE(write(37.5), 37.5);
+    officeStart.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
 }
 
 void TstDum::failingStepLeavesTheDatabaseAsItWas()

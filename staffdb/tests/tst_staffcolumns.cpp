@@ -90,8 +90,25 @@ void TstStaffColumns::columnRules_data()
     QTest::newRow("number text") << "tblTrackerUserInfo"
                                  << "WeeklyHours" << QVariant(QStringLiteral(" 37 "))
                                  << QVariant(37) << 0;
-    QTest::newRow("half to even") << "tblTrackerUserInfo"
-                                  << "HolidayAllowance" << QVariant(36.5) << QVariant(36) << 0;
+    // A number is stored as it is or refused: a fraction is never rounded
+    // into a whole-number column.
+    QTest::newRow("fraction of a whole column")
+        << "tblTrackerUserInfo"
+        << "HolidayAllowance" << QVariant(36.5) << none << int(vberr::TypeMismatch);
+    QTest::newRow("whole double") << "tblWeeklyShifts"
+                                  << "WeeklyShifts" << QVariant(5.0) << QVariant(5) << 0;
+    // Text is a number only in the program's own form: the runtime's reader,
+    // which took "," for a thousands separator anywhere and kept the leading
+    // number of any text, reads none of these.
+    QTest::newRow("comma") << "tblWeeklyShifts"
+                           << "AnnualSalary" << QVariant(QStringLiteral("20,800")) << none
+                           << int(vberr::TypeMismatch);
+    QTest::newRow("leading number")
+        << "tblTrackerUserInfo"
+        << "WeeklyShifts" << QVariant(QStringLiteral("7x")) << none << int(vberr::TypeMismatch);
+    QTest::newRow("exponent") << "tblWeeklyShifts"
+                              << "WeeklyHours" << QVariant(QStringLiteral("1e3")) << none
+                              << int(vberr::TypeMismatch);
     // Weekly hours are stored as typed, or refused: never as another number.
     QTest::newRow("hours as typed")
         << "tblWeeklyShifts"
@@ -125,8 +142,11 @@ void TstStaffColumns::columnRules_data()
     QTest::newRow("required column") << "tblNotes"
                                      << "NoteDeleted" << none << none << 3162;
     QTest::newRow("money") << "tblWeeklyShifts"
-                           << "HourlyRate" << QVariant(QStringLiteral("7.12345"))
-                           << QVariant(7.1234) << 0;
+                           << "HourlyRate" << QVariant(QStringLiteral("7.1234")) << QVariant(7.1234)
+                           << 0;
+    QTest::newRow("money of five places")
+        << "tblWeeklyShifts"
+        << "HourlyRate" << QVariant(QStringLiteral("7.12345")) << none << int(vberr::TypeMismatch);
     QTest::newRow("no such column")
         << "tblUsers"
         << "Nothing" << QVariant(1) << none << int(vberr::InvalidProcedureCall);

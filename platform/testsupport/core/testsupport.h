@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -115,6 +116,24 @@ public:
 private:
     bool m_group = false;
     bool m_user = false;
+};
+
+// The locale the program shows and reads numbers in (QLocale::setDefault)
+// for the scope; the one before comes back when the object goes.
+//     ScopedLocale comma(QLocale(QLocale::German, QLocale::Germany));
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale(const QLocale &locale) : m_before(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
+    ~ScopedLocale() { QLocale::setDefault(m_before); }
+    ScopedLocale(const ScopedLocale &) = delete;
+    ScopedLocale &operator=(const ScopedLocale &) = delete;
+
+private:
+    QLocale m_before;
 };
 
 // An environment variable set for the scope; its value, or its absence,

@@ -105,6 +105,28 @@ inline void addRows(Connection &c)
     addMember(c, Zoe, QStringLiteral("Zoe Zeta"), Stores);
 }
 
+// A number typed into a box of a record (Field: the record's member for the
+// box) in a locale, and the number its column then holds; -1 when the box
+// refuses it.
+template <typename Field> struct TypedNumberCase
+{
+    const char *locale;
+    Field field;
+    const char *column;
+    const char *typed;
+    double stored;
+
+    QString text() const { return QString::fromUtf8(typed); }
+    // "en_GB WeeklyHours '37,5'", for a failure's message.
+    QString row() const
+    {
+        return QStringLiteral("%1 %2 '%3'")
+            .arg(QLatin1String(locale), QLatin1String(column), text());
+    }
+    // How the box's refusal of the text ends.
+    QString refusalEnd() const { return QStringLiteral(", not '%1'.").arg(text()); }
+};
+
 // A fresh staff database with the rows above, for one test.
 class StaffDatabase
 {

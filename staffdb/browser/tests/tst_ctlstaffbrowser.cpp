@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -124,6 +125,9 @@ private slots:
     void extFunctions();
     void hostsHandInAPlatformConnection();
     void shiftsAWeekTypedWithAHalf();
+    void cardolaSaveLeavesTheNumbers_data() { backends(); }
+    void cardolaSaveLeavesTheNumbers();
+    void officeBeforeTheOwnersUpgrade();
 
 private:
     // A browser in the mode on the SQLite fixture (made first unless a test
@@ -516,9 +520,9 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
     StaffRecord contract = *StaffRecordStore::load(c, Mary);
-    contract.holidayAllowance = QStringLiteral("20");
-    contract.weeklyHours = QStringLiteral("40");
-    contract.weeklyShifts = QStringLiteral("5");
+    contract.holidayAllowance.typed = QStringLiteral("20");
+    contract.weeklyHours.typed = QStringLiteral("40");
+    contract.weeklyShifts.typed = QStringLiteral("5");
     StaffRecordStore::save(c, contract, false);
     clickNode(browser, Mary);
     StaffRecordForm *form = browser.recordForm();
@@ -576,7 +580,9 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
         emit shifts->lstShifts()->itemClicked(shifts->lstShifts()->item(0));
         shifts->txtShifts()->setText(QStringLiteral("many"));
         shifts->cmdSaveShift()->click();
-        QVERIFY(script->lastText().endsWith(QStringLiteral("Shift Save Aborted")));
+        QCOMPARE(script->lastText(),
+                 QStringLiteral("Number of Shifts per Week takes a whole number of shifts from 0 "
+                                "to 7, not 'many'."));
         shifts->cmdRemoveshift()->click();
         QCOMPARE(shifts->lstShifts()->count(), 0);
         QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("20"));
@@ -591,9 +597,9 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QVERIFY(saved.picture.startsWith("\x89PNG"));
     QCOMPARE(saved.paymentMethodCode.toInt(), 1);
     QCOMPARE(saved.bankSortCode, QStringLiteral("12-34-56"));
-    QCOMPARE(saved.holidayAllowance, QStringLiteral("20"));
-    QCOMPARE(saved.weeklyHours, QStringLiteral("40"));
-    QCOMPARE(saved.weeklyShifts, QStringLiteral("5"));
+    QCOMPARE(saved.holidayAllowance.stored.toInt(), 20);
+    QCOMPARE(saved.weeklyHours.stored.toInt(), 40);
+    QCOMPARE(saved.weeklyShifts.stored.toInt(), 5);
 
     // What the user types into those boxes is what the Save stores.
     clickNode(browser, Mary);
@@ -604,9 +610,9 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QTest::keyClicks(shifts->txtShifts(), QStringLiteral("4"));
     browser.cmdSave()->click();
     const StaffRecord typed = *StaffRecordStore::load(c, Mary);
-    QCOMPARE(typed.holidayAllowance, QStringLiteral("25"));
-    QCOMPARE(typed.weeklyShifts, QStringLiteral("4"));
-    QCOMPARE(typed.weeklyHours, QStringLiteral("40"));
+    QCOMPARE(typed.holidayAllowance.stored.toInt(), 25);
+    QCOMPARE(typed.weeklyShifts.stored.toInt(), 4);
+    QCOMPARE(typed.weeklyHours.stored.toInt(), 40);
 
     // Medical conditions move across when ticked.
     clickNode(browser, Mary);
@@ -1004,20 +1010,33 @@ void TstCtlStaffBrowser::hostsHandInAPlatformConnection()
     control.reset();
 }
 
-// Shifts a week typed with a half on the Financial tab are saved as every
-// view reads them: 4.5 in a new period is 5, 6.5 in the staff record 7.
-// Weekly hours are saved as typed: 37.5 stays 37.5.
+// Shifts a week typed with a half on the Financial tab are refused, not
+// stored as another number: 4.5 in a new period, 6.5 in the staff record,
+// each with its box's message, the box keeping the text. Weekly hours are
+// saved as typed: 37.5 stays 37.5.
 void TstCtlStaffBrowser::shiftsAWeekTypedWithAHalf()
 {
     ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
     clickNode(browser, Mary);
     ShiftsTab *shifts = browser.shiftsTab();
+    const auto type = [](QLineEdit *box, const QString &text) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    const QString refused = QStringLiteral("Number of Shifts per Week takes a whole number of "
+                                           "shifts from 0 to 7, not '%1'.");
     shifts->cmdAddNewShift()->click();
-    shifts->txtWeeklyHours()->selectAll();
-    QTest::keyClicks(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
-    shifts->txtShifts()->selectAll();
-    QTest::keyClicks(shifts->txtShifts(), QStringLiteral("4.5"));
+    type(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
+    type(shifts->txtShifts(), QStringLiteral("4.5"));
+    {
+        ScopedMessageScript script;
+        shifts->cmdSaveShift()->click();
+        QCOMPARE(script->texts(), QStringList(refused.arg(QStringLiteral("4.5"))));
+    }
+    QCOMPARE(shifts->txtShifts()->text(), QStringLiteral("4.5"));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")), 0);
+    type(shifts->txtShifts(), QStringLiteral("5"));
     shifts->cmdSaveShift()->click();
     QSqlQuery saved = c.query(
         QStringLiteral("SELECT WeeklyShifts, WeeklyHours FROM tblWeeklyShifts WHERE UserID = ?"),
@@ -1027,14 +1046,157 @@ void TstCtlStaffBrowser::shiftsAWeekTypedWithAHalf()
     QCOMPARE(saved.value(1).toDouble(), 37.5);
 
     clickNode(browser, Mary);
-    shifts->txtShifts()->selectAll();
-    QTest::keyClicks(shifts->txtShifts(), QStringLiteral("6.5"));
+    type(shifts->txtShifts(), QStringLiteral("6.5"));
+    const auto recordShifts = [&c] {
+        return c
+            .scalar(QStringLiteral("SELECT WeeklyShifts FROM tblTrackerUserInfo WHERE "
+                                   "UserID = ?"),
+                    {Mary})
+            .toInt();
+    };
+    {
+        ScopedMessageScript script;
+        browser.cmdSave()->click();
+        QCOMPARE(script->texts(), QStringList(refused.arg(QStringLiteral("6.5"))));
+    }
+    QCOMPARE(recordShifts(), 5);
+    QVERIFY(browser.fraStaff()->isVisible());
+    type(shifts->txtShifts(), QStringLiteral("7"));
     browser.cmdSave()->click();
-    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyShifts FROM tblTrackerUserInfo WHERE "
-                                     "UserID = ?"),
-                      {Mary})
-                 .toInt(),
-             7);
+    QCOMPARE(recordShifts(), 7);
+}
+
+// Cardola's staff browser shows the Personal tab alone: its Save Staff
+// Details writes none of the record's number boxes, which no one could see
+// or mend there. A member's hours stay 37.5 in a decimal-comma locale, an
+// empty allowance empty, and shifts a file database keeps as 4.5 stay so.
+void TstCtlStaffBrowser::cardolaSaveLeavesTheNumbers()
+{
+    FETCH_BACKEND();
+    m_db = std::make_unique<StaffDatabase>(backend);
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = 37.5, "
+                             "HolidayAllowance = NULL WHERE UserID = ?"),
+              {Mary});
+    const bool file = backend == Backend::SQLite;
+    if (file)
+        c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyShifts = 4.5"));
+    const qelm::test::ScopedLocale comma(QLocale(QLocale::German, QLocale::Germany));
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
+    clickNode(browser, Mary);
+    QVERIFY(!browser.SSTab1()->isTabVisible(1));
+    StaffRecordForm *form = browser.recordForm();
+    form->txtPostcode()->selectAll();
+    QTest::keyClicks(form->txtPostcode(), QStringLiteral("ZZ1 1ZZ"));
+    ScopedMessageScript script;
+    browser.cmdSave()->click();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(StaffRecordStore::load(c, Mary)->postcode, QStringLiteral("ZZ1 1ZZ"));
+    QSqlQuery q = c.query(QStringLiteral("SELECT WeeklyHours, WeeklyShifts, HolidayAllowance "
+                                         "FROM tblTrackerUserInfo WHERE UserID = ?"),
+                          {Mary});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 37.5);
+    QCOMPARE(q.value(1).toDouble(), file ? 4.5 : 5.0);
+    QVERIFY(q.value(2).isNull());
+}
+
+// An office PC before the owner's first open of the upgraded database: the
+// server's weekly hours columns are still integer. Save Shift and Save Staff
+// Details refuse 37.5 hours, saying that the database waits for its owner's
+// upgrade, store nothing and keep what was typed; 37 is stored. Once the
+// owner has opened the database, the same window stores 37.5.
+void TstCtlStaffBrowser::officeBeforeTheOwnersUpgrade()
+{
+    QELM_REQUIRE_POSTGRES();
+    m_db = std::make_unique<StaffDatabase>(Backend::PostgreSQL);
+    Connection &owner = m_db->connection();
+    staffdbtest::waitForTheOwnersUpgrade(owner);
+    staffdbtest::OfficeRole role(owner);
+    std::unique_ptr<Connection> office(Connection::open(role.connectionString()));
+    const auto closed = qScopeGuard([this] {
+        m_browser.reset();
+        StaffData::setStaffConnection(nullptr);
+    });
+    StaffData::setStaffConnection(office.get());
+    m_browser = std::make_unique<ctlStaffBrowser>();
+    ctlStaffBrowser &browser = *m_browser;
+    browser.setBrowserMode(ctlStaffBrowser::Rotavo);
+    browser.show();
+    QVERIFY(browser.LoadBrowser(Acme));
+    clickNode(browser, Mary);
+    ShiftsTab *shifts = browser.shiftsTab();
+    const auto type = [](QLineEdit *box, const QString &text) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    const QString waits = QStringLiteral(
+        "13 - Type mismatch: the field '%1.WeeklyHours' still holds whole numbers only, as the "
+        "database waits for its owner's upgrade (the role that owns its tables opens it once "
+        "with this version), so 37.5 cannot be stored as it is. Nothing was stored; a whole "
+        "number can be.\n\n%2 Save Aborted");
+    const auto contracts = [&owner] {
+        QStringList hours;
+        QSqlQuery q = owner.query(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts"));
+        while (q.next())
+            hours << q.value(0).toString();
+        return hours;
+    };
+    const auto recordHours = [&owner] {
+        return owner
+            .scalar(QStringLiteral("SELECT WeeklyHours FROM tblTrackerUserInfo WHERE UserID = ?"),
+                    {Mary})
+            .toDouble();
+    };
+
+    shifts->cmdAddNewShift()->click();
+    type(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
+    type(shifts->txtShifts(), QStringLiteral("5"));
+    {
+        ScopedMessageScript script;
+        shifts->cmdSaveShift()->click();
+        QCOMPARE(script->texts(), QStringList(waits.arg(QStringLiteral("tblWeeklyShifts"),
+                                                        QStringLiteral("Shift"))));
+    }
+    QVERIFY(shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
+    QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("37.5"));
+    QCOMPARE(contracts(), QStringList());
+    type(shifts->txtWeeklyHours(), QStringLiteral("37"));
+    shifts->cmdSaveShift()->click();
+    QCOMPARE(contracts(), QStringList{"37"});
+
+    clickNode(browser, Mary);
+    type(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
+    {
+        ScopedMessageScript script;
+        browser.cmdSave()->click();
+        QCOMPARE(script->texts(), QStringList(waits.arg(QStringLiteral("tblTrackerUserInfo"),
+                                                        QStringLiteral("User"))));
+    }
+    QVERIFY(browser.fraStaff()->isVisible());
+    QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("37.5"));
+    QCOMPARE(recordHours(), 37.0);
+    type(shifts->txtWeeklyHours(), QStringLiteral("38"));
+    browser.cmdSave()->click();
+    QCOMPARE(recordHours(), 38.0);
+
+    // The owner's start upgrades the database; the office's next save keeps
+    // 37.5 as typed, through the statement its first save prepared while the
+    // column was integer.
+    {
+        ScopedMessageScript script;
+        DUM dum;
+        dum.setDBCnn(&owner);
+        dum.CheckDatabaseVersion();
+        dum.setDBCnn(nullptr);
+        QCOMPARE(script->texts(), QStringList());
+    }
+    clickNode(browser, Mary);
+    type(shifts->txtWeeklyHours(), QStringLiteral("37.5"));
+    ScopedMessageScript script;
+    browser.cmdSave()->click();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(recordHours(), 37.5);
 }
 
 QELM_TEST_MAIN(TstCtlStaffBrowser)

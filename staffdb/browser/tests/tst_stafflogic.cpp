@@ -71,6 +71,8 @@ private slots:
     void saveChecks();
     void failedSaveStoresNothing_data() { backends(); }
     void failedSaveStoresNothing();
+    void typedNumbersStoredOrRefused_data() { backends(); }
+    void typedNumbersStoredOrRefused();
     void missingTrackerTablesAreAdded_data() { backends(); }
     void missingTrackerTablesAreAdded();
     void cardIdentifiers_data();
@@ -220,7 +222,8 @@ void TstStaffLogic::recordLoad()
     QCOMPARE(mary->cardId, QStringLiteral("CARD00000006"));
     QCOMPARE(mary->payrollRefNo, QStringLiteral("PMar"));
     QCOMPARE(mary->paymentMethodCode.toInt(), 2);
-    QCOMPARE(mary->weeklyHours, QStringLiteral("37"));
+    QCOMPARE(mary->weeklyHours.stored.toDouble(), 37.0);
+    QVERIFY(!mary->weeklyHours.typed);
     QCOMPARE(mary->departmentId, Kitchen);
     QCOMPARE(mary->bankName, QStringLiteral("Northern Bank"));
     QVERIFY(mary->picture.isEmpty());
@@ -271,9 +274,9 @@ void TstStaffLogic::recordSaveRoundTrip()
     r.leavingReason = 6;
     r.payrollRefNo = QStringLiteral("PR-77");
     r.paymentMethodCode = 1;
-    r.weeklyHours = QStringLiteral("22.5 hours");
-    r.weeklyShifts = QStringLiteral("3");
-    r.holidayAllowance = QStringLiteral("x");
+    r.weeklyHours.typed = QStringLiteral("22.5");
+    r.weeklyShifts.typed = QStringLiteral(" 3");
+    r.holidayAllowance.typed = QStringLiteral("150");
     r.departmentId = Office;
     r.positionCode = 4;
     r.gradeCode = 7;
@@ -308,9 +311,9 @@ void TstStaffLogic::recordSaveRoundTrip()
     QCOMPARE(back.leavingReason.toInt(), 6);
     QCOMPARE(back.payrollRefNo, r.payrollRefNo);
     QCOMPARE(back.paymentMethodCode.toInt(), 1);
-    QCOMPARE(back.weeklyHours, QStringLiteral("22.5")); // the leading number, as typed
-    QCOMPARE(back.weeklyShifts, QStringLiteral("3"));
-    QCOMPARE(back.holidayAllowance, QStringLiteral("0"));
+    QCOMPARE(back.weeklyHours.stored.toDouble(), 22.5);
+    QCOMPARE(back.weeklyShifts.stored.toInt(), 3);
+    QCOMPARE(back.holidayAllowance.stored.toInt(), 150);
     QCOMPARE(back.departmentId, Office);
     QCOMPARE(back.positionCode.toInt(), 4); // the code itself, not a list position
     QCOMPARE(back.gradeCode.toInt(), 7);
@@ -325,9 +328,16 @@ void TstStaffLogic::recordSaveRoundTrip()
                 .isNull());
 
     // Not leaving stores "0" and no leaving codes, whatever the boxes held.
-    r = back;
+    // Number boxes left as shown are not written: an empty weekly hours cell
+    // stays empty.
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = NULL WHERE UserID = ?"),
+              {Mary});
+    r = *StaffRecordStore::load(c, Mary);
     r.leaving = false;
     StaffRecordStore::save(c, r, false);
+    QVERIFY(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblTrackerUserInfo WHERE UserID = ?"),
+                     {Mary})
+                .isNull());
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {Mary})
                  .toString(),
              QStringLiteral("0"));
@@ -383,6 +393,11 @@ void TstStaffLogic::newMemberRowsAndLinks()
     QCOMPARE(back.cardId, r.cardId);
     QCOMPARE(back.startDate, r.startDate);
     QVERIFY(!back.leaving);
+    // Its number boxes, left empty, are 0.
+    QCOMPARE((QList<int>{back.weeklyHours.stored.toInt(), back.weeklyShifts.stored.toInt(),
+                         back.holidayAllowance.stored.toInt()}),
+             (QList<int>{0, 0, 0}));
+    QVERIFY(!back.weeklyHours.stored.isNull());
 }
 
 void TstStaffLogic::saveChecks_data()
@@ -456,6 +471,60 @@ void TstStaffLogic::failedSaveStoresNothing()
              ColumnRules::FieldTooSmall);
     QCOMPARE(StaffRecordStore::load(c, Mary)->name, QStringLiteral("Mary O'Neill"));
     QCOMPARE(sixTables(c), before);
+}
+
+// Save Staff Details stores a number typed into the record's boxes as the
+// number meant, read in the locale the boxes show numbers in, or refuses it
+// with the box's message and stores nothing of the record. It used to keep
+// the leading number of any text ("abc" 0, "7x" 7, "37,5" 37).
+void TstStaffLogic::typedNumbersStoredOrRefused()
+{
+    FETCH_BACKEND();
+    StaffDatabase db(backend);
+    Connection &c = db.connection();
+    const TypedNumberCase<RecordNumber StaffRecord::*> cases[] = {
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "37.5", 37.5},
+        {"de_DE", &StaffRecord::weeklyHours, "WeeklyHours", "37,5", 37.5},
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "37,5", -1},
+        {"de_DE", &StaffRecord::weeklyHours, "WeeklyHours", "37.5", -1},
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "abc", -1},
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "7x", -1},
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "-1", -1},
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "1e3", -1},
+        {"en_GB", &StaffRecord::weeklyHours, "WeeklyHours", "37.333", -1},
+        {"en_GB", &StaffRecord::weeklyShifts, "WeeklyShifts", "4.5", -1},
+        {"en_GB", &StaffRecord::weeklyShifts, "WeeklyShifts", "8", -1},
+        {"de_DE", &StaffRecord::weeklyShifts, "WeeklyShifts", "6", 6},
+        {"en_GB", &StaffRecord::holidayAllowance, "HolidayAllowance", "1,500", 1500},
+        {"de_DE", &StaffRecord::holidayAllowance, "HolidayAllowance", "1.500", 1500},
+        {"en_GB", &StaffRecord::holidayAllowance, "HolidayAllowance", "150.5", -1},
+    };
+    const auto storedIn = [&c](const char *column) {
+        return c.scalar(QStringLiteral("SELECT %1 FROM tblTrackerUserInfo WHERE UserID = ?")
+                            .arg(QLatin1String(column)),
+                        {Mary});
+    };
+    for (const auto &k : cases) {
+        const qelm::test::ScopedLocale locale{QLocale(QLatin1String(k.locale))};
+        StaffRecord r = *StaffRecordStore::load(c, Mary);
+        (r.*(k.field)).typed = k.text();
+        const QVariant before = storedIn(k.column);
+        if (k.stored >= 0) {
+            QVERIFY2(StaffRecordStore::check(r).isEmpty(), qPrintable(k.row()));
+            StaffRecordStore::save(c, r, false);
+            QVERIFY2(storedIn(k.column).toDouble() == k.stored, qPrintable(k.row()));
+            continue;
+        }
+        r.name = QStringLiteral("Changed");
+        const QString refused = StaffRecordStore::check(r);
+        QVERIFY2(refused.endsWith(k.refusalEnd()),
+                 qPrintable(k.row() + QStringLiteral(": ") + refused));
+        const VbError e = qelm::test::raised([&] { StaffRecordStore::save(c, r, false); });
+        QCOMPARE(e.number(), int(vberr::TypeMismatch));
+        QCOMPARE(e.description(), refused);
+        QVERIFY2(storedIn(k.column) == before, qPrintable(k.row()));
+        QCOMPARE(StaffRecordStore::load(c, Mary)->name, QStringLiteral("Mary O'Neill"));
+    }
 }
 
 void TstStaffLogic::missingTrackerTablesAreAdded()

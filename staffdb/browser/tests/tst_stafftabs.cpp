@@ -79,8 +79,8 @@ private slots:
     void qualifications();
     void weeklyShifts_data() { backends(); }
     void weeklyShifts();
-    void shiftsAWeekAreStoredWhole_data() { backends(); }
-    void shiftsAWeekAreStoredWhole();
+    void contractAmountsStoredOrRefused_data() { backends(); }
+    void contractAmountsStoredOrRefused();
     void overtimeStatus_data();
     void overtimeStatus();
     void overtimeRows_data() { backends(); }
@@ -355,36 +355,68 @@ void TstStaffTabs::qualifications()
              (QStringList{"First Aid", "NVQ 2"}));
 }
 
-// Shifts a week typed with a fraction are stored as every view reads them,
-// the nearest whole number with a half away from zero, in the contract row
-// and in the tracker record alike, on both backends.
-void TstStaffTabs::shiftsAWeekAreStoredWhole()
+// Save Shift stores each amount typed as the number meant, read in the
+// locale the boxes show numbers in, or refuses the period with the box's
+// message and stores none of it, on both backends. It used to read "37,5"
+// as 375, "10,50" as 1050 and "20.800" as 21, and stored 4.5 shifts as 5.
+void TstStaffTabs::contractAmountsStoredOrRefused()
 {
     FETCH_BACKEND();
     StaffDatabase db(backend);
     Connection &c = db.connection();
-    WeeklyShift shift;
-    shift.userId = Mary;
-    shift.start = QDate(2024, 4, 1);
-    shift.end = QDate(2024, 12, 31);
-    shift.weeklyHours = shift.holidayAllowance = QStringLiteral("40");
-    shift.annualSalary = shift.hourlyRate = QStringLiteral("0");
-    const QList<QPair<QString, QString>> typed = {
-        {"5.5", "6"}, {"4.5", "5"}, {"6.5", "7"}, {"2.4", "2"}, {"6", "6"}};
-    for (const auto &[text, whole] : typed) {
-        shift.weeklyShifts = text;
-        WeeklyShifts::save(c, shift);
-        QCOMPARE(WeeklyShifts::list(c, Mary).first().weeklyShifts, whole);
-        StaffRecord record = *StaffRecordStore::load(c, Mary);
-        record.weeklyShifts = text + QStringLiteral(" a week");
-        StaffRecordStore::save(c, record, false);
-        QCOMPARE(StaffRecordStore::load(c, Mary)->weeklyShifts, whole);
+    WeeklyShift first;
+    first.userId = Mary;
+    first.start = QDate(2024, 4, 1);
+    first.end = QDate(2024, 12, 31);
+    first.weeklyHours = QStringLiteral("40");
+    first.weeklyShifts = QStringLiteral("5");
+    first.holidayAllowance = QStringLiteral("160");
+    first.annualSalary = QStringLiteral("0");
+    first.hourlyRate = QStringLiteral("10");
+    WeeklyShifts::save(c, first);
+    const TypedNumberCase<QString WeeklyShift::*> cases[] = {
+        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "37.5", 37.5},
+        {"de_DE", &WeeklyShift::weeklyHours, "WeeklyHours", "37,5", 37.5},
+        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "37,5", -1},
+        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "-1", -1},
+        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "1e3", -1},
+        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "168.5", -1},
+        {"en_GB", &WeeklyShift::weeklyShifts, "WeeklyShifts", "4.5", -1},
+        {"de_DE", &WeeklyShift::weeklyShifts, "WeeklyShifts", "7", 7},
+        {"en_GB", &WeeklyShift::hourlyRate, "HourlyRate", "10,50", -1},
+        {"de_DE", &WeeklyShift::hourlyRate, "HourlyRate", "10,50", 10.5},
+        {"en_GB", &WeeklyShift::hourlyRate, "HourlyRate", "12.75", 12.75},
+        {"en_GB", &WeeklyShift::hourlyRate, "HourlyRate", "-2", -1},
+        {"en_GB", &WeeklyShift::annualSalary, "AnnualSalary", "20.800", -1},
+        {"de_DE", &WeeklyShift::annualSalary, "AnnualSalary", "20.800", 20800},
+        {"en_GB", &WeeklyShift::annualSalary, "AnnualSalary", "20,800", 20800},
+        {"en_GB", &WeeklyShift::annualSalary, "AnnualSalary", "20800x", -1},
+        {"en_GB", &WeeklyShift::holidayAllowance, "HolidayAllowance", "8785", -1},
+    };
+    const auto storedIn = [&c](const char *column) {
+        return c.scalar(
+            QStringLiteral("SELECT %1 FROM tblWeeklyShifts").arg(QLatin1String(column)));
+    };
+    for (const auto &k : cases) {
+        const qelm::test::ScopedLocale locale{QLocale(QLatin1String(k.locale))};
+        // The period as the editor shows it in that locale, then one box typed.
+        WeeklyShift shift = WeeklyShifts::list(c, Mary).constFirst();
+        shift.*(k.field) = k.text();
+        const QVariant before = storedIn(k.column);
+        if (k.stored >= 0) {
+            QVERIFY2(WeeklyShifts::refusal(shift).isEmpty(), qPrintable(k.row()));
+            WeeklyShifts::save(c, shift);
+            QVERIFY2(storedIn(k.column).toDouble() == k.stored, qPrintable(k.row()));
+            continue;
+        }
+        shift.end = QDate(2030, 1, 1);
+        const QString refused = WeeklyShifts::refusal(shift);
+        QVERIFY2(refused.endsWith(k.refusalEnd()),
+                 qPrintable(k.row() + QStringLiteral(": ") + refused));
+        QCOMPARE(qelm::test::raised([&] { WeeklyShifts::save(c, shift); }).description(), refused);
+        QVERIFY2(storedIn(k.column) == before, qPrintable(k.row()));
+        QCOMPARE(WeeklyShifts::list(c, Mary).constFirst().end, QDate(2024, 12, 31));
     }
-    // Text that is no number is still refused, naming the column.
-    shift.weeklyShifts = QStringLiteral("five");
-    QVERIFY(qelm::test::raised([&] { WeeklyShifts::save(c, shift); })
-                .description()
-                .contains(QStringLiteral("tblWeeklyShifts.WeeklyShifts")));
 }
 
 void TstStaffTabs::weeklyShifts()
@@ -437,7 +469,7 @@ void TstStaffTabs::weeklyShifts()
     }
     // Weekly hours over 0 need a whole shift to be worked in: refused with
     // the reason, storing nothing; 0 hours over 0 shifts stand.
-    const char *noShifts[][2] = {{"37", "0"}, {"37", ""}, {" 37 ", "  "}, {"20", "0.4"}};
+    const char *noShifts[][2] = {{"37", "0"}, {"37", ""}, {" 37 ", "  "}};
     for (const auto &entry : noShifts) {
         WeeklyShift wrong = listed.first();
         wrong.weeklyHours = QString::fromLatin1(entry[0]);
@@ -451,11 +483,19 @@ void TstStaffTabs::weeklyShifts()
         QCOMPARE(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).description(), why);
         QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
     }
+    // Shifts that are no whole number are refused by their box, hours that
+    // are no number by theirs, whatever the shifts.
+    WeeklyShift fraction = listed.first();
+    fraction.weeklyHours = QStringLiteral("20");
+    fraction.weeklyShifts = QStringLiteral("0.4");
+    QCOMPARE(WeeklyShifts::refusal(fraction),
+             QStringLiteral("Number of Shifts per Week takes a whole number of shifts from 0 to "
+                            "7, not '0.4'."));
     for (const char *hours : {"0", "", "x"}) {
         WeeklyShift zero = listed.first();
         zero.weeklyHours = QString::fromLatin1(hours);
         zero.weeklyShifts = QStringLiteral("0");
-        QCOMPARE(WeeklyShifts::refusal(zero), QString());
+        QCOMPARE(WeeklyShifts::refusal(zero).isEmpty(), hours == QByteArray("0"));
     }
     WeeklyShift zeroHours = listed.first();
     zeroHours.weeklyHours = zeroHours.weeklyShifts = QStringLiteral("0");
@@ -536,6 +576,30 @@ void TstStaffTabs::overtimeRows()
     QCOMPARE(OvertimePeriods::check(c, period(Mary, day, day.addDays(-1), "1")),
              QStringLiteral("The Start Date cannot be later than the End Date"));
     QCOMPARE(OvertimePeriods::check(c, period(Mary, day, day, "1")), QString());
+    // The amount is the minutes meant, no more than the days can hold: a
+    // day's 1440 per day, 1440 a day over the whole period.
+    const QDate eighth = day.addDays(7);
+    const QString most = QStringLiteral("Amount of Overtime (Minutes) takes a whole number of "
+                                        "minutes from 0 to %1, not '%2'.");
+    const struct
+    {
+        const char *typed;
+        int type;
+        QString refusal;
+    } amounts[] = {
+        {"1440", OvertimePeriods::PerDay, QString()},
+        {"1441", OvertimePeriods::PerDay, most.arg(1440).arg(1441)},
+        {"11520", OvertimePeriods::WholePeriod, QString()},
+        {"11521", OvertimePeriods::WholePeriod, most.arg(11520).arg(11521)},
+        {"-30", OvertimePeriods::PerDay, most.arg(1440).arg(-30)},
+        {"1,5", OvertimePeriods::PerDay, most.arg(1440).arg(QStringLiteral("1,5"))},
+        {"30 mins", OvertimePeriods::WholePeriod, most.arg(11520).arg(QStringLiteral("30 mins"))},
+    };
+    for (const auto &a : amounts) {
+        QCOMPARE(OvertimePeriods::check(
+                     c, period(Mary, day, eighth, QString::fromLatin1(a.typed), a.type)),
+                 a.refusal);
+    }
 
     // An amount that is no number, and codes that run out, store nothing.
     const int rows = countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime"));

@@ -9,6 +9,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"
+#include "platform/core/typednumber.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
@@ -328,11 +329,12 @@ void StaffRecordForm::show(const StaffRecord &r)
     m_postcode->setText(r.postcode);
     m_dob->setOptionalDate(r.dateOfBirth);
     m_payroll->setText(r.payrollRefNo);
+    // Numbers as the boxes read them back: in the program's locale.
     if (m_weeklyHours)
-        m_weeklyHours->setText(r.weeklyHours);
-    m_holiday->setText(r.holidayAllowance);
+        m_weeklyHours->setText(TypedNumber::shown(r.weeklyHours.stored));
+    m_holiday->setText(TypedNumber::shown(r.holidayAllowance.stored));
     if (m_shifts)
-        m_shifts->setText(r.weeklyShifts);
+        m_shifts->setText(TypedNumber::shown(r.weeklyShifts.stored));
     // A code the list lacks leaves the list on its first entry.
     const int payment =
         r.paymentMethodCode.isValid() ? m_payment->findData(r.paymentMethodCode.toInt()) : -1;
@@ -401,12 +403,12 @@ StaffRecord StaffRecordForm::read() const
     r.paymentMethodCode = chosenCode(m_payment);
     // The shift editor fills these boxes with a shift period's figures (or
     // zeros for a new one): the record takes them only when the user typed.
-    const auto typed = [](const QLineEdit *box, const QString &shown) {
-        return box && box->isModified() ? box->text() : shown;
+    const auto typed = [](const QLineEdit *box) {
+        return box && box->isModified() ? std::optional<QString>(box->text()) : std::nullopt;
     };
-    r.weeklyHours = typed(m_weeklyHours, m_shown.weeklyHours);
-    r.weeklyShifts = typed(m_shifts, m_shown.weeklyShifts);
-    r.holidayAllowance = typed(m_holiday, m_shown.holidayAllowance);
+    r.weeklyHours.typed = typed(m_weeklyHours);
+    r.weeklyShifts.typed = typed(m_shifts);
+    r.holidayAllowance.typed = typed(m_holiday);
     r.departmentId =
         m_department->currentIndex() < 0 ? QString() : m_department->currentData().toString();
     r.positionCode = chosenCode(m_position);
@@ -435,9 +437,13 @@ void StaffRecordForm::clear()
     m_cardId->clear();
     m_payroll->clear();
     m_payment->setCurrentIndex(m_payment->count() > 0 ? 0 : -1);
+    // Emptied, not typed: clear() alone would mark the boxes modified, and a
+    // new member's save would read their empty text as typed.
     for (QLineEdit *box : {m_weeklyHours, m_shifts, m_holiday, m_salary, m_rate}) {
-        if (box)
+        if (box) {
             box->clear();
+            box->setModified(false);
+        }
     }
     m_department->setCurrentIndex(m_department->count() > 0 ? 0 : -1);
     for (QLineEdit *box : {m_bankAccount, m_bankBranch, m_bankName, m_sortCode, m_society})

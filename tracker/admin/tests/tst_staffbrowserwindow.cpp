@@ -11,6 +11,7 @@
 #include "staffdb/browser/ui/shiftstab.h"
 #include "staffdb/browser/ui/staffrecordform.h"
 
+#include "payrollsheet.h"
 #include "rtvpreferences.h"
 #include "startuprebuilds.h"
 #include "timesheetfigures.h"
@@ -47,6 +48,8 @@ private slots:
     void hoursNeedShifts();
     void hoursAreStoredAsTyped_data() { test::backendRows(); }
     void hoursAreStoredAsTyped();
+    void numbersTypedAsAPersonTypes_data();
+    void numbersTypedAsAPersonTypes();
 };
 
 // Hal is on 160 hours a year, 40 hours over 5 shifts, under a contract for
@@ -254,10 +257,9 @@ void TstStaffBrowserWindow::hoursNeedShifts()
 }
 
 // Weekly hours are stored as typed, 37.5 in a new contract row and in the
-// tracker record alike (a server's integer column made them 38). A value the
-// column cannot keep as typed (more than two places) or that is no number is
-// refused with a message that says why; the box keeps what was typed and
-// nothing is stored.
+// tracker record alike (a server's integer column made them 38). A value of
+// more than two places, or that is no number, is refused with the box's
+// message; the box keeps what was typed and nothing is stored.
 void TstStaffBrowserWindow::hoursAreStoredAsTyped()
 {
     QELM_FETCH_BACKEND();
@@ -283,18 +285,16 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
     QCOMPARE(site.script->texts(), QStringList());
     QCOMPARE(stored("tblWeeklyShifts"), (QStringList{"37.5", "40"}));
     QListWidget *list = shifts->lstShifts();
+    const QString refused = QStringLiteral("Contracted Weekly Hours takes a number of hours "
+                                           "from 0 to 168 with at most 2 decimal places (such "
+                                           "as 37.5), not '%1'.");
     for (const QString &typed : {QStringLiteral("37.333"), QStringLiteral("abc")}) {
-        const QString refused =
-            QStringLiteral("the field 'tbl%1.WeeklyHours' takes a number with at most 2 decimal "
-                           "places, not '%2'.");
         QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
         typeInto(shifts->txtWeeklyHours(), typed);
         typeInto(shifts->txtShifts(), QStringLiteral("5"));
         site.script->clear();
         QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
-        QCOMPARE(site.script->texts().size(), 1);
-        QVERIFY2(site.script->texts().first().contains(refused.arg("WeeklyShifts", typed)),
-                 qPrintable(site.script->texts().first()));
+        QCOMPARE(site.script->texts(), QStringList(refused.arg(typed)));
         QVERIFY(shifts->fraShift()->isVisible());
         QCOMPARE(shifts->txtWeeklyHours()->text(), typed);
         QCOMPARE(list->count(), 2);
@@ -325,12 +325,178 @@ void TstStaffBrowserWindow::hoursAreStoredAsTyped()
     site.script->clear();
     typeInto(shifts->txtWeeklyHours(), QStringLiteral("37.333"));
     QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
-    QCOMPARE(site.script->texts().size(), 1);
-    QVERIFY2(site.script->texts().first().contains(QStringLiteral(
-                 "the field 'tblTrackerUserInfo.WeeklyHours' takes a number with at most 2 "
-                 "decimal places, not '37.333'.")),
-             qPrintable(site.script->texts().first()));
+    QCOMPARE(site.script->texts(), QStringList(refused.arg(QStringLiteral("37.333"))));
     QCOMPARE(stored("tblTrackerUserInfo"), QStringList{"37.5"});
+    site.window.close();
+}
+
+void TstStaffBrowserWindow::numbersTypedAsAPersonTypes_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("locale");
+    for (const auto &[name, backend] :
+         {std::pair{"sqlite", Backend::SQLite}, std::pair{"postgres", Backend::PostgreSQL}}) {
+        for (const char *locale : {"en_GB", "de_DE"}) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(locale))))
+                << int(backend) << QString::fromLatin1(locale);
+        }
+    }
+}
+
+// Every number box of the Financial tab, typed as a person types, in a
+// locale whose decimal is a point and in one whose decimal is a comma (the
+// program shows and reads numbers in the system's locale). "Save Shift"
+// stores the numbers meant: 37.5 hours over 5 shifts, a salary of 20800
+// with its thousands separator, 10.50 an hour; or it refuses the contract
+// with the box's message and stores none of it, the editor keeping what was
+// typed: the other separator, too many places, letters, junk after the
+// number, a sign, an exponent, a value out of range. The pay follows the
+// contract: a sick day of 7.5 hours at 10.50 deducts 78.75 from a basic pay
+// of 20800 / 12 = 1733.33, leaving 1654.58 (10,50 read as 1050 took the
+// whole basic pay). "Save Staff Details" reads its weekly hours the same way.
+void TstStaffBrowserWindow::numbersTypedAsAPersonTypes()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, locale);
+    const test::ScopedLocale numbers{QLocale(locale)};
+    const bool comma = QLocale().decimalPoint() == QLatin1String(",");
+    const auto local = [comma](const char *pointed) {
+        QString text = QString::fromLatin1(pointed);
+        return comma ? text.replace(QLatin1Char('.'), QLatin1Char(',')) : text;
+    };
+    HalsFinances site{Backend(backend)};
+    QVERIFY(site.open());
+    kdl::ctlStaffBrowser &browser = *site.window.StaffBrowser;
+    kdl::ShiftsTab *shifts = browser.shiftsTab();
+    QListWidget *list = shifts->lstShifts();
+    QLineEdit *hours = shifts->txtWeeklyHours();
+    QLineEdit *count = shifts->txtShifts();
+    QLineEdit *salary = shifts->txtAnnualSalary();
+    QLineEdit *rate = shifts->txtHourlyRate();
+    QLineEdit *allowance = browser.recordForm()->txtHolidayAllowance();
+    const auto rows = [&site] {
+        return site.db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
+    };
+
+    QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
+    QDateEdit *from = shifts->DTShiftStart();
+    QVERIFY(test::clickIntoText(from, 0));
+    QTest::keyClicks(from, QStringLiteral("01/01/2027"));
+    QDateEdit *to = shifts->DTShiftEnd();
+    QVERIFY(test::clickIntoText(to, 0));
+    QTest::keyClicks(to, QStringLiteral("31/12/2027"));
+    const QList<std::pair<QLineEdit *, QString>> meant{
+        {hours, local("37.5")},
+        {count, QStringLiteral("5")},
+        {salary, comma ? QStringLiteral("20.800") : QStringLiteral("20,800")},
+        {rate, local("10.50")},
+        {allowance, QStringLiteral("160")},
+    };
+    const auto typeMeant = [&meant] {
+        for (const auto &[box, text] : meant)
+            typeInto(box, text);
+    };
+    // What each box refuses, with the caption its message begins with.
+    const struct
+    {
+        QLineEdit *box;
+        const char *caption;
+        QString typed;
+    } wrong[] = {
+        {hours, "Contracted Weekly Hours", comma ? QStringLiteral("37.5") : QStringLiteral("37,5")},
+        {hours, "Contracted Weekly Hours", local("37.333")},
+        {hours, "Contracted Weekly Hours", QStringLiteral("abc")},
+        {hours, "Contracted Weekly Hours", QStringLiteral("7x")},
+        {hours, "Contracted Weekly Hours", QStringLiteral("-1")},
+        {hours, "Contracted Weekly Hours", QStringLiteral("1e3")},
+        {hours, "Contracted Weekly Hours", QStringLiteral("169")},
+        {count, "Number of Shifts per Week", local("4.5")},
+        {count, "Number of Shifts per Week", QStringLiteral("8")},
+        {salary, "Annual Salary", comma ? QStringLiteral("20,800") : QStringLiteral("20.800")},
+        {salary, "Annual Salary", QStringLiteral("-20800")},
+        {rate, "Hourly Rate", comma ? QStringLiteral("10.50") : QStringLiteral("10,50")},
+        {rate, "Hourly Rate", QStringLiteral("-1")},
+        {allowance, "Holiday Allowance", local("150.5")},
+    };
+    for (const auto &w : wrong) {
+        typeMeant();
+        typeInto(w.box, w.typed);
+        site.script->clear();
+        QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+        const QString shown = site.script->texts().join(QStringLiteral(" | "));
+        QVERIFY2(site.script->texts().size() == 1
+                     && shown.startsWith(QLatin1String(w.caption) + QStringLiteral(" takes "))
+                     && shown.endsWith(QStringLiteral(", not '%1'.").arg(w.typed)),
+                 qPrintable(w.typed + QStringLiteral(": ") + shown));
+        QVERIFY(shifts->fraShift()->isVisible());
+        QCOMPARE(w.box->text(), w.typed);
+        QCOMPARE(rows(), 1);
+    }
+    // Two of the messages whole, as the user reads them.
+    typeMeant();
+    typeInto(rate, comma ? QStringLiteral("10.50") : QStringLiteral("10,50"));
+    site.script->clear();
+    QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+    QCOMPARE(site.script->texts(),
+             QStringList(comma ? QStringLiteral("Hourly Rate takes an amount of money from 0 to "
+                                                "9999,99 with at most 2 decimal places (such as "
+                                                "10,5), not '10.50'.")
+                               : QStringLiteral("Hourly Rate takes an amount of money from 0 to "
+                                                "9999.99 with at most 2 decimal places (such as "
+                                                "10.5), not '10,50'.")));
+    typeMeant();
+    site.script->clear();
+    QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+    QCOMPARE(site.script->texts(), QStringList());
+    QCOMPARE(rows(), 2);
+    {
+        QSqlQuery q = site.db.c().query(
+            QStringLiteral("SELECT WeeklyHours, WeeklyShifts, AnnualSalary, HourlyRate, "
+                           "HolidayAllowance FROM tblWeeklyShifts WHERE StartDate = ?"),
+            {dayNumber(QDate(2027, 1, 1))});
+        QVERIFY(q.next());
+        QCOMPARE((QList<double>{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                                q.value(3).toDouble(), q.value(4).toDouble()}),
+                 (QList<double>{37.5, 5, 20800, 10.5, 160}));
+    }
+    // Chosen again, the contract shows its figures as the boxes read them.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QCOMPARE((QStringList{hours->text(), count->text(), salary->text(), rate->text()}),
+             (QStringList{local("37.5"), "5", "20800", local("10.5")}));
+
+    // The pay follows: one sick day on Tuesday 2 March 2027.
+    site.db.addAbsence(site.hal, dayNumber(QDate(2027, 3, 2)), dayNumber(QDate(2027, 3, 2)), 1,
+                       100);
+    const PayrollSheet march = PayrollSheet::compute(site.db.c(), Acme, 3, 2027);
+    const qint32 at = march.UserIDInCollection(march.details(), site.hal);
+    QVERIFY(at >= 1);
+    const PayrollLine &line = march.lines.at(at - 1);
+    QCOMPARE(line.basic.roundedToPence(), Money::fromDecimalText(QStringLiteral("1733.33")));
+    QCOMPARE(line.sick, Money::fromDecimalText(QStringLiteral("78.75")));
+    QCOMPARE(line.totalGross().roundedToPence(), Money::fromDecimalText(QStringLiteral("1654.58")));
+
+    // Save Staff Details reads the record's weekly hours as the editor does.
+    const auto recordHours = [&site] {
+        return site.db.c()
+            .scalar(QStringLiteral("SELECT WeeklyHours FROM tblTrackerUserInfo"))
+            .toDouble();
+    };
+    const QString other = comma ? QStringLiteral("37.5") : QStringLiteral("37,5");
+    typeInto(hours, other);
+    site.script->clear();
+    QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+    QCOMPARE(site.script->texts().size(), 1);
+    QVERIFY2(site.script->texts().constFirst().endsWith(QStringLiteral(", not '%1'.").arg(other)),
+             qPrintable(site.script->texts().constFirst()));
+    QCOMPARE(hours->text(), other);
+    QCOMPARE(recordHours(), 40.0);
+    typeInto(hours, local("37.5"));
+    site.script->clear();
+    QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+    QCOMPARE(site.script->texts(), QStringList());
+    QCOMPARE(recordHours(), 37.5);
     site.window.close();
 }
 

@@ -62,6 +62,16 @@ inline int total(const QMap<QString, int> &swipes)
     return sum;
 }
 
+// Takes away the door's sync files and its list from the application
+// folder, so a journey's door starts on none of another's.
+inline void clearDoorFiles()
+{
+    const QDir app(appFolder());
+    for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+        QFile::remove(app.filePath(old));
+    QFile::remove(app.filePath(QStringLiteral("UnstoredSwipes.lst")));
+}
+
 // The sync files the monitor made for a day in the application folder.
 inline QStringList doorFiles(const QDate &day)
 {

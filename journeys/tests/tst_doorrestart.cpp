@@ -11,7 +11,6 @@
 #include "sitefixture.h"
 
 #include "swipecore/rosterwriter.h"
-#include "swipecore/unstoredledger.h"
 #include "testsupport.h"
 
 #include "platform/core/appfolder.h"
@@ -53,11 +52,7 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     const QDate today = QDate::currentDate();
     const int todayNumber = SiteFixture::dayNumber(today);
     const QDir app(appFolder());
-    const auto clean = [&] {
-        for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
-            QFile::remove(app.filePath(old));
-        QFile::remove(app.filePath(UnstoredLedger::fileName()));
-    };
+    const auto clean = [] { clearDoorFiles(); };
     clean();
     const QString log = app.filePath(QStringLiteral("Logs/Glimmet.log"));
     QFile::remove(log);

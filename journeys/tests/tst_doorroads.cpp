@@ -16,7 +16,6 @@
 #include "swipecore/doorsettled.h"
 #include "swipecore/rosterwriter.h"
 #include "swipecore/tests/stafffixture.h"
-#include "swipecore/unstoredledger.h"
 #include "testsupport.h"
 
 #include "platform/core/appfolder.h"
@@ -90,11 +89,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     const QDate today = QDate::currentDate();
     const int todayNumber = SiteFixture::dayNumber(today);
     const QDir app(appFolder());
-    const auto clean = [&] {
-        for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
-            QFile::remove(app.filePath(old));
-        QFile::remove(app.filePath(UnstoredLedger::fileName()));
-    };
+    const auto clean = [] { clearDoorFiles(); };
     clean();
     const auto cleanAfter = qScopeGuard(clean);
     const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));

@@ -45,6 +45,21 @@ inline QStringList storedSwipes(db::Connection &c)
     return swipes;
 }
 
+// The office removes the swipes at this time, wherever they stand; answers
+// how many it removed.
+inline int removeSwipesAt(db::Connection &c, const QString &time)
+{
+    int removed = 0;
+    for (int n = 1; n <= RosterSlot::Count; ++n)
+        removed += c.execute(QStringLiteral("UPDATE tblRoster SET %1 = NULL, %2 = NULL, %3 = NULL "
+                                            "WHERE %2 = ?")
+                                 .arg(RosterSlot::column("SwipeDate", n),
+                                      RosterSlot::column("SwipeTime", n),
+                                      RosterSlot::column("SwipeCode", n)),
+                             {time});
+    return removed;
+}
+
 // A trigger of the database refuses the member's tblRoster rows with the
 // error `why` (as a deadlock, a timeout or a full disk on the server would
 // fail a write while the database answers), or no longer does.

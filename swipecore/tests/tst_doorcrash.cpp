@@ -76,19 +76,9 @@ QStringList fileSwipes(const QString &folder)
     return swipes;
 }
 
-// The office removes the swipes at this time, wherever they stand; answers
-// how many it removed.
 int removeAt(db::Connection &c, const QString &time)
 {
-    int removed = 0;
-    for (int n = 1; n <= RosterSlot::Count; ++n)
-        removed += c.execute(QStringLiteral("UPDATE tblRoster SET %1 = NULL, %2 = NULL, %3 = NULL "
-                                            "WHERE %2 = ?")
-                                 .arg(RosterSlot::column("SwipeDate", n),
-                                      RosterSlot::column("SwipeTime", n),
-                                      RosterSlot::column("SwipeCode", n)),
-                             {time});
-    return removed;
+    return fixture::removeSwipesAt(c, time);
 }
 
 // A door process on a folder and a database.

@@ -78,7 +78,6 @@ private:
     static void record(Site &site, qint64 line, const QList<qint64> &unsettled,
                        const QVariant &unsettledText = {});
     static DoorSettled::Mark markOf(Site &site);
-    static int removeAt(db::Connection &c, const QString &time);
 };
 
 std::unique_ptr<tst_DoorSettled::Site>
@@ -126,27 +125,9 @@ DoorSettled::Mark tst_DoorSettled::markOf(Site &site)
     return mark;
 }
 
-int tst_DoorSettled::removeAt(db::Connection &c, const QString &time)
-{
-    int removed = 0;
-    for (int n = 1; n <= RosterSlot::Count; ++n)
-        removed += c.execute(QStringLiteral("UPDATE tblRoster SET %1 = NULL, %2 = NULL, %3 = NULL "
-                                            "WHERE %2 = ?")
-                                 .arg(RosterSlot::column("SwipeDate", n),
-                                      RosterSlot::column("SwipeTime", n),
-                                      RosterSlot::column("SwipeCode", n)),
-                             {time});
-    return removed;
-}
-
 void tst_DoorSettled::eachRoadSettlesFromItsTurn_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("road");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *road : {"catch-up", "line by line", "person"})
-            QTest::addRow("%s %s", name, road) << int(backend) << QString::fromLatin1(road);
+    test::backendCaseRows("road", {"catch-up", "line by line", "person"});
 }
 
 // The mark says line 13 with 4, 10 and 11 unsettled; the road was handed an
@@ -174,7 +155,7 @@ void tst_DoorSettled::eachRoadSettlesFromItsTurn()
     QCOMPARE(mark.unsettled, QList<qint64>{});
     QCOMPARE(mark.line, 13);
 
-    QCOMPARE(removeAt(*site->c, timeOf(10)), 1);
+    QCOMPARE(fixture::removeSwipesAt(*site->c, timeOf(10)), 1);
     const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site->c, site->file);
     QVERIFY2(person.imported && person.stored == 0, qPrintable(person.text()));
     QCOMPARE(fixture::storedSwipes(*site->c).size(), 10);
@@ -182,12 +163,7 @@ void tst_DoorSettled::eachRoadSettlesFromItsTurn()
 
 void tst_DoorSettled::anUnknownCardWaitsForAPerson_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("road");
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *road : {"catch-up", "line by line", "person"})
-            QTest::addRow("%s %s", name, road) << int(backend) << QString::fromLatin1(road);
+    test::backendCaseRows("road", {"catch-up", "line by line", "person"});
 }
 
 // Lines 4 and 6 are of a card nobody held when they were read (a new
@@ -219,7 +195,7 @@ void tst_DoorSettled::anUnknownCardWaitsForAPerson()
     const DoorSettled::Mark before = markOf(*site);
     QVERIFY(before.settles(4) && before.settles(6));
 
-    QCOMPARE(removeAt(*site->c, timeOf(5)), 1);
+    QCOMPARE(fixture::removeSwipesAt(*site->c, timeOf(5)), 1);
     test::addStaffMember(*site->c, Newbie, QStringLiteral("Nia New"), QStringLiteral("new-77"));
     const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site->c, site->file);
     QVERIFY2(person.imported && person.stored == 2 && person.alreadyThere == 0,
@@ -302,7 +278,7 @@ void tst_DoorSettled::aLoginThatMayNotKeepTheMarks()
     QFETCH(QString, rights);
     const auto site = makeSite(backend, 3);
     record(*site, 3, {});
-    QCOMPARE(removeAt(*site->c, timeOf(3)), 1);
+    QCOMPARE(fixture::removeSwipesAt(*site->c, timeOf(3)), 1);
     const QString role = QStringLiteral("qelm_office_%1")
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     site->c->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")

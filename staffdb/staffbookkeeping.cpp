@@ -5,6 +5,7 @@
 
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
+#include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/toolbox/datefunctions.h"
 
@@ -200,6 +201,10 @@ bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
 
 namespace {
 
+// How long a change of the door's marks waits for the other sessions using
+// them.
+constexpr int doorSettledLockWaitMs = 2000;
+
 bool hasColumn(db::Connection &connection, const QString &table, const char *name)
 {
     const QStringList columns = connection.columns(table);
@@ -224,8 +229,13 @@ bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
 {
     if (connection.tableExists(doorSettledTable())) {
         // A table an older version made gains the lines left unsettled, and
-        // those of unknown cards.
+        // those of unknown cards. The change takes the table from every
+        // other session (a door settling, an import under way): its wait is
+        // bounded, and a table that could not be changed now is changed at a
+        // later connection.
         bool added = false;
+        db::Transaction transaction(connection);
+        connection.limitLockWaits(doorSettledLockWaitMs);
         for (const char *column : {"UnsettledLines", "UnknownLines"}) {
             if (hasColumn(connection, doorSettledTable(), column))
                 continue;
@@ -233,6 +243,7 @@ bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
                                    .arg(QLatin1String(column)));
             added = true;
         }
+        transaction.commit();
         return added;
     }
     const QString text = caselessText(connection);

@@ -144,9 +144,7 @@ void RosterWriter::takeTurnBriefly(db::Connection &connection)
 {
     takeTurn(connection);
     // SQLite's one write lock is the turn itself.
-    if (connection.backend() == db::Backend::PostgreSQL)
-        connection.scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-                          {QStringLiteral("%1ms").arg(std::max(1, connection.writerWait()))});
+    connection.limitLockWaits(connection.writerWait());
 }
 
 RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,

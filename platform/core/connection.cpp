@@ -522,6 +522,13 @@ void Connection::lockForWriting(WriterLock lock)
     m_writerLocks |= bit;
 }
 
+void Connection::limitLockWaits(int ms)
+{
+    if (m_backend == Backend::PostgreSQL)
+        scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+               {QStringLiteral("%1ms").arg(std::max(1, ms))});
+}
+
 bool Connection::isReadOnly() const
 {
     auto *handle = static_cast<sqlite3 *>(sqliteHandle());

@@ -99,6 +99,12 @@ public:
     // transaction holds the database's write lock from its start already.
     // Raises when no transaction is open, or when the wait runs out.
     void lockForWriting(WriterLock lock);
+    // Bounds every wait of this transaction's later statements for a lock
+    // another session holds (a LOCK TABLE, a change of a table) to ms, on
+    // PostgreSQL (lock_timeout for the transaction), where such a wait
+    // otherwise has no end; such a statement then raises DbLocked. SQLite's
+    // one lock is the transaction's start, bounded by writerWait().
+    void limitLockWaits(int ms);
     // Watches a writer that waits for another program's writing (the turn
     // of lockForWriting on PostgreSQL, a transaction's start on SQLite): it
     // is called about ten times a second with the time waited so far (ms),

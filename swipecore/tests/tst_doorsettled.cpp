@@ -7,6 +7,7 @@
 // nothing of a door's file.
 #include "doorsettled.h"
 #include "rosterwriter.h"
+#include "staffbookkeeping.h"
 #include "swipefileimport.h"
 #include "syncfilereader.h"
 #include "testsupport.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace qelm;
 
@@ -60,6 +64,8 @@ private slots:
     void aLoginThatMayNotKeepTheMarks();
     void aCardIsNoUserId_data();
     void aCardIsNoUserId();
+    void anOlderTableWaitsForNoSession_data();
+    void anOlderTableWaitsForNoSession();
 
 private:
     struct Site
@@ -345,6 +351,45 @@ void tst_DoorSettled::aCardIsNoUserId()
     QCOMPARE(writer.memberFor(Ann), Ann);
     QCOMPARE(writer.memberFor(Ann, true), QString());
     QCOMPARE(writer.memberFor(QStringLiteral("CARD2"), true), Bob);
+}
+
+void tst_DoorSettled::anOlderTableWaitsForNoSession_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addRow("postgres") << int(db::Backend::PostgreSQL);
+}
+
+// A table of an older version, without UnknownLines, while another session
+// reads the marks in a transaction left open: the column cannot be added
+// now, so the import does without it rather than wait for that session; the
+// next connection once the session is done adds it.
+void tst_DoorSettled::anOlderTableWaitsForNoSession()
+{
+    QELM_FETCH_BACKEND();
+    const auto site = makeSite(backend, 2, [](int n) {
+        return n == 3 ? QStringLiteral("NEW-77") : QStringLiteral("CARD1");
+    });
+    site->c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+    std::unique_ptr<db::Connection> reader(db::Connection::open(site->connection));
+    auto reading = std::make_unique<db::Transaction>(*reader);
+    reader->scalar(QStringLiteral("SELECT count(*) FROM tblDoorSettled"));
+    std::atomic<bool> done = false;
+    SwipeImportSummary summary;
+    std::thread person([&] {
+        std::unique_ptr<db::Connection> c(db::Connection::open(site->connection));
+        summary = SwipeFileImport::runPastMarks(*c, site->file);
+        done = true;
+    });
+    const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    reading.reset();
+    person.join();
+    QVERIFY2(ended, "the import waited for the session that reads the marks");
+    QVERIFY2(summary.imported && summary.stored == 1 && summary.unknownStaff == 1,
+             qPrintable(summary.text()));
+    QVERIFY(!StaffBookkeeping::hasDoorUnknownLines(*site->c));
+    std::unique_ptr<db::Connection> next(db::Connection::open(site->connection));
+    QVERIFY(DoorSettled::kept(*next));
+    QVERIFY(StaffBookkeeping::hasDoorUnknownLines(*site->c));
 }
 
 } // namespace doorsettled

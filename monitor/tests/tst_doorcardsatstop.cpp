@@ -190,8 +190,11 @@ public:
         : m_connection(test::ScratchDatabases::open(database))
     {
         m_transaction.emplace(*m_connection);
-        RosterWriter::takeTurn(*m_connection);
-        if (m_connection->backend() == db::Backend::SQLite)
+        // On PostgreSQL the roster's table itself: a statement of the door
+        // waits for it in the server, and a stop waits for that statement.
+        if (m_connection->backend() == db::Backend::PostgreSQL)
+            m_connection->execute(QStringLiteral("LOCK TABLE tblRoster"));
+        else
             m_connection->execute(QStringLiteral("UPDATE tblUsers SET UserActive = UserActive "
                                                  "WHERE 0 = 1"));
     }
@@ -401,6 +404,19 @@ private slots:
                 return;
             QVERIFY2(!said.contains(QStringLiteral("came after the door stopped")),
                      qPrintable(said));
+            // A card that still reached the stopped queue makes no file and
+            // is named, with its read time.
+            const QStringList files =
+                QDir(home).entryList({QStringLiteral("*.sync")}, QDir::Files);
+            const QDateTime readAt(QDate(2026, 5, 6), QTime(7, 8, 9));
+            QCOMPARE(window.swipeQueue()->submit(cardOf(1), 1, readAt), quint64(0));
+            QCOMPARE(QDir(home).entryList({QStringLiteral("*.sync")}, QDir::Files), files);
+            const QString last = window.logLines().last();
+            QVERIFY2(last.startsWith(QStringLiteral("The swipe of CARD1 read at 06/05/2026 "
+                                                    "07:08:09 came after the door stopped")),
+                     qPrintable(last));
+            QVERIFY(test::fileBytes(programLogPath()).contains("The swipe of CARD1 read at "
+                                                               "06/05/2026 07:08:09 came after"));
         }
         checkLastStart(home, *c);
     }

@@ -612,6 +612,9 @@ SwipeQueue &frmMain::queue()
         connect(
             m_queue.get(), &SwipeQueue::awayChanged, this, [this](bool away, const QString &why) {
                 const QString line = away ? SwipeLog::databaseAway(why) : SwipeLog::databaseBack();
+                // Unattended, on standard error too: the swipes wait for it.
+                if (m_logService)
+                    m_logService->sayOnStandardError(line);
                 addLogged(line, away ? line + QStringLiteral("\n") + why : line);
             });
         connect(m_queue.get(), &SwipeQueue::earlierFound, this,
@@ -722,7 +725,9 @@ void frmMain::recordSwipe(const QString &data, SwipeLog::Reader reader)
         return;
     }
     const int code = reader == SwipeLog::Reader::External ? swExternal : swInternal;
-    m_readLines.insert(queue().submit(card, code, readAt), {data, reader});
+    // Ticket 0: the queue has stopped and took nothing (it named the card).
+    if (const quint64 ticket = queue().submit(card, code, readAt))
+        m_readLines.insert(ticket, {data, reader});
 }
 
 void frmMain::swipeRecorded(const SwipeQueue::Outcome &outcome)
@@ -757,13 +762,24 @@ void frmMain::stopQueue()
 {
     if (!m_queue)
         return;
-    const QString file = QDir::toNativeSeparators(m_queue->syncFile());
-    if (const qsizetype left = m_queue->stop()) {
-        logAndSay(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
-                                 "the sync file %2; the next start stores them.")
-                      .arg(left)
-                      .arg(file));
+    for (const SwipeQueue::Waiting &file : m_queue->stop())
+        logAndSay(SwipeLog::leftAtStop(file.swipes, QDir::toNativeSeparators(file.path),
+                                       file.thisRun, file.takenUp));
+}
+
+void frmMain::switchReadersOff()
+{
+    bool wasOn = false;
+    for (ctlSwipe *reader : {m_extSwipe, m_intSwipe}) {
+        if (reader->PortOpen()) {
+            reader->setPortOpen(false);
+            wasOn = true;
+        }
     }
+    if (!wasOn)
+        return;
+    m_cmdSwipe->setText(QStringLiteral("Turn Swipe On"));
+    addLog(SwipeLog::switchedOff());
 }
 
 void frmMain::cmdSwipe_Click()
@@ -1235,6 +1251,10 @@ bool frmMain::queryUnload()
     if (m_rxqMode) {
         SaveRxqSettings();
         RemoveTrayIcon();
+        // Its readers may have read cards too (Swipe 'On' at Startup).
+        switchReadersOff();
+        offerWaitingOnceMore();
+        stopQueue();
         return true;
     }
     if (!stopSignalled() && isVisible() && !(windowState() & Qt::WindowMinimized)) {
@@ -1253,10 +1273,11 @@ bool frmMain::queryUnload()
             return false;
     }
     RemoveTrayIcon();
-    if (m_intSwipe->PortOpen()) {
-        m_intSwipe->setPortOpen(false);
-        addLog(SwipeLog::switchedOff());
-    }
+    // No card is read from here on: every card read before stands in the
+    // sync file, offered once more and then left listed for the next start,
+    // and none comes after the queue has stopped. A close that does not go
+    // on leaves the readers off, as the button shows.
+    switchReadersOff();
     // Stopped by a signal: the queue ends first, so the swipe log saved
     // holds what became of the swipes, and the log goes where an unattended
     // close puts it, without a question.

@@ -191,9 +191,13 @@ private:
     void swipeRecorded(const SwipeQueue::Outcome &outcome);
     // The count of swipes waiting for the database, above the log.
     void showWaiting();
-    // Ends the queue's thread; the swipes it had not stored are named in
-    // the log (they stay in the sync file).
+    // Ends the queue's thread; the swipes it had not stored are counted in
+    // the logs and, unattended, on standard error, file by file (they stay
+    // in their sync files).
     void stopQueue();
+    // Closes both card readers; said once in the log, and the button shows
+    // it.
+    void switchReadersOff();
     // Another door holds the folder: says why and ends the program.
     void refuseToStart(const QString &why);
     clsRtvCore &core();

@@ -10,8 +10,28 @@
 using namespace qelm;
 using namespace qelm::glimmet;
 
+namespace {
+
+// TERM, INT and HUP (a service manager's stop, Ctrl+C, a terminal closed)
+// are caught before the libraries' own start-up code runs, which takes a
+// good part of the program's first tenth of a second: one that comes then
+// is kept, and acted on once the event loop runs, so the door ends in order
+// even when stopped as it starts. Only the loading of the libraries comes
+// before (main catches them again, for a loader that runs no such entry).
+void catchStopSignalsEarly(int, char **, char **)
+{
+    StopSignals::catchFromNow();
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*const earlyCatch)(int, char **,
+                                                                       char **) =
+    catchStopSignalsEarly;
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    StopSignals::catchFromNow();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Glimmet"));
     QCoreApplication::setApplicationVersion(modGeneral::versionText());
@@ -22,8 +42,7 @@ int main(int argc, char *argv[])
     modGeneral::setUseLayeredWindows(modGeneral::desktopShowsOpacity());
     modGeneral::setRxqModeOnly(modGeneral::commandLineHasRxqMode(QCoreApplication::arguments()));
 
-    // TERM, INT and HUP (a service manager's stop, Ctrl+C, a terminal
-    // closed) close the window as its Exit does, in the event loop, so the
+    // They close the window as its Exit does, in the event loop, so the
     // waiting swipes are offered once more and those left are named.
     StopSignals stops;
     frmMain window;

@@ -121,6 +121,20 @@ QString waitingCount(qint64 swipes)
     return swipes > 0 ? QStringLiteral("%1 swipe(s) wait for the database").arg(swipes) : QString();
 }
 
+QString leftAtStop(qint64 swipes, const QString &file, bool thisRun, bool takenUp)
+{
+    const QString which =
+        thisRun ? QStringLiteral("read but") : QStringLiteral("of an earlier run");
+    const QString then = takenUp ? QStringLiteral("; the next start stores them.")
+                                 : QStringLiteral(", which is not listed for the next start: an "
+                                                  "import of the file stores them (a swipe "
+                                                  "stored already is not stored twice).");
+    return QStringLiteral("%1 swipe(s) %2 not yet stored in the database stay in the sync file "
+                          "%3%4")
+        .arg(swipes)
+        .arg(which, file, then);
+}
+
 QString waitingForWriter()
 {
     return QStringLiteral("Waiting for another program writing the database: swipes are kept "

@@ -132,10 +132,10 @@ qsizetype SwipeQueue::pending() const
     return m_queue.size() + m_aside.size() + m_earlierSwipes;
 }
 
-qsizetype SwipeQueue::stop()
+QList<SwipeQueue::Waiting> SwipeQueue::stop()
 {
     if (!m_thread)
-        return 0;
+        return {};
     {
         QMutexLocker lock(&m_mutex);
         m_stopping = true;
@@ -144,8 +144,9 @@ qsizetype SwipeQueue::stop()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    qsizetype left = 0;
+    qint64 left = 0;
     QStringList unfiled;
+    QList<Waiting> earlier;
     {
         QMutexLocker lock(&m_mutex);
         // Those set aside all stand in this run's sync file.
@@ -160,6 +161,19 @@ qsizetype SwipeQueue::stop()
         }
         m_queue.clear();
         m_aside.clear();
+        // The earlier runs' files: before the database's marks were read,
+        // as the list counts them; else those not yet taken up (one cut
+        // off mid-way counted as it was found) and those taken up but for
+        // lines the database failed. All stay listed.
+        QList<Earlier> files = m_earlierListed;
+        if (!m_consultPending) {
+            files = m_earlier.mid(m_earlierNext);
+            files += m_earlierAgain;
+        }
+        for (const Earlier &file : std::as_const(files)) {
+            if (file.swipes > 0)
+                earlier.append({file.path, file.swipes, false, true});
+        }
     }
     // Swipes no file holds end with the run: named, so a person can enter
     // them.
@@ -168,6 +182,9 @@ qsizetype SwipeQueue::stop()
                                   "in the database; nothing brings them back: %2.")
                        .arg(unfiled.size())
                        .arg(unfiled.join(QStringLiteral("; "))));
+    // This run's file is taken up by the next start when the list holds it
+    // (a list that could not take it, or another door's, does not).
+    const bool ownListed = m_ledger && m_sync.isOpen() && m_ledger->listed(m_syncName);
     // The files all settled leave the list; this run's file stays listed
     // with what it holds after its settled line, and so do earlier runs'
     // files not taken up, for the next start.
@@ -177,11 +194,25 @@ qsizetype SwipeQueue::stop()
         m_ledger.reset();
     }
     m_sync.close();
-    return left;
+    QList<Waiting> waiting;
+    if (left > 0)
+        waiting.append({m_syncFile, left, true, ownListed});
+    return waiting + earlier;
 }
 
 quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readAt)
 {
+    // The queue has stopped: its file is closed and its list let go, so a
+    // line written now would stand in a file no start takes up. Nothing is
+    // made or taken; the card is named, so a person can enter it.
+    if (m_stopping) {
+        emit noted(QStringLiteral("The swipe of %1 read at %2 came after the door stopped "
+                                  "storing swipes: it stands in no sync file and was not "
+                                  "stored in the database; nothing brings it back.")
+                       .arg(shownText(card.trimmed()),
+                            readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+        return 0;
+    }
     Queued swipe;
     swipe.ticket = m_nextTicket++;
     swipe.card = card.trimmed();
@@ -511,11 +542,15 @@ void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
     qint64 hint = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier)
         hint += entry.swipes;
+    QList<Earlier> listed;
+    for (const UnstoredLedger::Entry &entry : review.earlier)
+        listed.append({QDir(ledger.folder()).filePath(entry.name), entry.swipes, 0, 0, {}});
     {
         QMutexLocker lock(&m_mutex);
         m_consultPending = true;
         m_earlierSwipes += hint - m_earlierHint;
         m_earlierHint = hint;
+        m_earlierListed = listed;
     }
     const QStringList notes = review.notes;
     QMetaObject::invokeMethod(
@@ -567,6 +602,7 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         // The list's count gives way to the true one.
         m_earlierSwipes += swipes - m_earlierHint;
         m_earlierHint = 0;
+        m_earlierListed.clear();
     }
     QMetaObject::invokeMethod(
         this,

@@ -162,10 +162,23 @@ public:
     // How long to wait before trying an unreachable database again.
     void setRetryInterval(int ms) { m_retryMs = ms; }
     int retryInterval() const { return m_retryMs; }
+    // Swipes a stop leaves in one sync file, not yet stored in the database.
+    struct Waiting
+    {
+        QString path;
+        qint64 swipes = 0;
+        bool thisRun = false; // this run's file; else an earlier run's
+        // The next start takes it up: it is listed (an earlier run's file
+        // is; this run's once the list took it).
+        bool takenUp = true;
+    };
     // Ends the thread: a wait for another program is given up, and the
-    // swipes not yet stored stay in the sync file only. Answers how many;
-    // those in no sync file are named (noted).
-    qsizetype stop();
+    // swipes not yet stored stay in their sync files. Answers each file
+    // with swipes that wait (this run's first, then the earlier runs' not
+    // yet taken up and those taken up but for lines the database failed);
+    // swipes in no sync file are named (noted). A card submitted after the
+    // stop is taken no more: no file is made, and it is named (noted).
+    QList<Waiting> stop();
 
 signals:
     // A swipe's outcome, in the order the swipes were read; a failure was
@@ -257,6 +270,7 @@ private:
     qsizetype m_earlierNext = 0;              // the first not yet taken up
     qint64 m_earlierSwipes = 0;               // the swipes of those left
     QList<Earlier> m_earlierAgain; // taken up but for lines that wait (swipes: those)
+    QList<Earlier> m_earlierListed; // the list's files, till the marks' (for stop)
     qint64 m_earlierHint = 0;                 // the list's count of them, till the marks'
     QList<Queued> m_aside;                    // failed while the database answered
     QString m_earlierConnection;              // the database they go to

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -100,6 +102,24 @@ public:
 private:
     bool m_started = false;
 };
+
+// Whether the process catches TERM, INT and HUP now (its handlers are in
+// place), as /proc tells.
+inline bool catchesStopSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        const quint64 stops = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1))
+                              | (1ull << (SIGHUP - 1));
+        return (caught & stops) == stops;
+    }
+    return false;
+}
 
 // What an unattended door says of a card whose sync file line in `home`
 // cannot be written.

@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(storedSwipes(*c), 0);
         if (stopped) {
             // Ended before the database took it: it is in no file, and named.
-            QCOMPARE(window.swipeQueue()->stop(), 0);
+            QVERIFY(window.swipeQueue()->stop().isEmpty());
             QVERIFY2(window.logLines().last().startsWith(
                          QStringLiteral("1 swipe(s) read stand in no sync file and were not "
                                         "stored in the database; nothing brings them back: "
@@ -354,7 +354,10 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(int(fixture::storedSwipes(*c).size()), fillers);
         if (stopped) {
-            QCOMPARE(window.swipeQueue()->stop(), 1);
+            const QList<SwipeQueue::Waiting> left = window.swipeQueue()->stop();
+            QCOMPARE(left.size(), 1);
+            QVERIFY(left.first().thisRun && left.first().takenUp);
+            QCOMPARE(left.first().swipes, 1);
             QVERIFY2(window.logLines().last().startsWith(
                          QStringLiteral("2 swipe(s) read stand in no sync file and were not "
                                         "stored in the database; nothing brings them back: "

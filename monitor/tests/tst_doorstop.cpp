@@ -18,11 +18,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
 #include "testmain.h"
@@ -205,6 +207,62 @@ private slots:
         QVERIFY2(named.match(swipeLog).hasMatch(), qPrintable(swipeLog));
         if (c)
             QCOMPARE(fixture::storedSwipes(*c), QStringList());
+    }
+
+    // TERM as the door starts: held from its very first instruction (its
+    // parent started it with the signal blocked, so the signal waits for the
+    // program's first chance), and at short delays once it catches the stop
+    // signals, while its libraries, application and window are still being
+    // made. Each run ends in order with 0, said on standard error.
+    void aSignalAsTheDoorStarts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const test::ScopedEnvironment settings("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const auto stopAfter = [&](bool blocked, int delayMs) {
+            QProcess door;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+            env.insert(QStringLiteral("QELM_HOME"), home);
+            door.setProcessEnvironment(env);
+            if (blocked) {
+                door.setChildProcessModifier([] {
+                    sigset_t stops;
+                    sigemptyset(&stops);
+                    sigaddset(&stops, SIGTERM);
+                    ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+                });
+            }
+            door.start(QStringLiteral(GLIMMET), {});
+            QVERIFY(door.waitForStarted(30000));
+            if (!blocked) {
+                QElapsedTimer waited;
+                waited.start();
+                while (!test::catchesStopSignals(door.processId()) && waited.elapsed() < 30000)
+                    QThread::usleep(200);
+                QThread::msleep(delayMs);
+            }
+            QVERIFY(::kill(door.processId(), SIGTERM) == 0);
+            QVERIFY2(door.waitForFinished(30000), "the signal was not acted on");
+            const QByteArray said = door.readAllStandardError();
+            QVERIFY2(door.exitStatus() == QProcess::NormalExit && door.exitCode() == 0,
+                     qPrintable(QStringLiteral("held %1, %2 ms: %3")
+                                    .arg(blocked)
+                                    .arg(delayMs)
+                                    .arg(QString::fromUtf8(said))));
+            QVERIFY2(said.contains("The Glimmet is stopped by SIGTERM"), said.constData());
+        };
+        for (int run = 0; run < 10; ++run) {
+            stopAfter(true, 0);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (const int delayMs : {0, 0, 0, 2, 5, 10, 20, 50, 100}) {
+            stopAfter(false, delayMs);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // A person's window: a signal that comes while a box or dialog waits

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include <pthread.h>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ constexpr std::array<int, 3> kStopSignals{SIGTERM, SIGINT, SIGHUP};
 // taken away, so the handler never sees a half-made pair.
 int g_pair[2] = {-1, -1};
 std::array<struct sigaction, kStopSignals.size()> g_replaced{};
+// A watcher says what the pair carries.
+bool g_watched = false;
 
 // Runs in the signal's context: a write(2) of one byte and nothing else
 // (no allocation, no lock, no Qt). errno is kept for the code it broke in.
@@ -34,24 +38,42 @@ extern "C" void onStopSignal(int signal)
 
 } // namespace
 
-StopSignals::StopSignals(QObject *parent) : QObject(parent)
+bool StopSignals::catchFromNow()
 {
     if (g_pair[0] != -1)
-        return;
+        return true;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair) != 0) {
         g_pair[0] = g_pair[1] = -1;
-        return;
+        return false;
     }
-    m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::readSignals);
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     // A system call the signal breaks into is taken up again, so no read or
     // write of the program fails with EINTR because of it.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
         ::sigaction(kStopSignals[i], &action, &g_replaced[i]);
+        sigaddset(&stops, kStopSignals[i]);
+    }
+    // A parent that started the program with them blocked (held from its
+    // first instruction on) would keep them from the handler: let through,
+    // one held meanwhile reaches it now.
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+    return true;
+}
+
+StopSignals::StopSignals(QObject *parent) : QObject(parent)
+{
+    if (g_watched || !catchFromNow())
+        return;
+    g_watched = true;
+    // Bytes written before now (a signal before the event loop ran) make
+    // the notifier fire at the loop's first turn.
+    m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::readSignals);
 }
 
 StopSignals::~StopSignals()
@@ -65,6 +87,7 @@ StopSignals::~StopSignals()
     ::close(g_pair[0]);
     ::close(g_pair[1]);
     g_pair[0] = g_pair[1] = -1;
+    g_watched = false;
 }
 
 QString StopSignals::name(int signal)

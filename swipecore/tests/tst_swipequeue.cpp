@@ -78,6 +78,15 @@ void pointDoorAt(const QString &folder, const QString &location)
     modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
 }
 
+// The swipes a stop left in the run's own sync file.
+qint64 thisRunLeft(const QList<SwipeQueue::Waiting> &files)
+{
+    qint64 swipes = 0;
+    for (const SwipeQueue::Waiting &file : files)
+        swipes += file.thisRun ? file.swipes : 0;
+    return swipes;
+}
+
 QString listPath(const QString &folder)
 {
     return QDir(folder).filePath(UnstoredLedger::fileName());
@@ -199,7 +208,7 @@ void tst_SwipeQueue::swipesWaitForAnotherWriter()
     RosterWriter::takeTurn(*importer);
     queue.submit(QStringLiteral("CARD2"), 2, second.addSecs(60));
     QTRY_COMPARE(waiting.size(), 3);
-    QCOMPARE(queue.stop(), 1);
+    QCOMPARE(thisRunLeft(queue.stop()), 1);
     turn.reset();
     QCOMPARE(stored(*c), expected);
     QVERIFY(
@@ -270,7 +279,7 @@ void tst_SwipeQueue::aCardsSecondSwipeWhileItsHolderBecomesKnown()
                           QStringLiteral("%1,%2,08:00:05,2,1").arg(Ann).arg(day)}));
     QCOMPARE(stored(*c), (QStringList{QStringLiteral("%1|08:00:05|1").arg(Ann),
                                       QStringLiteral("%1|08:00:05|1").arg(Ann)}));
-    QCOMPARE(queue.stop(), 0);
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
     modRtvCore::closeAll();
 }
 
@@ -327,7 +336,7 @@ void tst_SwipeQueue::swipesOfAnOutageAreStoredWhenTheDatabaseAnswers()
                                       QStringLiteral("%1|08:00:07|2").arg(Bob)}));
     QCOMPARE(script->texts(), QStringList());
     // Every swipe settled: the file is not left for the next run.
-    QCOMPARE(queue.stop(), 0);
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
     QVERIFY(!QFileInfo::exists(QDir(folder.path()).filePath(UnstoredLedger::fileName())));
     modRtvCore::closeAll();
 }
@@ -373,7 +382,7 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
         QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
         first.submit(QStringLiteral("CARD2"), 2, at.addSecs(5));
         QTRY_COMPARE(waiting.size(), 1);
-        QCOMPARE(first.stop(), 1);
+        QCOMPARE(thisRunLeft(first.stop()), 1);
     }
     const QString name = QFileInfo(file).fileName();
     QCOMPARE(records(folder.path()), (QMap<QString, qint64>{{name, 5}}));
@@ -407,7 +416,7 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
                      .arg(file));
         QCOMPARE(stored(*c), expected);
         QTRY_COMPARE(next.pending(), 0);
-        QCOMPARE(next.stop(), 0);
+        QCOMPARE(thisRunLeft(next.stop()), 0);
     }
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     QCOMPARE(script->texts(), QStringList());
@@ -425,7 +434,7 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
     QCOMPARE(found.size(), 0);
     QCOMPARE(settled.size(), 0);
     QCOMPARE(stored(*c), expected);
-    QCOMPARE(again.stop(), 0);
+    QCOMPARE(thisRunLeft(again.stop()), 0);
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     modRtvCore::closeAll();
 }
@@ -462,7 +471,7 @@ void tst_SwipeQueue::anEarlierRunsSwipesCountWhileTheDatabaseIsAway()
         QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
         first.submit(QStringLiteral("CARD2"), 2, at.addSecs(5));
         QTRY_COMPARE(waiting.size(), 1);
-        QCOMPARE(first.stop(), 1);
+        QCOMPARE(thisRunLeft(first.stop()), 1);
     }
     modRtvCore::closeAll();
     QVERIFY(QFile::rename(location, away));
@@ -481,7 +490,7 @@ void tst_SwipeQueue::anEarlierRunsSwipesCountWhileTheDatabaseIsAway()
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(location));
     QCOMPARE(stored(*c), (QStringList{QStringLiteral("%1|14:09:05|1").arg(Ann),
                                       QStringLiteral("%1|14:09:10|2").arg(Bob)}));
-    QCOMPARE(next.stop(), 0);
+    QCOMPARE(thisRunLeft(next.stop()), 0);
     QCOMPARE(script->texts(), QStringList());
     modRtvCore::closeAll();
 }
@@ -551,7 +560,7 @@ void tst_SwipeQueue::olderListsAreReadAsTheySay()
                                  : 1);
     expected.sort();
     QCOMPARE(stored(*c), expected);
-    QCOMPARE(queue.stop(), 0);
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     modRtvCore::closeAll();
 }
@@ -630,7 +639,7 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
             said << args.first().toString();
         for (const auto &args : settled)
             said << args.at(2).toString();
-        QCOMPARE(queue.stop(), 0);
+        QCOMPARE(thisRunLeft(queue.stop()), 0);
     }
     const QString all = said.join(QLatin1Char('\n'));
     for (const QString &words :
@@ -670,7 +679,7 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
         QVERIFY2(noted.first().first().toString().contains(QStringLiteral("symbolic link")),
                  qPrintable(noted.first().first().toString()));
         QVERIFY(!QFileInfo(listPath(folder.path())).isSymLink());
-        QCOMPARE(queue.stop(), 0);
+        QCOMPARE(thisRunLeft(queue.stop()), 0);
     }
     QCOMPARE(outsideState(), before);
     QStringList expected{QStringLiteral("%1|09:30:00|1").arg(Bob),
@@ -805,7 +814,7 @@ void tst_SwipeQueue::aLongListNeverHoldsUpACard()
         QStringLiteral("%1|07:59:00|1").arg(Ann), QStringLiteral("%1|07:59:01|2").arg(Bob)};
     expected.sort();
     QCOMPARE(stored(*c), expected);
-    QCOMPARE(queue.stop(), 0);
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     QCOMPARE(script->texts(), QStringList());
     modRtvCore::closeAll();
@@ -854,7 +863,7 @@ void tst_SwipeQueue::oneDoorAFolder()
                  && script->lastText().contains(QStringLiteral("own sync file is not listed")),
              qPrintable(script->lastText()));
     QTRY_VERIFY(third.pending() == 0);
-    QCOMPARE(third.stop(), 0);
+    QCOMPARE(thisRunLeft(third.stop()), 0);
     second.connectNow();
     second.submit(QStringLiteral("CARD2"), 1, at.addSecs(1));
     QTRY_COMPARE(secondRecorded.size(), 1);
@@ -868,7 +877,7 @@ void tst_SwipeQueue::oneDoorAFolder()
     QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
     first.submit(QStringLiteral("CARD1"), 2, at.addSecs(2));
     QTRY_COMPARE(waiting.size(), 1);
-    QCOMPARE(first.stop(), 1);
+    QCOMPARE(thisRunLeft(first.stop()), 1);
     turn.reset();
 
     QVERIFY(second.claim());
@@ -882,7 +891,7 @@ void tst_SwipeQueue::oneDoorAFolder()
         QStringLiteral("%1|09:00:02|2").arg(Ann), QStringLiteral("%1|09:00:10|2").arg(Bob)};
     expected.sort();
     QCOMPARE(stored(*c), expected);
-    QCOMPARE(second.stop(), 0);
+    QCOMPARE(thisRunLeft(second.stop()), 0);
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     modRtvCore::closeAll();
 }
@@ -921,7 +930,7 @@ void tst_SwipeQueue::aReadThatCannotStandInTheFileSaysSo()
                  && script->lastText().contains(
                      QStringLiteral("could not be written to the sync file either")),
              qPrintable(script->lastText()));
-    QCOMPARE(queue.stop(), 0);
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
     modRtvCore::closeAll();
 }
 

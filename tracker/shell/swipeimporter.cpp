@@ -31,8 +31,9 @@ QString source()
 
 // The database an import goes into: the tracker's, else, on a PC where the
 // tracker's window never ran, the default database of the application
-// folder when there is one (said once). Empty when there is neither.
-QString importDatabase(const QString &file, bool say)
+// folder when there is one (said once: in a box, or put in *note for the
+// caller to say). Empty when there is neither.
+QString importDatabase(const QString &file, bool say, QString *note = nullptr)
 {
     const QString database = RtvPreferences::LastRtvDB();
     if (!database.trimmed().isEmpty())
@@ -41,11 +42,14 @@ QString importDatabase(const QString &file, bool say)
     if (!QFileInfo(fallback).isFile())
         return QString();
     if (say) {
-        MsgBox(QStringLiteral("No tracker database is set, so the swipes of %1 go into the "
-                              "default database %2.")
-                   .arg(shownText(QDir::toNativeSeparators(file)),
-                        shownText(QDir::toNativeSeparators(fallback))),
-               vbInformation, QStringLiteral("Rotavo"));
+        const QString words = QStringLiteral("No tracker database is set, so the swipes of %1 go "
+                                             "into the default database %2.")
+                                  .arg(shownText(QDir::toNativeSeparators(file)),
+                                       shownText(QDir::toNativeSeparators(fallback)));
+        if (note)
+            *note = words;
+        else
+            MsgBox(words, vbInformation, QStringLiteral("Rotavo"));
     }
     return fallback;
 }
@@ -61,15 +65,27 @@ db::Connection *trackerConnectionTo(const QString &database)
 
 } // namespace
 
-void SwipeImporter::report(const SwipeImportSummary &summary)
+void SwipeImporter::report(const SwipeImportSummary &summary, const QString &note)
 {
     const QString text = summary.text();
     const QString title = QStringLiteral("Rotavo");
+    const bool problem = !summary.imported || summary.notStored() > 0;
+    // A run without a person (Rotavo <file>.sync) says only problems, on
+    // standard error and in the log; one that stored every swipe (or found
+    // it there, or settled by the door) writes its words to the log alone.
+    const bool person = !messages().unattended();
+    if (!note.isEmpty()) {
+        if (problem || person)
+            MsgBox(note, vbInformation, title);
+        else
+            writeProgramLog(note);
+    }
     if (!summary.imported)
         MsgBox(text, vbCritical, title);
     else if (summary.notStored() > 0)
         MsgBox(text, vbExclamation, title);
-    else if (summary.alreadyThere > 0 || (summary.doorMarks && summary.passedOver > 0))
+    else if (person
+             && (summary.alreadyThere > 0 || (summary.doorMarks && summary.passedOver > 0)))
         MsgBox(text, vbInformation, title);
     else
         writeProgramLog(text);
@@ -86,9 +102,9 @@ QString SwipeImporter::cardFor(db::Connection &connection, const QString &userId
     }
 }
 
-QString SwipeImporter::requireDatabase(const QString &swDataFile)
+QString SwipeImporter::requireDatabase(const QString &swDataFile, QString *note)
 {
-    const QString database = importDatabase(swDataFile, true);
+    const QString database = importDatabase(swDataFile, true, note);
     if (database.isEmpty()) {
         throw VbError(vberr::DatabaseError, source(),
                       QStringLiteral("No tracker database is set to record the swipes of %1 "
@@ -169,7 +185,10 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
 {
     if (!QFileInfo(swDataFile).isFile())
         return false;
-    const QString database = requireDatabase(swDataFile);
+    // Without a person, the default database's note waits for the outcome.
+    QString note;
+    const QString database =
+        requireDatabase(swDataFile, messages().unattended() ? &note : nullptr);
 
     db::Connection *connection = trackerConnectionTo(database);
     std::unique_ptr<db::Connection> own;
@@ -190,7 +209,7 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
     if (connection)
         summary = SwipeFileImport::runPastMarks(*connection, swDataFile);
     own.reset();
-    report(summary);
+    report(summary, note);
     if (!summary.imported)
         return false;
     if (summary.notStored() > 0)

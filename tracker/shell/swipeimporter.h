@@ -28,7 +28,8 @@ public:
     // nothing of the file was stored: a line is not a swipe, or the file or
     // the database failed. The number of swipes not stored (unknown staff,
     // a full day) when there are any; else an empty value. The summary is
-    // reported once, or only logged when every swipe was stored. The import
+    // reported once, or only logged when every swipe was stored (without a
+    // person: when every swipe is in the database or passed over). The import
     // works on the tracker's own connection when it is open on that
     // database, else on one of its own for the import. A door's file that
     // the database's marks know is imported past what the door settled
@@ -68,11 +69,13 @@ private:
     // shared with the imports under way, which may outlive this object.
     ManualQueue m_manual = std::make_shared<QList<ManualSwipe>>();
 
-    // The database LastRtvDB names (else the default one); raises when none.
-    static QString requireDatabase(const QString &swDataFile);
-    // Reports an import's summary: a message when something was not stored
-    // or was already there, else a line in the program's log.
-    static void report(const SwipeImportSummary &summary);
+    // The database LastRtvDB names (else the default one, said in a box, or
+    // put in *note when one is given); raises when none.
+    static QString requireDatabase(const QString &swDataFile, QString *note = nullptr);
+    // Reports an import's summary, and the default database's note before
+    // it: a message when something was not stored, or to a person when it
+    // was already there or passed over; else a line in the program's log.
+    static void report(const SwipeImportSummary &summary, const QString &note = QString());
     static void reportManual(const SwipeImportSummary &summary, const QString &what);
     // "" when no row, a Null card or any failure.
     static QString cardFor(db::Connection &connection, const QString &userId);

@@ -87,6 +87,7 @@ private slots:
     void importRunSaysWhatItStored_data();
     void importRunSaysWhatItStored();
     void twoImportRunsTogether();
+    void importRunIntoTheDefaultDatabase();
     void importRunSpellsOutWhatATerminalActsOn();
     void importRunIntoAServerDatabase();
     void backupIsOfferedForRestoreOnStart();
@@ -114,10 +115,9 @@ void tst_EndToEnd::importRunSaysWhatItStored_data()
     const QStringList both{"08:00:00|1", "12:30:00|2"};
     QTest::newRow("all stored") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 1 << 0 << ""
                                 << both;
+    // Nothing went wrong: its summary goes to the log alone.
     QTest::newRow("sent again") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 2 << 0
-                                << "MSG|Information|Rotavo|The swipe file @F was imported: 0 "
-                                   "swipes stored, 2 already there."
-                                << both;
+                                << "" << both;
     QTest::newRow("unknown card")
         << QStringList{"@,#,08:00:00,1", "NOBODY,#,09:00:00,1", "@,#,12:30:00,2"} << 1 << 3
         << "MSG|Exclamation|Rotavo|The swipe file @F was imported: 2 swipes stored, 1 not "
@@ -163,11 +163,13 @@ void writeSyncFile(const QString &path, const QStringList &lines)
                + "\r\n");
 }
 
-QProcess *startImport(const QString &sync, QObject *parent)
+QProcess *startImport(const QString &sync, QObject *parent, const QString &home = QString())
 {
     auto *rotavo = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!home.isEmpty())
+        env.insert(QStringLiteral("QELM_HOME"), home);
     rotavo->setProcessEnvironment(env);
     rotavo->start(binFolder() + "/Rotavo", {"/" + sync});
     return rotavo;
@@ -209,8 +211,9 @@ void tst_EndToEnd::importRunSaysWhatItStored()
         const QByteArray before = endToEndFileHash(sync);
 
         QString errors;
+        const QString home = dir.filePath(QStringLiteral("home"));
         for (int run = 1; run <= times; ++run) {
-            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr));
+            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr, home));
             QVERIFY(rotavo->waitForFinished(120000));
             QCOMPARE(rotavo->exitStatus(), QProcess::NormalExit);
             errors = QString::fromUtf8(rotavo->readAllStandardError());
@@ -229,6 +232,54 @@ void tst_EndToEnd::importRunSaysWhatItStored()
         }
         QCOMPARE(endToEndFileHash(sync), before);
         QCOMPARE(storedSwipes(database), stored);
+        // A run that stored everything (or found it there) wrote its summary
+        // to the log, as a plain entry.
+        if (exitCode == 0) {
+            const QByteArray logged = test::fileBytes(home + QStringLiteral("/Logs/Rotavo.log"));
+            QVERIFY2(logged.contains(QFile::encodeName(QDir::toNativeSeparators(sync))
+                                     + " was imported: "),
+                     logged.constData());
+            QVERIFY2(!logged.contains("MSG|"), logged.constData());
+        }
+    });
+}
+
+// On a PC where the tracker's window never ran, a run into the default
+// database of the application folder names it in the log alone when every
+// swipe is stored; on standard error too when something is not stored.
+void tst_EndToEnd::importRunIntoTheDefaultDatabase()
+{
+    guarded([&] {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString fallback = home + QStringLiteral("/qelm_kdl.mdb");
+        siteDatabase(fallback);
+        // No tracker database is set in this run's settings.
+        const test::ScopedEnvironment settings("XDG_CONFIG_HOME",
+                                               QFile::encodeName(dir.filePath("config")));
+        const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
+        const QString note = QStringLiteral("No tracker database is set, so the swipes of %1 go "
+                                            "into the default database %2.");
+        for (const bool unknown : {false, true}) {
+            const QString sync = dir.filePath(unknown ? "two.sync" : "one.sync");
+            QStringList lines{QStringLiteral("%1,%2,08:00:00,1").arg(cardId).arg(day)};
+            if (unknown)
+                lines << QStringLiteral("NOBODY,%1,09:00:00,1").arg(day);
+            writeSyncFile(sync, lines);
+            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr, home));
+            QVERIFY(rotavo->waitForFinished(120000));
+            const QByteArray errors = rotavo->readAllStandardError();
+            QVERIFY2(rotavo->exitCode() == (unknown ? 3 : 0), errors.constData());
+            const QString said = note.arg(QDir::toNativeSeparators(sync),
+                                          QDir::toNativeSeparators(fallback));
+            const QStringList messages = test::messageLines(errors);
+            QVERIFY2(messages.size() == (unknown ? 2 : 0), errors.constData());
+            if (unknown)
+                QCOMPARE(messages.first(), QStringLiteral("MSG|Information|Rotavo|") + said);
+            const QString logged =
+                QString::fromUtf8(test::fileBytes(home + QStringLiteral("/Logs/Rotavo.log")));
+            QVERIFY2(logged.contains(said), qPrintable(logged));
+        }
     });
 }
 

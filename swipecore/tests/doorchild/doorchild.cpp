@@ -92,7 +92,10 @@ int main(int argc, char **argv)
             const QString command = QString::fromUtf8(pending.left(end)).trimmed();
             pending.remove(0, end + 1);
             if (command == QLatin1String("stop")) {
-                say(QStringLiteral("stopped %1").arg(queue.stop()));
+                qint64 left = 0;
+                for (const SwipeQueue::Waiting &file : queue.stop())
+                    left += file.thisRun ? file.swipes : 0;
+                say(QStringLiteral("stopped %1").arg(left));
                 app.quit();
                 return;
             }

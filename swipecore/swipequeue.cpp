@@ -544,7 +544,7 @@ void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
         hint += entry.swipes;
     QList<Earlier> listed;
     for (const UnstoredLedger::Entry &entry : review.earlier)
-        listed.append({QDir(ledger.folder()).filePath(entry.name), entry.swipes, 0, 0, {}});
+        listed.append({QDir(ledger.folder()).filePath(entry.name), entry.swipes, 0, 0, {}, {}});
     {
         QMutexLocker lock(&m_mutex);
         m_consultPending = true;

@@ -10,6 +10,7 @@
 #include "rosterwriter.h"
 #include "swipefileimport.h"
 #include "swipequeue.h"
+#include "swipecore/tests/queuestop.h"
 #include "syncfilereader.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
@@ -78,14 +79,7 @@ void pointDoorAt(const QString &folder, const QString &location)
     modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
 }
 
-// The swipes a stop left in the run's own sync file.
-qint64 thisRunLeft(const QList<SwipeQueue::Waiting> &files)
-{
-    qint64 swipes = 0;
-    for (const SwipeQueue::Waiting &file : files)
-        swipes += file.thisRun ? file.swipes : 0;
-    return swipes;
-}
+using test::thisRunLeft;
 
 QString listPath(const QString &folder)
 {

@@ -8,6 +8,7 @@
 // mark of the file, the file goes whole.
 
 #include "doorsite.h"
+#include "swipecore/tests/queuestop.h"
 #include "fennixfixture.h"
 
 #include "clientsync.h"
@@ -160,7 +161,7 @@ void TestDoorFolder::officeRemovalsStayRemoved()
     // The door's mark alone: no piece is taken for a file of its own.
     QCOMPARE(site.c->scalar(QStringLiteral("SELECT count(*) FROM tblDoorSettled")).toInt(), 1);
     QCOMPARE(mark(*site.c), QStringLiteral("6"));
-    QCOMPARE(door.queue.stop(), 0);
+    QCOMPARE(test::thisRunLeft(door.queue.stop()), 0);
 }
 
 // The database refused Bob's 14:09:10 while it answered: the door set it
@@ -187,7 +188,7 @@ void TestDoorFolder::setAsideSwipeStoredOnce()
     if (running)
         QTest::qWait(1000); // past its retry after Ann's 14:09:12
     else
-        QCOMPARE(first->queue.stop(), 1);
+        QCOMPARE(test::thisRunLeft(first->queue.stop()), 1);
     refuseBob(*site.c, false);
 
     Sync sync(*site.c);
@@ -208,7 +209,7 @@ void TestDoorFolder::setAsideSwipeStoredOnce()
     // A later swipe stored: a swipe set aside is tried again after it.
     first->read("CARD1", 1, "14:09:20");
     QCOMPARE(first->waitRecorded(running ? 4 : 1), running ? 4 : 1);
-    QCOMPARE(first->queue.stop(), 0);
+    QCOMPARE(test::thisRunLeft(first->queue.stop()), 0);
     QCOMPARE(stored(*site.c), (QStringList{swipe(Ann, "14:09:05", 1), swipe(Ann, "14:09:12", 2),
                                            swipe(Ann, "14:09:20", 1)}));
 }
@@ -266,7 +267,7 @@ void TestDoorFolder::failureRollsBackSwipesMarkAndJournal()
         QSignalSpy waiting(&door.queue, &SwipeQueue::waitingChanged);
         door.read("CARD2", 2, "14:09:10");
         QTRY_VERIFY(!waiting.isEmpty());
-        QCOMPARE(door.queue.stop(), 1);
+        QCOMPARE(test::thisRunLeft(door.queue.stop()), 1);
     }
     QCOMPARE(mark(*site.c), QStringLiteral("5"));
     const QStringList ann = annsThree();

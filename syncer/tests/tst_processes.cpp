@@ -4,6 +4,7 @@
 // swipes the office removed.
 
 #include "doorsite.h"
+#include "swipecore/tests/queuestop.h"
 #include "fennixfixture.h"
 
 #include "fennixsettings.h"
@@ -213,7 +214,7 @@ void TestProcesses::doorFolderIntoItsOwnDatabase()
     QVERIFY2(syncNow(out, errors) == 0, errors.constData());
     QCOMPARE(out, QByteArray("sent 20240304-1.sync\n"));
     QCOMPARE(stored(*site.c), kept);
-    QCOMPARE(door.queue.stop(), 0);
+    QCOMPARE(test::thisRunLeft(door.queue.stop()), 0);
 }
 
 } // namespace processes

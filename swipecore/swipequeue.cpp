@@ -763,7 +763,16 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         ::close(fd);
         if ((!summary.imported || summary.waiting() > 0) && (m_stopping || !answers)) {
             // Listed as it was, for the next try or the next start; what it
-            // stored is settled in the mark already.
+            // stored is settled in the mark already, so what waits of it is
+            // what the line by line road left (a stop between its lines).
+            if (summary.imported) {
+                QMutexLocker lock(&m_mutex);
+                if (m_earlierNext < m_earlier.size()
+                    && m_earlier.at(m_earlierNext).path == earlier.path) {
+                    m_earlierSwipes -= m_earlier.at(m_earlierNext).swipes - summary.waiting();
+                    m_earlier[m_earlierNext].swipes = summary.waiting();
+                }
+            }
             if (!m_stopping)
                 goAway(summary.problem.isEmpty() ? why : summary.problem);
             return;

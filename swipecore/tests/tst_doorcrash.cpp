@@ -9,6 +9,7 @@
 #include "staffbookkeeping.h"
 #include "swipefileimport.h"
 #include "syncfilereader.h"
+#include "syncfilewriter.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
 #include "swipecore/tests/stafffixture.h"
@@ -219,6 +220,8 @@ private slots:
     void writersTurnHeldPastTheWait();
     void anUnknownCardFoundOnceRegistered_data();
     void anUnknownCardFoundOnceRegistered();
+    void aStopDuringTheCatchUp_data();
+    void aStopDuringTheCatchUp();
 
 private:
     struct Site
@@ -1032,6 +1035,52 @@ void tst_DoorCrash::anUnknownCardFoundOnceRegistered()
     QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:06|1").arg(Cy)));
     QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:05")}));
     QVERIFY(!stored(*site.c).contains(QStringLiteral("%1|14:09:05|1").arg(Ann)));
+}
+
+void tst_DoorCrash::aStopDuringTheCatchUp_data()
+{
+    backendRows();
+}
+
+// An earlier run left a file of 1,000 swipes unstored (Ann's over 25
+// days), the first of them Bob's, whose rows the database refuses: the
+// start takes the file up line by line. A stop while it does ends it
+// between two lines, not after the whole file, and says how many of the
+// file's swipes wait; the next start stores exactly those, Bob's once his
+// rows are taken.
+void tst_DoorCrash::aStopDuringTheCatchUp()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    constexpr int swipes = 1000;
+    QList<SyncSwipe> lines{{QStringLiteral("CARD2"), 16134, QStringLiteral("06:00:00"), 1, 1}};
+    // Ann's over days of 40 swipes each, which a day holds.
+    for (int n = 1; n < swipes; ++n)
+        lines.append({QStringLiteral("CARD1"), 16134 + n / 40,
+                      QTime(7, 0).addSecs(n).toString(QStringLiteral("HH:mm:ss")), 1 + n % 2, 1});
+    const QString name = QStringLiteral("20240304-1.sync");
+    SyncFileWriter::writeFile(QDir(site.path()).filePath(name), lines);
+    {
+        UnstoredLedger earlier(site.path());
+        QVERIFY(earlier.claim(nullptr));
+        earlier.add(name, 2);
+    }
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("found "), 1), 1);
+        // Stopped once the line by line road has stored a hundred.
+        QVERIFY(QTest::qWaitFor([&] { return stored(*site.c).size() >= 100; }, 60000));
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+        const int storedNow = int(stored(*site.c).size());
+        QVERIFY2(storedNow < swipes - 1, qPrintable(QString::number(storedNow)));
+        QCOMPARE(door.said(QStringLiteral("waiting ")),
+                 QStringList{QStringLiteral("waiting %1 %2").arg(name).arg(swipes - storedNow)});
+    }
+    refuseBob(*site.c, false);
+    const QString said = startAgain(site);
+    QVERIFY2(stored(*site.c) == expected(site, {}), qPrintable(said));
+    QCOMPARE(stored(*site.c).count(QStringLiteral("%1|06:00:00|1").arg(Bob)), 1);
 }
 
 } // namespace doorcrash

@@ -7,7 +7,9 @@
 // line: "<card> <code> <yyyy-MM-ddTHH:mm:ss>" records a swipe read then;
 // "stop" ends the queue and the program. Says on standard output, one line
 // each: "recorded <ticket> stored|not", "noted <text>", "found <swipes>",
-// "settled <file name> stored|not <summary>" (line breaks as "\n").
+// "settled <file name> stored|not <summary>" (line breaks as "\n"), and at
+// a stop "stopped <swipes of its own file left>" and "waiting <earlier file>
+// <swipes>" for each earlier run's file with swipes that wait.
 
 #include "modrtvcore.h"
 #include "swipequeue.h"
@@ -93,9 +95,17 @@ int main(int argc, char **argv)
             pending.remove(0, end + 1);
             if (command == QLatin1String("stop")) {
                 qint64 left = 0;
-                for (const SwipeQueue::Waiting &file : queue.stop())
+                QStringList earlier;
+                for (const SwipeQueue::Waiting &file : queue.stop()) {
                     left += file.thisRun ? file.swipes : 0;
+                    if (!file.thisRun)
+                        earlier << QStringLiteral("waiting %1 %2")
+                                       .arg(QFileInfo(file.path).fileName())
+                                       .arg(file.swipes);
+                }
                 say(QStringLiteral("stopped %1").arg(left));
+                for (const QString &line : std::as_const(earlier))
+                    say(line);
                 app.quit();
                 return;
             }

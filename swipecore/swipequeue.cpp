@@ -992,11 +992,7 @@ void SwipeQueue::connectTo(const QString &connectionString)
     // the cards behind it for long.
     opened->setWriterWait(writerWaitMs);
     opened->setWriterWaitObserver([this](int) {
-        if (!m_waiting) {
-            m_waiting = true;
-            QMetaObject::invokeMethod(
-                this, [this] { emit waitingChanged(true); }, Qt::QueuedConnection);
-        }
+        sayWaiting();
         return !m_stopping;
     });
     // The holders of the cards, so the sync lines can name members by UserID;
@@ -1024,6 +1020,15 @@ void SwipeQueue::connectTo(const QString &connectionString)
     m_connectedTo = connectionString;
 }
 
+void SwipeQueue::sayWaiting()
+{
+    if (m_waiting)
+        return;
+    m_waiting = true;
+    QMetaObject::invokeMethod(
+        this, [this] { emit waitingChanged(true); }, Qt::QueuedConnection);
+}
+
 SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
 {
     Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}, Refusal::None, swipe.fileLine > 0};
@@ -1041,8 +1046,13 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // says so, and the swipe is settled without being stored again.
         bool settledBefore = false;
         DoorSettled::Mark mark{m_syncName, swipe.fileKey, 0, 0, {}, {}, {}};
-        if (!userId.isEmpty())
+        if (!userId.isEmpty()) {
             RosterWriter::takeTurnBriefly(*m_connection);
+            // A table another program locked keeps the swipe's statements
+            // waiting in the server: said as a wait for the writers' turn is.
+            if (m_connection->writesWaitOnTable(QStringLiteral("tblRoster")))
+                sayWaiting();
+        }
         if (marked && !userId.isEmpty()) {
             DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &mark);
             settledBefore = mark.settles(swipe.fileLine);

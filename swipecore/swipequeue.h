@@ -242,6 +242,9 @@ private:
     // Tries again to list this run's file; says how it went.
     void listOwnFile();
     Outcome store(const Queued &swipe);
+    // Another program's writing holds the swipe back (waitingChanged), on
+    // the thread; said once until the swipe's try ends.
+    void sayWaiting();
     void connectTo(const QString &connectionString);
     // Opens the database afresh; false, with why, when it cannot be reached.
     bool reachable(const QString &connectionString, QString &why);

@@ -209,11 +209,10 @@ private slots:
             // Two rounds a second apart, each of two tries that wait 2 s.
             QVERIFY2(held.elapsed() < 4 * 2000 + 1000 + 3000,
                      qPrintable(QString::number(held.elapsed())));
-            // A write lock SQLite's writers wait for is said as it is met; a
-            // table PostgreSQL's statement waits for, by the swipe set aside.
-            if (db::Backend(backend) == db::Backend::SQLite)
-                QVERIFY2(said.contains("Waiting for another program writing the database"),
-                         said.constData());
+            // The wait is said as it is met: SQLite's write lock, and the
+            // table PostgreSQL's statements wait for in the server.
+            QVERIFY2(said.contains("Waiting for another program writing the database"),
+                     said.constData());
             QVERIFY2(said.contains("waits in the sync file"), said.constData());
             QVERIFY2(!said.contains("Statement"), said.constData());
         }

@@ -529,6 +529,22 @@ void Connection::limitLockWaits(int ms)
                {QStringLiteral("%1ms").arg(std::max(1, ms))});
 }
 
+bool Connection::writesWaitOnTable(const QString &table)
+{
+    if (m_backend != Backend::PostgreSQL)
+        return false;
+    // The locks a row's insert or update (ROW EXCLUSIVE) waits for.
+    return scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_locks l "
+                                 "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
+                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = current_schema() AND lower(c.relname) = "
+                                 "lower(?) AND l.granted AND l.pid <> pg_backend_pid() AND "
+                                 "l.mode IN ('ShareLock', 'ShareRowExclusiveLock', "
+                                 "'ExclusiveLock', 'AccessExclusiveLock'))"),
+                  {table})
+        .toBool();
+}
+
 bool Connection::isReadOnly() const
 {
     auto *handle = static_cast<sqlite3 *>(sqliteHandle());

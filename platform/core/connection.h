@@ -105,6 +105,12 @@ public:
     // otherwise has no end; such a statement then raises DbLocked. SQLite's
     // one lock is the transaction's start, bounded by writerWait().
     void limitLockWaits(int ms);
+    // Whether another session holds a lock that keeps this one's writes of
+    // the table waiting (a LOCK TABLE, a change of the table), on
+    // PostgreSQL, whose statements wait for it in the server unseen; false
+    // on SQLite, whose one lock is the transaction's start (which the
+    // writer-wait observer watches).
+    bool writesWaitOnTable(const QString &table);
     // Watches a writer that waits for another program's writing (the turn
     // of lockForWriting on PostgreSQL, a transaction's start on SQLite): it
     // is called about ten times a second with the time waited so far (ms),

@@ -162,8 +162,8 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
         m_queue.clear();
         m_aside.clear();
         // The earlier runs' files: before the database's marks were read,
-        // as the list counts them; else those not yet taken up (one cut
-        // off mid-way counted as it was found) and those taken up but for
+        // as the list counts them; else those not yet taken up (one a stop
+        // cut off mid-way with what it left) and those taken up but for
         // lines the database failed. All stay listed.
         QList<Earlier> files = m_earlierListed;
         if (!m_consultPending) {

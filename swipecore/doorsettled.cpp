@@ -246,11 +246,16 @@ namespace {
 
 QString doorMarkColumns(db::Connection &connection)
 {
+    // Known once the marks were found kept on the connection: a catch-up of
+    // thousands of files reads each file's mark, and asks the catalogue once.
+    const bool known = connection.property(doorSettledKeptProperty).toBool();
+    const bool unsettled = known ? connection.property(doorUnsettledKeptProperty).toBool()
+                                 : StaffBookkeeping::hasDoorUnsettledLines(connection);
+    const bool unknown = known ? connection.property(doorUnknownKeptProperty).toBool()
+                               : StaffBookkeeping::hasDoorUnknownLines(connection);
     return QStringLiteral("FileName, FileKey, SettledLine, SettledBytes, %1, %2")
-        .arg(StaffBookkeeping::hasDoorUnsettledLines(connection) ? QStringLiteral("UnsettledLines")
-                                                                 : QStringLiteral("NULL"),
-             StaffBookkeeping::hasDoorUnknownLines(connection) ? QStringLiteral("UnknownLines")
-                                                               : QStringLiteral("NULL"));
+        .arg(unsettled ? QStringLiteral("UnsettledLines") : QStringLiteral("NULL"),
+             unknown ? QStringLiteral("UnknownLines") : QStringLiteral("NULL"));
 }
 
 // The line numbers of a list, when every word is one of the lines up to

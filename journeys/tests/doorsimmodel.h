@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace qelm::doorsim {
 
@@ -208,11 +209,11 @@ public:
     QStringList checkAlways(const QList<StoredSwipe> &stored)
     {
         const QHash<QString, Swipes> byKey = swipesByKey();
-        QMap<QString, int> counted;
+        QMap<QString, int> held;
         for (const StoredSwipe &s : stored)
-            ++counted[s.key];
+            ++held[s.key];
         QStringList faults;
-        for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
             const Swipes swipes = byKey.value(it.key());
             const int removed = m_removed.value(it.key());
             const int allowed = int(swipes.size()) - removed + m_excess.value(it.key());
@@ -247,23 +248,19 @@ public:
     // fault is said once.
     QStringList checkQuiet(const QList<StoredSwipe> &stored, bool excuse = true)
     {
-        QMap<QString, int> counted;
+        QMap<QString, int> held;
         for (const StoredSwipe &s : stored)
-            ++counted[s.key];
+            ++held[s.key];
         const QHash<QString, Swipes> byKey = swipesByKey();
         QStringList faults;
         QStringList keys = byKey.keys();
         keys.sort();
         for (const QString &key : std::as_const(keys)) {
             const Swipes &swipes = byKey[key];
-            int required = 0;
-            for (const QList<const DoorLine *> &lines : swipes)
-                required += std::any_of(lines.cbegin(), lines.cend(),
-                                        [&](const DoorLine *line) { return isRequired(*line); })
-                                ? 1
-                                : 0;
+            const int required =
+                counted(swipes, [&](const DoorLine &line) { return isRequired(line); });
             const int removed = m_removed.value(key);
-            const int have = counted.value(key);
+            const int have = held.value(key);
             const int wanted = required - removed - m_lost.value(key);
             if (have < wanted) {
                 if (excuse)
@@ -282,12 +279,7 @@ public:
             // is named, by the door or an import, after it was read.
             if (!key.startsWith(m_refused + QLatin1Char('|')))
                 continue;
-            int named = 0;
-            for (const QList<const DoorLine *> &lines : swipes)
-                named += std::any_of(lines.cbegin(), lines.cend(),
-                                     [&](const DoorLine *line) { return isNamed(*line); })
-                             ? 1
-                             : 0;
+            const int named = counted(swipes, [&](const DoorLine &line) { return isNamed(line); });
             const int unsaid = int(swipes.size()) - have - removed - named - m_unsaid.value(key)
                                - m_lost.value(key);
             if (unsaid > 0) {
@@ -315,6 +307,18 @@ public:
     }
 
 private:
+    // The swipes one of whose lines is so.
+    static int counted(const Swipes &swipes, const std::function<bool(const DoorLine &)> &is)
+    {
+        int count = 0;
+        for (const QList<const DoorLine *> &lines : swipes)
+            count += std::any_of(lines.cbegin(), lines.cend(),
+                                 [&](const DoorLine *line) { return is(*line); })
+                         ? 1
+                         : 0;
+        return count;
+    }
+
     static QString where(const Swipes &swipes)
     {
         QStringList places;

@@ -30,6 +30,7 @@
 
 #include "monitor/frmmain.h"
 #include "monitor/modpreferences.h"
+#include "monitor/tests/doorsettings.h"
 #include "staffdb/staffbookkeeping.h"
 #include "swipecore/comports.h"
 #include "swipecore/doorsettled.h"
@@ -459,18 +460,11 @@ bool Simulation::setUp()
     m_internal = std::make_unique<test::PtyPair>(m_home.path(), QStringLiteral("int"));
     if (!m_external->ready() || !m_internal->ready())
         return false;
-    ComPorts::setDevicePath(1, m_external->b);
+    // The door's settings, and its internal reader on COM2.
+    test::setUpDoor(m_external->b, QDir(m_home.path()), m_connection);
     ComPorts::setDevicePath(2, m_internal->b);
-    for (int port = 3; port <= 4; ++port)
-        ComPorts::setDevicePath(port, m_home.filePath(QStringLiteral("absent%1").arg(port)));
-    glimmet::modPreferences::setLastDB(m_connection);
-    glimmet::modPreferences::setUsingExternal(true);
     glimmet::modPreferences::setUsingInternal(true);
-    glimmet::modPreferences::setExternalPort(1);
     glimmet::modPreferences::setInternalPort(2);
-    glimmet::modPreferences::setSwipeOnatStartup(true);
-    glimmet::modPreferences::setStartinTray(false);
-    glimmet::modPreferences::setEnablePopups(false);
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                 QStringLiteral("LastRtvDB"),
                 m_backend == db::Backend::SQLite ? m_location : m_connection);

@@ -26,7 +26,7 @@
 // A failure names the seed, each fault with its step, and the steps.
 #include "doorsimmodel.h"
 #include "sitefixture.h"
-#include "trackerstart.h"
+#include "testmain.h"
 
 #include "monitor/frmmain.h"
 #include "monitor/modpreferences.h"
@@ -1490,6 +1490,26 @@ void tst_DoorSim::doorLines()
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("\n\n"))));
 }
 
-QELM_JOURNEY_MAIN_ON_BOTH_BACKENDS(tst_DoorSim, tst_DoorSim::backend, "tst_doorsim_postgres.cpp")
+// QtTest gives one test function five minutes, all its rows together: a
+// longer run (QELM_DOORSIM_SECONDS) has its own time and ten minutes more,
+// set before QtTest reads it.
+static void allowTheRun()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
+    if (ok && seconds > 0 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(seconds) + 600) * 1000));
+}
+
+// The simulation on SQLite, and again on the test PostgreSQL server
+// (journeys_tst_doorsim_postgres).
+QELM_TEST_MAIN_WRAPPER(tst_DoorSim, allowTheRun(); QTEST_MAIN_SETUP())
+static int doorsimOnPostgres(int argc, char *argv[])
+{
+    tst_DoorSim::backend = db::Backend::PostgreSQL;
+    return qelmTestMain_tst_DoorSim(argc, argv);
+}
+[[maybe_unused]] static const bool doorsimOnPostgresRegistered =
+    test::registerTestMain("tst_doorsim_postgres.cpp", &doorsimOnPostgres);
 
 #include "tst_doorsim.moc"

@@ -1,0 +1,1515 @@
+// One randomized simulation of the door's lines, on either backend. Each
+// seed is a random sequence, from a generator of its own, of what a site
+// meets: cards on both readers of the real Glimmet (two pseudo-terminals),
+// known cards, a card nobody holds, one the office gives a new member later,
+// one the database refuses for good and one it refuses for a while; the
+// door started, stopped by TERM, INT or HUP, closed as a person closes it
+// (the real window in this process, its question answered Yes), killed at
+// each of its crash points and at random moments; a person's import of a
+// door's file (the real Rotavo), killed too, also by a PostgreSQL login
+// without rights on the door's marks; the synchroniser's import of a whole
+// file (what FennixServer does with a received one); the office removing
+// stored swipes; another writer holding the roster writers' turn.
+//
+// After every step, from the database and the door's files: no swipe is
+// stored twice, none the office removed comes back, none is stored that no
+// card line holds. At quiet points (the door started again, given time to
+// take up what waits, and stopped): every card line stands stored once
+// unless the office removed it, its card is unknown, its member is refused
+// for good or it is of a card registered later that no person's import
+// took up since; and every line refused for good is named in what was said
+// (doorsimmodel.h).
+//
+// QELM_DOORSIM_SECONDS: the time a backend (60), the seeds that found
+// faults first; QELM_DOORSIM_SEED=n: that seed alone; QELM_DOORSIM_FIRST,
+// QELM_DOORSIM_WITHOUT, QELM_DOORSIM_VERBOSE: see docs/building-and-testing.md.
+// A failure names the seed, each fault with its step, and the steps.
+#include "doorsimmodel.h"
+#include "sitefixture.h"
+#include "testmain.h"
+
+#include "monitor/frmmain.h"
+#include "monitor/modpreferences.h"
+#include "monitor/tests/doorsettings.h"
+#include "staffdb/staffbookkeeping.h"
+#include "swipecore/comports.h"
+#include "swipecore/doorsettled.h"
+#include "swipecore/rosterwriter.h"
+#include "swipecore/tests/stafffixture.h"
+#include "swipecore/unstoredledger.h"
+#include "syncer/swipereceiver.h"
+#include "testsupport.h"
+
+#include "datefunctions.h"
+#include "platform/core/answeringmessageservice.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/settings.h"
+#include "platform/core/transaction.h"
+#include "platform/trayicon.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qelm::doorsim {
+
+// The seeds that ever found a fault, run first on their backend, each up to
+// the step that found it.
+struct Regression
+{
+    db::Backend backend;
+    quint32 seed;
+    int steps;
+    const char *found; // what it found first
+};
+const QList<Regression> regressionSeeds{
+    // A swipe the start's catch-up left waiting (refused for a while) and a
+    // retry stored stayed unsettled in the mark: removed, it came back at
+    // the next start.
+    {db::Backend::SQLite, 1002, 27, "a retried swipe the office removed, back at a start"},
+    {db::Backend::PostgreSQL, 1002, 17, "a retried swipe the office removed, back at a start"},
+    // Cards read while the door stopped went into a sync file no start
+    // takes up.
+    {db::Backend::SQLite, 1514, 13, "a card read during a stop, lost"},
+    {db::Backend::PostgreSQL, 1514, 13, "a card read during a stop, lost"},
+    // The synchroniser's import of the door's file past no marks.
+    {db::Backend::SQLite, 1030, 9, "a removed swipe back by the synchroniser's import"},
+    {db::Backend::PostgreSQL, 1030, 9, "a removed swipe back by the synchroniser's import"},
+    // A person's import by a login that cannot see tblDoorSettled.
+    {db::Backend::PostgreSQL, 1009, 28, "a removed swipe back by an import without the marks"},
+};
+
+// The door's crash points (QELM_FAILPOINT).
+const char *const crashPoints[] = {
+    "door-line-before",     "door-line-written",     "door-line-synced",
+    "list-add-before",      "list-add-written",      "list-add-synced",
+    "list-settle-before",   "list-settle-after",     "review-rewrite-before",
+    "review-rewrite-after", "catchup-commit-before", "catchup-commit-after",
+    "catchup-settle-after", "door-commit-before",    "door-commit-after",
+};
+
+// The site's people and cards.
+struct Person
+{
+    QString id;
+    QString name;
+    QString card;
+};
+const QList<Person> knownStaff{
+    {test::guidFor(41), QStringLiteral("Ada Known"), QStringLiteral("DS1001")},
+    {test::guidFor(42), QStringLiteral("Bea Known"), QStringLiteral("DS1002")},
+    {test::guidFor(43), QStringLiteral("Cal Known"), QStringLiteral("DS1003")},
+    {test::guidFor(44), QStringLiteral("Dov Known"), QStringLiteral("DS1004")},
+};
+const Person refusedForAWhile{test::guidFor(45), QStringLiteral("Tam While"),
+                              QStringLiteral("DS2001")};
+const Person refusedForGood{test::guidFor(46), QStringLiteral("Rex Good"),
+                            QStringLiteral("DS3001")};
+const Person registeredLater{test::guidFor(47), QStringLiteral("Una Later"),
+                             QStringLiteral("DS4001")};
+const QString nobodysCard = QStringLiteral("DS5001");
+// Read at a quiet point alone: once its swipe is stored, the door has taken
+// up every earlier file.
+const Person probe{test::guidFor(48), QStringLiteral("Pia Probe"), QStringLiteral("DS9001")};
+
+enum class Kind {
+    StartDoor,
+    StartWindow,
+    Cards,
+    Burst,
+    Stop,
+    PersonImport,
+    SyncImport,
+    Removal,
+    HoldTurn,
+    ReleaseTurn,
+    RefuseWhile,
+    AllowWhile,
+    RegisterLater,
+    Quiet,
+};
+
+enum Reader { External, Internal };
+
+struct Step
+{
+    Kind kind = Kind::Quiet;
+    QByteArray failpoint;
+    int killAfterMs = -1;
+    QList<std::pair<Reader, QString>> cards;
+    int gapMs = 0;
+    int killAfterCard = -1;
+    bool settle = false; // waits until the door has stored what it will
+    int signal = 0;      // 0: the window's close
+    int signalAfter = 0;
+    quint32 pick = 0;
+    int role = 0; // 0 the site's login; 1 none, 2 SELECT only on the marks
+    QString text; // what it was, for the report
+};
+
+QString signalName(int signal)
+{
+    return signal == SIGTERM  ? QStringLiteral("TERM")
+           : signal == SIGINT ? QStringLiteral("INT")
+           : signal == SIGHUP ? QStringLiteral("HUP")
+                              : QStringLiteral("an ordinary close");
+}
+
+QString cardsText(const QList<std::pair<Reader, QString>> &cards)
+{
+    QStringList words;
+    for (const auto &[reader, card] : cards)
+        words << (reader == External ? QStringLiteral("ext:") : QStringLiteral("int:")) + card;
+    return words.join(QLatin1Char(' '));
+}
+
+// Answers the window's close question Yes and its save question No, as a
+// person closing it does; every other box its default, each written down.
+class PersonAtTheWindow : public AnsweringMessageService
+{
+public:
+    explicit PersonAtTheWindow(QStringList *boxes) : m_boxes(boxes) {}
+    int msgBox(const QString &prompt, int style, const QString &title) override
+    {
+        if (prompt.startsWith(QLatin1String("Are you sure you want to Stop the Swipe Monitor")))
+            return vbYes;
+        if (prompt.startsWith(QLatin1String("Would you like to save the Swipe Log")))
+            return vbNo;
+        return AnsweringMessageService::msgBox(prompt, style, title);
+    }
+
+protected:
+    void record(const QString &, int, const QString &, const QString &text,
+                const QString &) override
+    {
+        *m_boxes << text;
+    }
+
+private:
+    QStringList *m_boxes;
+};
+
+// Two login roles of the test server's for a person's import: one with the
+// rights daily use needs on every table but none on tblDoorSettled, one
+// with SELECT alone there. Dropped with the object.
+class MarkRoles
+{
+public:
+    MarkRoles()
+    {
+        m_admin.reset(db::Connection::open(test::postgresConnectionString()));
+        const quint32 tag = QRandomGenerator::global()->generate();
+        for (const char *kind : {"hidden", "readonly"}) {
+            const QString role = QStringLiteral("qelm_sim_%1_%2")
+                                     .arg(QLatin1String(kind))
+                                     .arg(tag, 8, 16, QLatin1Char('0'));
+            m_admin->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                                 .arg(role, qEnvironmentVariable("PGPASSWORD")));
+            m_roles << role;
+        }
+    }
+    ~MarkRoles()
+    {
+        for (const QString &role : std::as_const(m_roles)) {
+            try {
+                m_admin->execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            } catch (const std::exception &e) {
+                qWarning("could not drop the role %s: %s", qPrintable(role), e.what());
+            }
+        }
+    }
+    // Grants on a new site's database, made with its tables.
+    void grant(db::Connection &c) const
+    {
+        for (const QString &role : m_roles) {
+            c.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN "
+                                     "SCHEMA public TO %1")
+                          .arg(role));
+            c.execute(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1")
+                          .arg(role));
+            c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
+        }
+        c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(m_roles.at(1)));
+    }
+    QString role(int which) const { return m_roles.at(which - 1); }
+
+private:
+    std::unique_ptr<db::Connection> m_admin;
+    QStringList m_roles;
+};
+
+class Simulation
+{
+public:
+    // steps: at most that many, then the last quiet point (0: the seed's own).
+    Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0)
+        : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps)
+    {
+    }
+    ~Simulation() { end(); }
+
+    // Runs the seed; empty when every rule held, else the report.
+    QString run();
+
+private:
+    bool setUp();
+    void end();
+    // The next step: drawn, or a story's.
+    Step next();
+    // The kinds of step QELM_DOORSIM_WITHOUT leaves out ("burst,window,sync"),
+    // to look for one fault while others are known; "role" there leaves out
+    // the imports by logins without rights on the marks.
+    static QStringList withoutNames();
+    static QSet<Kind> without();
+    // A step of the kind, its details drawn; flavour: one of a story's.
+    enum Flavour { Any = 0, Refused, Killed, Settle, Recent, Latest };
+    Step make(Kind kind, int flavour);
+    QString card();
+    QString perform(Step &step);
+    QString performStep(Step &step);
+    // Reads the database and the door's files and checks the rules that
+    // hold after every step; at a step's end, notes what was stored since.
+    // False when it found a fault (said with fault()).
+    bool check(bool stepEnds = false);
+    // A fault found at the step under way.
+    void fault(const QString &text);
+    // Waits, a tenth of a second between tries, until done() or ms passed.
+    static bool waitUntil(const std::function<bool()> &done, int ms);
+
+    QString app() const { return m_home.filePath(QStringLiteral("app")); }
+    bool doorRuns() const { return m_door && m_door->state() != QProcess::NotRunning; }
+    bool windowRuns() const { return m_window != nullptr; }
+    bool writable() const { return !m_turn; }
+    test::PtyPair &reader(Reader which) { return which == External ? *m_external : *m_internal; }
+    bool type(Reader which, const QString &card)
+    {
+        return reader(which).type(card.toUtf8() + "\r\n");
+    }
+
+    QString startDoor(const QByteArray &failpoint);
+    bool doorHoldsFolder() const;
+    // The running door's threads as gdb shows them, for a door that hangs.
+    QString stacks() const;
+    QString doorEnded();
+    QString stopDoor(int signal);
+    void killDoor();
+    QString startWindow();
+    QString closeWindow(int typeForMs);
+    QString cards(const Step &step);
+    QString burst(const Step &step);
+    QString personImport(const Step &step);
+    QString syncImport(const Step &step);
+    QString removal(const Step &step);
+    QString removeOne(const Step &step);
+    QString quiet();
+    QString chooseFile(quint32 pick) const;
+    qsizetype lineCount() const;
+    // Gathers what the door and the logs said since the last time.
+    void gather();
+
+    db::Backend m_backend;
+    quint32 m_seed;
+    QRandomGenerator m_rng;
+    const MarkRoles *m_roles;
+    int m_most = 0;
+    QTemporaryDir m_home;
+    std::optional<test::ScopedEnvironment> m_homeVariable;
+    std::unique_ptr<test::ScratchDatabases> m_places;
+    QString m_location;
+    QString m_connection;
+    std::unique_ptr<db::Connection> m_office;
+    std::unique_ptr<db::Connection> m_otherPc;
+    std::unique_ptr<db::Transaction> m_turn;
+    std::unique_ptr<test::PtyPair> m_external;
+    std::unique_ptr<test::PtyPair> m_internal;
+    std::unique_ptr<QProcess> m_door;
+    QByteArray m_doorFailpoint;
+    bool m_doorEndExpected = false;
+    std::unique_ptr<glimmet::frmMain> m_window;
+    std::unique_ptr<MessageService> m_previousService;
+    QStringList m_boxes;
+    bool m_refusingWhile = false;
+    DoorModel m_model;
+    QHash<QString, qint64> m_logRead;
+    QSet<QString> m_storedBefore;
+    QSet<QString> m_storedNew;
+    QHash<QString, int> m_storedAt; // the step after which a swipe was last seen stored anew
+    QSet<QString> m_storedNow;
+    QList<StoredSwipe> m_stored;
+    QList<std::pair<Kind, int>> m_story; // a story's steps still to come
+    const QSet<Kind> m_without = without();
+    const bool m_withoutRoles = withoutNames().contains(QStringLiteral("role"));
+    QStringList m_steps;
+    QStringList m_faults;
+    int m_step = 0;
+    const bool m_verbose = qEnvironmentVariableIsSet("QELM_DOORSIM_VERBOSE");
+};
+
+QString Simulation::run()
+{
+    try {
+        if (!setUp())
+            return QStringLiteral("Seed %1: the site could not be made").arg(m_seed);
+    } catch (const std::exception &e) {
+        return QStringLiteral("Seed %1: the site could not be made: %2")
+            .arg(m_seed)
+            .arg(QString::fromLocal8Bit(e.what()));
+    }
+    int steps = 24 + int(m_rng.bounded(16));
+    if (m_most > 0)
+        steps = std::min(steps, m_most);
+    // A seed goes on after a fault, so one seed may show several; a few are
+    // enough to tell. One whose door keeps hanging ends within QtTest's time
+    // for a test function.
+    QElapsedTimer spent;
+    spent.start();
+    for (m_step = 1; m_step <= steps + 1 && m_faults.size() < 8; ++m_step) {
+        if (spent.elapsed() > 180000) {
+            fault(QStringLiteral("the seed ran for three minutes; its last steps were not taken"));
+            break;
+        }
+        Step step = m_step > steps ? Step{} : next();
+        if (step.kind == Kind::Quiet)
+            step.text = QStringLiteral("a quiet point: the door started again, given time to "
+                                       "take up what waits, and stopped");
+        m_steps << QStringLiteral("%1. %2").arg(m_step).arg(step.text);
+        fault(perform(step));
+        check(true);
+        if (m_verbose)
+            qInfo("seed %u: %s (%d lines, %d stored)", m_seed, qPrintable(m_steps.last()),
+                  int(m_model.lines().size()), int(m_stored.size()));
+    }
+    if (m_faults.isEmpty())
+        return {};
+    // What was said, for whoever looks into it.
+    QString said;
+    for (const Said &s : m_model.said())
+        said += QStringLiteral("--- after step %1\n%2\n").arg(s.step).arg(s.text);
+    const QString output = qEnvironmentVariable("QELM_JOURNEY_OUTPUT");
+    QString saved;
+    if (!output.isEmpty() && QDir().mkpath(output)) {
+        const QString path = QDir(output).filePath(QStringLiteral("doorsim-%1-%2.txt")
+                                                       .arg(m_backend == db::Backend::SQLite
+                                                                ? QStringLiteral("sqlite")
+                                                                : QStringLiteral("postgres"))
+                                                       .arg(m_seed));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(said.toUtf8());
+        saved = QStringLiteral("\nWhat was said: %1").arg(path);
+    }
+    return QStringLiteral("Seed %1 on %2 broke a rule (replay: QELM_DOORSIM_SEED=%1):\n%3\n"
+                          "The steps:\n%4%5")
+        .arg(m_seed)
+        .arg(m_backend == db::Backend::SQLite ? QStringLiteral("SQLite")
+                                              : QStringLiteral("PostgreSQL"))
+        .arg(m_faults.join(QLatin1Char('\n')), m_steps.join(QLatin1Char('\n')), saved);
+}
+
+void Simulation::fault(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_faults << QStringLiteral("At step %1: %2").arg(m_step).arg(text);
+    if (m_verbose)
+        qInfo("seed %u: FAULT at step %d: %s", m_seed, m_step, qPrintable(text));
+}
+
+bool Simulation::setUp()
+{
+    if (!m_home.isValid())
+        return false;
+    m_homeVariable.emplace("QELM_HOME", QFile::encodeName(app()));
+    QDir().mkpath(app());
+    m_places = std::make_unique<test::ScratchDatabases>(m_backend);
+    m_location = m_places->location(QStringLiteral("doorsim"));
+    m_office = test::makeStaffDatabase(m_location);
+    m_connection = test::ScratchDatabases::connectionString(m_location);
+    for (const Person &p : knownStaff + QList<Person>{refusedForAWhile, refusedForGood, probe}) {
+        test::addStaffMember(*m_office, p.id, p.name, p.card);
+        m_model.addMember(p.id, p.card);
+    }
+    fixture::refuseRows(*m_office, refusedForGood.id, true, QStringLiteral("refused for good"),
+                        QStringLiteral("good"));
+    m_model.setRefused(refusedForGood.id);
+    // The bookkeeping tables a door and an import make, there before the
+    // logins' grants.
+    DoorSettled::kept(*m_office);
+    StaffBookkeeping::ensureSwipeOrdinals(*m_office);
+    fennix::SwipeReceiver::ensureJournal(*m_office);
+    if (m_roles)
+        m_roles->grant(*m_office);
+    m_otherPc.reset(db::Connection::open(m_connection));
+
+    m_external = std::make_unique<test::PtyPair>(m_home.path(), QStringLiteral("ext"));
+    m_internal = std::make_unique<test::PtyPair>(m_home.path(), QStringLiteral("int"));
+    if (!m_external->ready() || !m_internal->ready())
+        return false;
+    // The door's settings, and its internal reader on COM2.
+    test::setUpDoor(m_external->b, QDir(m_home.path()), m_connection);
+    ComPorts::setDevicePath(2, m_internal->b);
+    glimmet::modPreferences::setUsingInternal(true);
+    glimmet::modPreferences::setInternalPort(2);
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("LastRtvDB"),
+                m_backend == db::Backend::SQLite ? m_location : m_connection);
+    m_previousService = setMessageService(std::make_unique<PersonAtTheWindow>(&m_boxes));
+    FakeTrayIcon::install();
+    return true;
+}
+
+void Simulation::end()
+{
+    if (m_door && m_door->state() != QProcess::NotRunning) {
+        m_door->kill();
+        m_door->waitForFinished(10000);
+    }
+    m_door.reset();
+    if (m_window) {
+        m_window->stopBySignal(QStringLiteral("SIGTERM"));
+        waitUntil([&] { return !m_window->isVisible(); }, 10000);
+        m_window.reset();
+    }
+    m_turn.reset();
+    if (m_previousService)
+        setMessageService(std::move(m_previousService));
+    m_otherPc.reset();
+    m_office.reset();
+    m_places.reset();
+    m_external.reset();
+    m_internal.reset();
+    m_homeVariable.reset();
+}
+
+QStringList Simulation::withoutNames()
+{
+    QStringList names;
+    for (const QString &name :
+         qEnvironmentVariable("QELM_DOORSIM_WITHOUT").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        names << name.trimmed();
+    return names;
+}
+
+QSet<Kind> Simulation::without()
+{
+    static const QHash<QString, Kind> kinds{
+        {QStringLiteral("window"), Kind::StartWindow},
+        {QStringLiteral("burst"), Kind::Burst},
+        {QStringLiteral("stop"), Kind::Stop},
+        {QStringLiteral("import"), Kind::PersonImport},
+        {QStringLiteral("sync"), Kind::SyncImport},
+        {QStringLiteral("removal"), Kind::Removal},
+        {QStringLiteral("turn"), Kind::HoldTurn},
+        {QStringLiteral("refusal"), Kind::RefuseWhile},
+        {QStringLiteral("register"), Kind::RegisterLater},
+    };
+    QSet<Kind> left;
+    for (const QString &name : withoutNames())
+        if (kinds.contains(name))
+            left.insert(kinds.value(name));
+    return left;
+}
+
+QString Simulation::card()
+{
+    const quint32 r = m_rng.bounded(100);
+    if (r < 56)
+        return knownStaff.at(int(r % 4)).card;
+    if (r < 72)
+        return refusedForAWhile.card;
+    if (r < 76)
+        return refusedForGood.card;
+    if (r < 91)
+        return registeredLater.card;
+    return nobodysCard;
+}
+
+Step Simulation::next()
+{
+    const bool door = doorRuns() || windowRuns();
+    // A story's next step, when it can be taken as things stand.
+    while (!m_story.isEmpty()) {
+        const auto [kind, flavour] = m_story.takeFirst();
+        const bool fits = kind == Kind::StartDoor     ? !door
+                          : kind == Kind::Cards       ? door
+                          : kind == Kind::Stop        ? door
+                          : kind == Kind::RefuseWhile ? writable() && !m_refusingWhile
+                          : kind == Kind::AllowWhile  ? writable() && m_refusingWhile
+                          : kind == Kind::HoldTurn    ? writable()
+                          : kind == Kind::ReleaseTurn ? !writable()
+                          : kind == Kind::Removal     ? writable() && !m_storedBefore.isEmpty()
+                                                      : true;
+        if (fits && !m_without.contains(kind))
+            return make(kind, flavour);
+    }
+    struct Choice
+    {
+        Kind kind;
+        int weight;
+    };
+    QList<Choice> choices;
+    if (door)
+        choices << Choice{Kind::Cards, 12} << Choice{Kind::Burst, 2} << Choice{Kind::Stop, 2};
+    else
+        choices << Choice{Kind::StartDoor, 8} << Choice{Kind::StartWindow, 1}
+                << Choice{Kind::Cards, 1};
+    const bool files = !m_model.lines().isEmpty();
+    if (writable()) {
+        choices << Choice{Kind::PersonImport, files ? 2 : 0}
+                << Choice{Kind::SyncImport, files ? 2 : 0}
+                << Choice{Kind::Removal, m_storedBefore.isEmpty() ? 0 : 5}
+                << Choice{m_refusingWhile ? Kind::AllowWhile : Kind::RefuseWhile,
+                          m_refusingWhile && door ? 5 : 3}
+                << Choice{Kind::HoldTurn, 1};
+        if (!door && !m_model.isRegistered())
+            choices << Choice{Kind::RegisterLater, 1};
+    } else {
+        choices << Choice{Kind::ReleaseTurn, 3};
+    }
+    choices << Choice{Kind::Quiet, 1};
+    for (Choice &c : choices)
+        if (m_without.contains(c.kind))
+            c.weight = 0;
+    // Now and then a story the issue tells of: swipes refused for a while
+    // across a start, or another writer's turn held over one; its steps
+    // follow one another, each drawn as any other.
+    if (m_rng.bounded(14) == 0) {
+        if (m_rng.bounded(2) == 0)
+            m_story = {{Kind::RefuseWhile, 0}, {Kind::StartDoor, 0},    {Kind::Cards, Refused},
+                       {Kind::StartDoor, 0},   {Kind::Cards, 0},        {Kind::AllowWhile, 0},
+                       {Kind::Cards, Settle},  {Kind::Removal, Latest}, {Kind::Stop, 0}};
+        else
+            m_story = {{Kind::HoldTurn, 0},   {Kind::StartDoor, 0},    {Kind::Cards, Killed},
+                       {Kind::StartDoor, 0},  {Kind::Cards, 0},        {Kind::ReleaseTurn, 0},
+                       {Kind::Cards, Settle}, {Kind::Removal, Recent}, {Kind::Stop, 0}};
+        return next();
+    }
+    int total = 0;
+    for (const Choice &c : std::as_const(choices))
+        total += c.weight;
+    int r = int(m_rng.bounded(total));
+    for (const Choice &c : std::as_const(choices)) {
+        if (r < c.weight)
+            return make(c.kind, 0);
+        r -= c.weight;
+    }
+    return make(Kind::Quiet, 0);
+}
+
+Step Simulation::make(Kind kind, int flavour)
+{
+    const bool door = doorRuns() || windowRuns();
+    Step step;
+    step.kind = kind;
+    switch (step.kind) {
+    case Kind::StartDoor:
+        if (m_rng.bounded(10) < 3) {
+            const int point = int(m_rng.bounded(int(std::size(crashPoints))));
+            step.failpoint =
+                QByteArray(crashPoints[point]) + ':' + QByteArray::number(1 + m_rng.bounded(3));
+        }
+        if (m_rng.bounded(8) == 0)
+            step.killAfterMs = int(m_rng.bounded(1500));
+        step.text = QStringLiteral("Glimmet started");
+        if (!step.failpoint.isEmpty())
+            step.text +=
+                QStringLiteral(", to be killed at %1").arg(QString::fromLatin1(step.failpoint));
+        if (step.killAfterMs >= 0)
+            step.text += QStringLiteral(", killed (-9) %1 ms after it holds its folder")
+                             .arg(step.killAfterMs);
+        break;
+    case Kind::StartWindow:
+        step.text = QStringLiteral("the door's window started in the test's process");
+        break;
+    case Kind::Cards: {
+        const int n = door ? 1 + int(m_rng.bounded(6)) : 1 + int(m_rng.bounded(2));
+        for (int i = 0; i < n; ++i)
+            step.cards << std::pair{m_rng.bounded(2) ? Internal : External, card()};
+        // While the database refuses a member for a while, often one of
+        // the member's cards, and the door often killed with it waiting.
+        int refused = -1;
+        if (m_refusingWhile && (flavour == Refused || m_rng.bounded(2) == 0)) {
+            refused = int(m_rng.bounded(n));
+            step.cards[refused].second = refusedForAWhile.card;
+        }
+        step.gapMs = 50 + int(m_rng.bounded(350));
+        const bool kill =
+            flavour == Refused || flavour == Killed
+            || (flavour == 0 && m_rng.bounded(m_refusingWhile || m_turn ? 3 : 5) == 0);
+        if (doorRuns() && kill) {
+            step.killAfterCard = refused >= 0 && (flavour == Refused || m_rng.bounded(2))
+                                     ? refused
+                                     : int(m_rng.bounded(n));
+            step.killAfterMs = int(m_rng.bounded(400));
+        } else if (door) {
+            step.settle = flavour == Settle || m_rng.bounded(2) == 0;
+        }
+        step.text =
+            QStringLiteral("cards %1, %2 ms apart").arg(cardsText(step.cards)).arg(step.gapMs);
+        if (!door)
+            step.text += QStringLiteral(", while no door runs");
+        if (step.killAfterCard >= 0)
+            step.text += QStringLiteral(", the door killed (-9) %1 ms after card %2")
+                             .arg(step.killAfterMs)
+                             .arg(step.killAfterCard + 1);
+        if (step.settle)
+            step.text += QStringLiteral(", then what it stores settles");
+        break;
+    }
+    case Kind::Burst: {
+        const int n = 6 + int(m_rng.bounded(20));
+        for (int i = 0; i < n; ++i)
+            step.cards << std::pair{i % 2 ? Internal : External, card()};
+        // A card the database refuses among the first: swipes wait when
+        // the stop comes.
+        if (m_rng.bounded(10) < 6)
+            step.cards[int(m_rng.bounded(3))].second =
+                m_rng.bounded(2) ? refusedForGood.card : refusedForAWhile.card;
+        step.signalAfter = 2 + int(m_rng.bounded(n - 2));
+        const int stops[] = {SIGTERM, SIGINT, SIGHUP};
+        step.signal = windowRuns() ? 0 : stops[m_rng.bounded(3)];
+        step.text = QStringLiteral("cards every 100 ms on both readers, %1 after card %2: %3")
+                        .arg(signalName(step.signal))
+                        .arg(step.signalAfter + 1)
+                        .arg(cardsText(step.cards));
+        break;
+    }
+    case Kind::Stop: {
+        const int stops[] = {SIGTERM, SIGINT, SIGHUP};
+        step.signal = windowRuns() ? 0 : stops[m_rng.bounded(3)];
+        step.text = QStringLiteral("the door stopped by %1").arg(signalName(step.signal));
+        break;
+    }
+    case Kind::PersonImport:
+        step.pick = m_rng.generate();
+        if (m_backend == db::Backend::PostgreSQL && m_rng.bounded(4) == 0)
+            step.role = 1 + int(m_rng.bounded(2));
+        if (m_withoutRoles)
+            step.role = 0;
+        switch (m_rng.bounded(6)) {
+        case 0:
+            step.failpoint = "catchup-commit-before";
+            break;
+        case 1:
+            step.failpoint = "catchup-commit-after";
+            break;
+        case 2:
+            step.killAfterMs = int(m_rng.bounded(800));
+            break;
+        default:
+            break;
+        }
+        step.text =
+            QStringLiteral("a person's import (Rotavo <file>.sync), file pick %1").arg(step.pick);
+        if (step.role)
+            step.text += step.role == 1
+                             ? QStringLiteral(" by a login without rights on the marks")
+                             : QStringLiteral(" by a login that may only read the marks");
+        if (!step.failpoint.isEmpty())
+            step.text += QStringLiteral(", killed at %1").arg(QString::fromLatin1(step.failpoint));
+        if (step.killAfterMs >= 0)
+            step.text += QStringLiteral(", killed (-9) after %1 ms").arg(step.killAfterMs);
+        break;
+    case Kind::SyncImport:
+        step.pick = m_rng.generate();
+        step.text =
+            QStringLiteral("the synchroniser's import of a whole file, pick %1").arg(step.pick);
+        break;
+    case Kind::Removal:
+        step.pick = m_rng.generate();
+        // A quarter of the time one stored since the last step, half the
+        // time the last stored of the member refused for a while.
+        if (flavour == Recent)
+            step.pick = step.pick / 4 * 4 + 1;
+        else if (flavour == Latest)
+            step.pick = step.pick / 4 * 4 + 2;
+        step.text = QStringLiteral("the office removes stored swipe pick %1").arg(step.pick);
+        break;
+    case Kind::HoldTurn:
+        step.text = QStringLiteral("another writer takes the roster writers' turn and holds it");
+        break;
+    case Kind::ReleaseTurn:
+        step.text = QStringLiteral("the other writer commits");
+        break;
+    case Kind::RefuseWhile:
+        step.text =
+            QStringLiteral("the database refuses %1 for a while").arg(refusedForAWhile.card);
+        break;
+    case Kind::AllowWhile:
+        step.text = QStringLiteral("the database takes %1 again").arg(refusedForAWhile.card);
+        break;
+    case Kind::RegisterLater:
+        step.text = QStringLiteral("the office registers card %1 to a new member")
+                        .arg(registeredLater.card);
+        break;
+    case Kind::Quiet:
+        break;
+    }
+    return step;
+}
+
+QString Simulation::perform(Step &step)
+{
+    try {
+        return performStep(step);
+    } catch (const std::exception &e) {
+        return QStringLiteral("the step could not be done: %1")
+            .arg(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString Simulation::performStep(Step &step)
+{
+    switch (step.kind) {
+    case Kind::StartDoor: {
+        if (doorRuns() || windowRuns())
+            return {};
+        const QString started = startDoor(step.failpoint);
+        if (started.isEmpty() && step.killAfterMs >= 0 && doorRuns()) {
+            m_door->waitForFinished(step.killAfterMs);
+            killDoor();
+        }
+        return started;
+    }
+    case Kind::StartWindow:
+        return doorRuns() || windowRuns() ? QString() : startWindow();
+    case Kind::Cards:
+        return cards(step);
+    case Kind::Burst:
+        return burst(step);
+    case Kind::Stop:
+        return windowRuns() ? closeWindow(0) : stopDoor(step.signal);
+    case Kind::PersonImport:
+        return personImport(step);
+    case Kind::SyncImport:
+        return syncImport(step);
+    case Kind::Removal:
+        return removal(step);
+    case Kind::HoldTurn:
+        m_turn = std::make_unique<db::Transaction>(*m_otherPc);
+        RosterWriter::takeTurn(*m_otherPc);
+        return {};
+    case Kind::ReleaseTurn:
+        m_turn->commit();
+        m_turn.reset();
+        return {};
+    case Kind::RefuseWhile:
+    case Kind::AllowWhile:
+        m_refusingWhile = step.kind == Kind::RefuseWhile;
+        fixture::refuseRows(*m_office, refusedForAWhile.id, m_refusingWhile,
+                            QStringLiteral("refused for a while"), QStringLiteral("while"));
+        return {};
+    case Kind::RegisterLater:
+        test::addStaffMember(*m_office, registeredLater.id, registeredLater.name,
+                             registeredLater.card);
+        m_model.addMember(registeredLater.id, registeredLater.card);
+        m_model.registered(registeredLater.id, m_step);
+        return {};
+    case Kind::Quiet:
+        return quiet();
+    }
+    return {};
+}
+
+bool Simulation::waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= ms)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+bool Simulation::check(bool stepEnds)
+{
+    const qsizetype faults = m_faults.size();
+    fault(doorEnded());
+    gather();
+    // The database first: a line is written before its swipe is stored.
+    QList<StoredSwipe> stored;
+    try {
+        stored = storedSwipes(*m_office);
+    } catch (const std::exception &e) {
+        fault(QStringLiteral("the database could not be read: %1")
+                  .arg(QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    fault(m_model.scan(app(), m_step));
+    QSet<QString> now;
+    for (const StoredSwipe &s : std::as_const(stored))
+        now.insert(s.key);
+    if (stepEnds) {
+        m_storedNew = now - m_storedBefore;
+        m_storedBefore = now;
+        for (const QString &key : std::as_const(m_storedNew))
+            m_storedAt.insert(key, m_step);
+    }
+    m_storedNow = now;
+    m_stored = stored;
+    for (const QString &text : m_model.checkAlways(stored))
+        fault(text);
+    return m_faults.size() == faults;
+}
+
+void Simulation::gather()
+{
+    if (m_door) {
+        m_model.say(m_step, QString::fromUtf8(m_door->readAllStandardError()));
+        m_model.say(m_step, QString::fromUtf8(m_door->readAllStandardOutput()));
+    }
+    m_model.say(m_step, m_boxes.join(QLatin1Char('\n')));
+    m_boxes.clear();
+    const QDir logs(QDir(app()).filePath(QStringLiteral("Logs")));
+    for (const QString &name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        qint64 &read = m_logRead[name];
+        if (file.size() < read)
+            read = 0;
+        file.seek(read);
+        const QByteArray bytes = file.readAll();
+        read += bytes.size();
+        m_model.say(m_step, QString::fromUtf8(bytes));
+    }
+}
+
+qsizetype Simulation::lineCount() const
+{
+    qsizetype lines = 0;
+    const QDir dir(app());
+    for (const QString &name : dir.entryList({QStringLiteral("*.sync")}, QDir::Files)) {
+        const QByteArray bytes = test::fileBytes(dir.filePath(name));
+        lines += bytes.count("\r\n");
+    }
+    return lines;
+}
+
+bool Simulation::doorHoldsFolder() const
+{
+    if (!doorRuns())
+        return false;
+    // The door that takes the folder's lock writes "<its process> <PC>" in it.
+    const QByteArray holder =
+        test::fileBytes(QDir(app()).filePath(UnstoredLedger::lockName())).split(' ').value(0);
+    return holder == QByteArray::number(m_door->processId());
+}
+
+QString Simulation::stacks() const
+{
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty() || !doorRuns())
+        return {};
+    QProcess trace;
+    trace.start(gdb, {QStringLiteral("-batch"), QStringLiteral("-p"),
+                      QString::number(m_door->processId()), QStringLiteral("-ex"),
+                      QStringLiteral("thread apply all bt")});
+    trace.waitForFinished(60000);
+    return QString::fromUtf8(trace.readAllStandardOutput());
+}
+
+QString Simulation::startDoor(const QByteArray &failpoint)
+{
+    gather();
+    m_door = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QELM_HOME"), app());
+    env.remove(QStringLiteral("QELM_FAILPOINT"));
+    env.remove(QStringLiteral("QELM_FAILPOINT_FULL"));
+    if (!failpoint.isEmpty())
+        env.insert(QStringLiteral("QELM_FAILPOINT"), QString::fromLatin1(failpoint));
+    m_door->setProcessEnvironment(env);
+    m_doorFailpoint = failpoint;
+    m_doorEndExpected = false;
+    m_door->start(journeys::suiteProgram(QStringLiteral("Glimmet")), {});
+    if (!m_door->waitForStarted(30000))
+        return QStringLiteral("Glimmet did not start: %1").arg(m_door->errorString());
+    // Up once it holds its folder: its readers open in the same turn.
+    waitUntil([&] { return doorHoldsFolder() || !doorRuns(); }, 60000);
+    if (doorRuns() && !doorHoldsFolder()) {
+        m_model.say(m_step, QStringLiteral("Glimmet's threads:\n") + stacks());
+        return QStringLiteral("Glimmet did not take its folder within a minute; it said: %1")
+            .arg(QString::fromUtf8(m_door->readAllStandardError()).right(2000));
+    }
+    return {};
+}
+
+QString Simulation::doorEnded()
+{
+    if (!m_door || m_door->state() != QProcess::NotRunning || m_doorEndExpected)
+        return {};
+    m_doorEndExpected = true;
+    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty())
+        return {};
+    return QStringLiteral("Glimmet ended by itself (%1 %2): %3")
+        .arg(m_door->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                         : QStringLiteral("exit"))
+        .arg(m_door->exitCode())
+        .arg(QString::fromUtf8(m_door->readAllStandardError()).right(2000));
+}
+
+void Simulation::killDoor()
+{
+    if (!doorRuns())
+        return;
+    m_doorEndExpected = true;
+    m_door->kill();
+    m_door->waitForFinished(30000);
+}
+
+QString Simulation::stopDoor(int signal)
+{
+    if (!doorRuns())
+        return doorEnded();
+    // Its stop signals are caught once it holds its folder.
+    if (!waitUntil([&] { return doorHoldsFolder() || !doorRuns(); }, 60000))
+        return QStringLiteral("Glimmet did not take its folder within a minute");
+    if (!doorRuns())
+        return doorEnded();
+    m_doorEndExpected = true;
+    ::kill(pid_t(m_door->processId()), signal);
+    if (!m_door->waitForFinished(120000)) {
+        killDoor();
+        return QStringLiteral("Glimmet did not end within two minutes of %1")
+            .arg(signalName(signal));
+    }
+    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty())
+        return {};
+    if (m_door->exitStatus() != QProcess::NormalExit || m_door->exitCode() != 0)
+        return QStringLiteral("Glimmet stopped by %1 ended with %2 (%3), not 0")
+            .arg(signalName(signal))
+            .arg(m_door->exitCode())
+            .arg(m_door->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                             : QStringLiteral("exited"));
+    return {};
+}
+
+QString Simulation::startWindow()
+{
+    m_window = std::make_unique<glimmet::frmMain>();
+    m_window->show();
+    m_window->Form_Activate();
+    if (!m_window->swipeQueue() || !m_window->swipeQueue()->claimed())
+        return QStringLiteral("the door's window did not take its folder");
+    return {};
+}
+
+QString Simulation::closeWindow(int typeForMs)
+{
+    // Closed by its close box, the question answered Yes.
+    QSignalSpy closed(m_window.get(), &glimmet::frmMain::closed);
+    m_window->close();
+    // Cards go on coming as the window ends.
+    if (typeForMs > 0)
+        QTest::qWait(typeForMs);
+    const bool ended = closed.size() == 1 && !m_window->isVisible();
+    const int code = m_window->exitCode();
+    m_window.reset();
+    if (!ended)
+        return QStringLiteral("the door's window did not close on Yes");
+    if (code != 0)
+        return QStringLiteral("the door's window closed with exit code %1, not 0").arg(code);
+    return {};
+}
+
+QString Simulation::cards(const Step &step)
+{
+    const bool door = doorRuns() || windowRuns();
+    const qsizetype before = lineCount();
+    for (int i = 0; i < step.cards.size(); ++i) {
+        if (!type(step.cards.at(i).first, step.cards.at(i).second))
+            return QStringLiteral("a card could not be typed into the reader");
+        if (i == step.killAfterCard && doorRuns()) {
+            m_door->waitForFinished(step.killAfterMs);
+            killDoor();
+        } else {
+            QTest::qWait(step.gapMs);
+        }
+    }
+    // The lines the door writes of what it read, unless it ends.
+    if (door)
+        waitUntil(
+            [&] {
+                return lineCount() >= before + step.cards.size() || (!doorRuns() && !windowRuns());
+            },
+            10000);
+    // Then, when asked, until nothing more is stored for a second and a
+    // half (a swipe set aside is tried again a second after a later one).
+    if (step.settle) {
+        qsizetype stored = -1;
+        QElapsedTimer still;
+        still.start();
+        waitUntil(
+            [&] {
+                const qsizetype now = storedSwipes(*m_office).size();
+                if (now != stored) {
+                    stored = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 1500;
+            },
+            10000);
+    }
+    return {};
+}
+
+QString Simulation::burst(const Step &step)
+{
+    qsizetype i = 0;
+    const auto typeNext = [&] {
+        type(i % 2 ? Internal : External, step.cards.at(i % step.cards.size()).second);
+        ++i;
+    };
+    if (windowRuns()) {
+        QTimer typing;
+        QObject::connect(&typing, &QTimer::timeout, typeNext);
+        typing.start(100);
+        QTest::qWait(100 * (step.signalAfter + 1));
+        const QString closed = closeWindow(500);
+        typing.stop();
+        return closed;
+    }
+    if (!waitUntil([&] { return doorHoldsFolder() || !doorRuns(); }, 60000))
+        return QStringLiteral("Glimmet did not take its folder within a minute");
+    for (; i <= step.signalAfter && doorRuns();) {
+        typeNext();
+        QTest::qWait(100);
+    }
+    if (!doorRuns())
+        return doorEnded();
+    m_doorEndExpected = true;
+    ::kill(pid_t(m_door->processId()), step.signal);
+    // Cards go on coming until it has ended.
+    QElapsedTimer since;
+    since.start();
+    while (doorRuns() && since.elapsed() < 120000) {
+        typeNext();
+        m_door->waitForFinished(100);
+    }
+    if (doorRuns()) {
+        killDoor();
+        return QStringLiteral("Glimmet did not end within two minutes of %1")
+            .arg(signalName(step.signal));
+    }
+    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty())
+        return {};
+    if (m_door->exitStatus() != QProcess::NormalExit || m_door->exitCode() != 0)
+        return QStringLiteral("Glimmet stopped by %1 ended with %2, not 0")
+            .arg(signalName(step.signal))
+            .arg(m_door->exitCode());
+    return {};
+}
+
+QString Simulation::chooseFile(quint32 pick) const
+{
+    const QStringList files =
+        QDir(app()).entryList({QStringLiteral("*.sync")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {};
+    // Half the time a file holding a swipe the office removed.
+    QStringList removedFrom;
+    for (const DoorLine &line : m_model.lines())
+        if (m_model.removedAny(m_model.keyOf(line)) && !removedFrom.contains(line.file))
+            removedFrom << line.file;
+    if (!removedFrom.isEmpty() && pick % 2 == 0)
+        return removedFrom.at(int((pick / 2) % removedFrom.size()));
+    return files.at(int((pick / 2) % files.size()));
+}
+
+QString Simulation::personImport(const Step &step)
+{
+    const QString name = chooseFile(step.pick);
+    if (name.isEmpty())
+        return {};
+    const QString path = QDir(app()).filePath(name);
+    const QString setting = m_backend == db::Backend::SQLite ? m_location : m_connection;
+    if (step.role) {
+        const QString database =
+            db::ConnectionString::parse(m_connection).value(QStringLiteral("Database"));
+        SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                    QStringLiteral("LastRtvDB"),
+                    QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                             database, m_roles->role(step.role)));
+    }
+    QProcess rotavo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QELM_HOME"), app());
+    env.remove(QStringLiteral("QELM_FAILPOINT"));
+    if (!step.failpoint.isEmpty())
+        env.insert(QStringLiteral("QELM_FAILPOINT"), QString::fromLatin1(step.failpoint));
+    rotavo.setProcessEnvironment(env);
+    rotavo.start(journeys::suiteProgram(QStringLiteral("Rotavo")), {path});
+    bool killed = false;
+    if (step.killAfterMs >= 0 && !rotavo.waitForFinished(step.killAfterMs)
+        && rotavo.state() != QProcess::NotRunning) {
+        rotavo.kill();
+        killed = true;
+    }
+    const bool ended = rotavo.state() == QProcess::NotRunning || rotavo.waitForFinished(300000);
+    if (step.role)
+        SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                    QStringLiteral("LastRtvDB"), setting);
+    const QString said =
+        QString::fromUtf8(rotavo.readAllStandardError() + rotavo.readAllStandardOutput());
+    m_model.say(m_step, said);
+    if (!ended) {
+        rotavo.kill();
+        rotavo.waitForFinished(10000);
+        return QStringLiteral("Rotavo %1 did not end within two minutes").arg(name);
+    }
+    const bool ranThrough = !killed && rotavo.exitStatus() == QProcess::NormalExit
+                            && (rotavo.exitCode() == 0 || rotavo.exitCode() == 3);
+    if (ranThrough && step.role == 0)
+        m_model.imported(name, m_step);
+    m_steps.last() += QStringLiteral(" [%1: %2]")
+                          .arg(name)
+                          .arg(killed || rotavo.exitStatus() == QProcess::CrashExit
+                                   ? QStringLiteral("killed")
+                                   : QStringLiteral("exit %1").arg(rotavo.exitCode()));
+    return {};
+}
+
+QString Simulation::syncImport(const Step &step)
+{
+    const QString name = chooseFile(step.pick);
+    if (name.isEmpty())
+        return {};
+    const QByteArray bytes = test::fileBytes(QDir(app()).filePath(name));
+    QString outcome;
+    try {
+        // As FennixServer saves a received file: the whole of it, from its
+        // start.
+        const fennix::ReceiveResult result =
+            fennix::SwipeReceiver::save(*m_office, QStringLiteral("doorsim"), name, 0, bytes, 1);
+        m_model.say(m_step, result.summary);
+        outcome = QStringLiteral("%1 stored").arg(result.stored);
+    } catch (const std::exception &e) {
+        m_model.say(m_step, QString::fromLocal8Bit(e.what()));
+        outcome = QStringLiteral("refused");
+    }
+    m_steps.last() += QStringLiteral(" [%1: %2]").arg(name, outcome);
+    return {};
+}
+
+QString Simulation::removal(const Step &step)
+{
+    try {
+        return removeOne(step);
+    } catch (const std::exception &e) {
+        // Refused as the door's writes are (a trigger): nothing removed.
+        m_steps.last() +=
+            QStringLiteral(" [refused: %1]")
+                .arg(QString::fromLocal8Bit(e.what()).section(QLatin1Char('\n'), 0, 0));
+        return {};
+    }
+}
+
+QString Simulation::removeOne(const Step &step)
+{
+    // A swipe read once, two seconds ago or more, so no other line of its
+    // second comes; a quarter of the time one stored since the last step,
+    // half the time the one of the member refused for a while stored last
+    // (a retry's).
+    const QHash<QString, DoorModel::Swipes> swipes = m_model.swipesByKey();
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList candidates;
+    QStringList recent;
+    QStringList whiles;
+    int lastWhile = -1;
+    for (const QString &key : std::as_const(m_storedBefore)) {
+        const DoorModel::Swipes read = swipes.value(key);
+        if (read.size() != 1)
+            continue;
+        const DoorLine *line = read.first().first();
+        const QDateTime at(DateFunctions::dateOfDay(line->day),
+                           QTime::fromString(line->time, QStringLiteral("HH:mm:ss")));
+        if (at.secsTo(now) < 2)
+            continue;
+        candidates << key;
+        if (m_storedNew.contains(key))
+            recent << key;
+        if (m_model.memberOf(*line) == refusedForAWhile.id.toUpper()) {
+            const int storedAt = m_storedAt.value(key);
+            if (storedAt > lastWhile)
+                whiles.clear();
+            if (storedAt >= lastWhile) {
+                lastWhile = storedAt;
+                whiles << key;
+            }
+        }
+    }
+    candidates.sort();
+    recent.sort();
+    whiles.sort();
+    const QStringList &from = step.pick % 4 == 1 && !recent.isEmpty()  ? recent
+                              : step.pick % 4 > 1 && !whiles.isEmpty() ? whiles
+                                                                       : candidates;
+    if (from.isEmpty())
+        return {};
+    const QString key = from.at(int((step.pick / 4) % from.size()));
+    const QStringList parts = key.split(QLatin1Char('|'));
+    // As an office program writes the roster: in the writers' turn.
+    db::Transaction transaction(*m_office);
+    RosterWriter::takeTurn(*m_office);
+    const QString rowRef = RosterSlot::rowRefColumn(m_backend);
+    QVariant row;
+    int slot = 0;
+    int last = 0; // the row's highest filled slot
+    QVariantList lastSwipe;
+    {
+        // Gone before the change, which a trigger may refuse.
+        QSqlQuery q = m_office->query(
+            QStringLiteral("SELECT %1 AS RowRef, * FROM tblRoster WHERE UserID = ?").arg(rowRef),
+            {parts.at(0)});
+        while (q.next() && !row.isValid()) {
+            int found = 0;
+            int highest = 0;
+            for (int n = 1; n <= RosterSlot::Count; ++n) {
+                const QVariant day = q.value(RosterSlot::column("SwipeDate", n));
+                if (!RosterSlot::isFilled(day))
+                    continue;
+                highest = n;
+                if (day.toInt() == parts.at(1).toInt()
+                    && q.value(RosterSlot::column("SwipeTime", n)).toString() == parts.at(2)
+                    && q.value(RosterSlot::column("SwipeCode", n)).toInt() == parts.at(3).toInt())
+                    found = n;
+            }
+            if (found) {
+                row = q.value(0);
+                slot = found;
+                last = highest;
+                lastSwipe = {q.value(RosterSlot::column("SwipeDate", last)),
+                             q.value(RosterSlot::column("SwipeTime", last)),
+                             q.value(RosterSlot::column("SwipeCode", last))};
+            }
+        }
+    }
+    if (!row.isValid()) {
+        transaction.rollback();
+        m_steps.last() += QStringLiteral(" [not found]");
+        return QStringLiteral("%1 was read as stored, and the office cannot find it").arg(key);
+    }
+    // One statement: a row's reference (PostgreSQL's ctid) changes with an
+    // update.
+    const auto cleared = [](int n) {
+        return QStringLiteral("%1 = NULL, %2 = NULL, %3 = NULL")
+            .arg(RosterSlot::column("SwipeDate", n), RosterSlot::column("SwipeTime", n),
+                 RosterSlot::column("SwipeCode", n));
+    };
+    if (slot == 1 && last == 1) {
+        m_office->execute(QStringLiteral("DELETE FROM tblRoster WHERE %1 = ?").arg(rowRef), {row});
+    } else if (slot == 1) {
+        // The day's first slot names the row's day: the last swipe moves
+        // into it.
+        m_office->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate1 = ?, SwipeTime1 = ?, "
+                                         "SwipeCode1 = ?, %1 WHERE %2 = ?")
+                              .arg(cleared(last), rowRef),
+                          lastSwipe + QVariantList{row});
+    } else {
+        m_office->execute(
+            QStringLiteral("UPDATE tblRoster SET %1 WHERE %2 = ?").arg(cleared(slot), rowRef),
+            {row});
+    }
+    transaction.commit();
+    m_model.removed(key);
+    const DoorLine *line = swipes.value(key).first().first();
+    m_steps.last() +=
+        QStringLiteral(" [%1, its line %2:%3]").arg(key, line->file).arg(line->number);
+    return {};
+}
+
+QString Simulation::quiet()
+{
+    if (m_turn) {
+        m_turn->commit();
+        m_turn.reset();
+    }
+    if (m_refusingWhile) {
+        fixture::refuseRows(*m_office, refusedForAWhile.id, false, {}, QStringLiteral("while"));
+        m_refusingWhile = false;
+    }
+    fault(windowRuns() ? closeWindow(0) : doorRuns() ? stopDoor(SIGTERM) : QString());
+    // Checked as the door left it, then taken up.
+    check();
+    const QString started = startDoor({});
+    if (!started.isEmpty())
+        return started;
+    // A card of this run is stored only after every earlier file is taken
+    // up: then every line that waits is stored but those refused for good.
+    const qsizetype before = m_model.lines().size();
+    type(External, probe.card);
+    const bool probed = waitUntil(
+        [&] {
+            check();
+            if (!doorRuns())
+                return true;
+            for (qsizetype i = before; i < m_model.lines().size(); ++i) {
+                const DoorLine &line = m_model.lines().at(i);
+                if (m_model.memberOf(line) == probe.id.toUpper()
+                    && m_storedNow.contains(m_model.keyOf(line)))
+                    return true;
+            }
+            return false;
+        },
+        60000);
+    if (!probed)
+        fault(QStringLiteral("the card read at the quiet point was not stored within a minute"));
+    waitUntil(
+        [&] {
+            check();
+            return m_model.checkQuiet(m_stored, false).isEmpty();
+        },
+        5000);
+    fault(stopDoor(SIGTERM));
+    if (!check())
+        return {};
+    for (const QString &text : m_model.checkQuiet(m_stored))
+        fault(text);
+    return {};
+}
+
+} // namespace qelm::doorsim
+
+using namespace qelm;
+
+class tst_DoorSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_roles.reset(); }
+    void doorLines_data();
+    void doorLines();
+
+public:
+    static inline db::Backend backend = db::Backend::SQLite;
+
+private:
+    // Runs the seed, up to `steps` steps when given; its report, empty when
+    // every rule held. found: what it found when it was first run.
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr);
+
+    std::unique_ptr<doorsim::MarkRoles> m_roles;
+    QElapsedTimer m_spent;
+    int m_seconds = 60;
+    quint32 m_nextSeed = 1;
+    QList<quint32> m_ran;
+};
+
+void tst_DoorSim::initTestCase()
+{
+    if (backend == db::Backend::PostgreSQL) {
+        QELM_REQUIRE_POSTGRES();
+        m_roles = std::make_unique<doorsim::MarkRoles>();
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QFAIL("socat is missing; scripts/setup.sh installs it");
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
+    if (ok && seconds > 0)
+        m_seconds = seconds;
+    const int first = qEnvironmentVariableIntValue("QELM_DOORSIM_FIRST", &ok);
+    if (ok && first > 0)
+        m_nextSeed = quint32(first);
+    m_spent.start();
+}
+
+// The seeds that found faults first, then new seeds a minute a row (each row
+// stays within QtTest's time for one function) until the time is spent.
+void tst_DoorSim::doorLines_data()
+{
+    QTest::addColumn<int>("minute");
+    QTest::newRow("seeds that found faults") << 0;
+    if (qEnvironmentVariableIsSet("QELM_DOORSIM_SEED"))
+        return;
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
+    for (int minute = 1; minute <= (ok && seconds > 60 ? (seconds + 59) / 60 : 1); ++minute)
+        QTest::addRow("new seeds, minute %d", minute) << minute;
+}
+
+QString tst_DoorSim::runSeed(quint32 seed, int steps, const char *found)
+{
+    m_ran << seed;
+    doorsim::Simulation simulation(backend, seed, m_roles.get(), steps);
+    QString report = simulation.run();
+    if (!report.isEmpty() && found)
+        report += QStringLiteral("\nWhen it was first run, this seed found %1.")
+                      .arg(QLatin1String(found));
+    if (!report.isEmpty())
+        qWarning("%s", qPrintable(report));
+    return report;
+}
+
+void tst_DoorSim::doorLines()
+{
+    QFETCH(int, minute);
+    QStringList failed;
+    if (minute == 0 && qEnvironmentVariableIsSet("QELM_DOORSIM_SEED")) {
+        failed << runSeed(quint32(qEnvironmentVariableIntValue("QELM_DOORSIM_SEED")));
+    } else if (minute == 0) {
+        // Each to the step that found its fault, and its last quiet point.
+        for (const doorsim::Regression &r : doorsim::regressionSeeds)
+            if (r.backend == backend)
+                failed << runSeed(r.seed, r.steps, r.found);
+    } else {
+        const qint64 until = qint64(std::min(minute * 60, m_seconds)) * 1000;
+        int ran = 0;
+        while (m_spent.elapsed() < until && failed.isEmpty()) {
+            while (m_ran.contains(m_nextSeed))
+                ++m_nextSeed;
+            failed << runSeed(m_nextSeed++);
+            failed.removeAll(QString());
+            ++ran;
+        }
+        qInfo("%d new seed(s); %lld s spent", ran, m_spent.elapsed() / 1000);
+    }
+    failed.removeAll(QString());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("\n\n"))));
+}
+
+// QtTest gives one test function five minutes, all its rows together: a
+// longer run (QELM_DOORSIM_SECONDS) has its own time and ten minutes more,
+// set before QtTest reads it.
+static void allowTheRun()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
+    if (ok && seconds > 0 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(seconds) + 600) * 1000));
+}
+
+// The simulation on SQLite, and again on the test PostgreSQL server
+// (journeys_tst_doorsim_postgres).
+QELM_TEST_MAIN_WRAPPER(tst_DoorSim, allowTheRun(); QTEST_MAIN_SETUP())
+static int doorsimOnPostgres(int argc, char *argv[])
+{
+    tst_DoorSim::backend = db::Backend::PostgreSQL;
+    return qelmTestMain_tst_DoorSim(argc, argv);
+}
+[[maybe_unused]] static const bool doorsimOnPostgresRegistered =
+    test::registerTestMain("tst_doorsim_postgres.cpp", &doorsimOnPostgres);
+
+#include "tst_doorsim.moc"

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QMap>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -116,5 +117,65 @@ inline QMap<QString, int> readSwipes(const QStringList &lines,
 }
 
 using test::setUpDoor;
+
+// Glimmet at a journey's door: its external card reader a pseudo-terminal
+// pair made in `folder`, its settings those of a door writing into the
+// site's database. Unattended, its boxes go to standard error and the log
+// instead of waiting for a person. The door is ended with the object.
+class JourneyDoor
+{
+public:
+    enum Mode { Attended, Unattended };
+
+    JourneyDoor(const QString &folder, const QString &connectionString, Mode mode = Attended)
+        : reader(folder, QStringLiteral("door"))
+    {
+        if (!reader.ready())
+            return;
+        setUpDoor(reader.b, QDir(folder), connectionString);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (mode == Unattended)
+            env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        glimmet.setProcessEnvironment(env);
+        glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_ready = true;
+    }
+    ~JourneyDoor() { stop(10000); }
+    JourneyDoor(const JourneyDoor &) = delete;
+    JourneyDoor &operator=(const JourneyDoor &) = delete;
+
+    // The reader's line is there and the door's settings written.
+    bool ready() const { return m_ready; }
+    bool start()
+    {
+        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
+        return glimmet.waitForStarted(30000);
+    }
+    // SIGKILL: nothing of the door runs on.
+    void kill()
+    {
+        glimmet.kill();
+        glimmet.waitForFinished(10000);
+    }
+    // TERM, as a supervisor stops the door; killed when it has not ended
+    // within `wait` ms. True when it ended by itself with exit 0.
+    bool stop(int wait = 60000)
+    {
+        if (glimmet.state() == QProcess::NotRunning)
+            return false;
+        glimmet.terminate();
+        if (!glimmet.waitForFinished(wait)) {
+            kill();
+            return false;
+        }
+        return glimmet.exitStatus() == QProcess::NormalExit && glimmet.exitCode() == 0;
+    }
+
+    test::PtyPair reader;
+    QProcess glimmet;
+
+private:
+    bool m_ready = false;
+};
 
 } // namespace qelm::journeys

@@ -18,7 +18,6 @@
 #include "swipecore/comports.h"
 #include "swipecore/syncfilereader.h"
 #include "swipecore/syncfilewriter.h"
-#include "swipecore/unstoredledger.h"
 #include "tracker/analysis/frminout.h"
 #include "tracker/shell/backgroundimport.h"
 #include "testsupport.h"
@@ -34,7 +33,6 @@
 #include <QProcess>
 #include <QSqlRecord>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include "testmain.h"
@@ -113,8 +111,7 @@ void tst_BusySite::doorAndOfficeWhileAnotherPcImports()
 void tst_BusySite::journey()
 {
     QELM_REQUIRE_POSTGRES();
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     Journey journey;
     journey.step(QStringLiteral("The site on the PostgreSQL server"));
     SiteFixture site(db::Backend::PostgreSQL);
@@ -124,9 +121,7 @@ void tst_BusySite::journey()
     QTemporaryDir dir;
     const QDate today = QDate::currentDate();
     const int todayNumber = SiteFixture::dayNumber(today);
-    for (const QString &old : QDir(appFolder()).entryList({QStringLiteral("*.sync")}, QDir::Files))
-        QFile::remove(QDir(appFolder()).filePath(old));
-    QFile::remove(QDir(appFolder()).filePath(UnstoredLedger::fileName()));
+    clearDoorFiles();
 
     journey.step(QStringLiteral("A big sync file for the import PC"));
     // Four swipes a member's day, every member, day after day.
@@ -154,19 +149,8 @@ void tst_BusySite::journey()
     test::writeBytes(bigFile, big);
 
     journey.step(QStringLiteral("The door PC: Glimmet started while the staff table is held"));
-    test::PtyPair reader(dir.path(), QStringLiteral("door"));
-    QVERIFY(reader.ready());
-    setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
-    QProcess glimmet;
-    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto stopGlimmet = [&glimmet] {
-        if (glimmet.state() == QProcess::NotRunning)
-            return;
-        glimmet.terminate();
-        if (!glimmet.waitForFinished(10000))
-            glimmet.kill();
-    };
-    const auto endGlimmet = qScopeGuard(stopGlimmet);
+    JourneyDoor atTheDoor(dir.path(), site.connectionString());
+    QVERIFY(atTheDoor.ready());
     // The door's staff: all but the member booked by hand in the office.
     // (Two writers' swipes of one member within one second, with one code,
     // are one swipe to the import's rule: only each writer's own swipes of a
@@ -186,16 +170,15 @@ void tst_BusySite::journey()
     QStringList doorBefore;
     bool sameSecond = false;
     for (int attempt = 1; attempt <= 3 && !sameSecond; ++attempt) {
-        stopGlimmet();
+        atTheDoor.stop(10000);
         std::unique_ptr<db::Connection> upgrade(db::Connection::open(site.connectionString()));
         upgrade->beginTransaction();
         upgrade->execute(QStringLiteral("LOCK TABLE tblUsers IN ACCESS EXCLUSIVE MODE"));
-        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
-        QVERIFY2(glimmet.waitForStarted(30000), qPrintable(glimmet.errorString()));
+        QVERIFY2(atTheDoor.start(), qPrintable(atTheDoor.glimmet.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(staffTableWaiter(c).isValid(), 60000);
         // At the start of a second, so both reads have most of it.
         QTest::qWait(1010 - QTime::currentTime().msec());
-        QVERIFY(reader.type(first.card.toUtf8() + "\r\n"));
+        QVERIFY(atTheDoor.reader.type(first.card.toUtf8() + "\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(newLines(doorBefore, doorLines(today)).size(), 1, 30000);
         QVERIFY2(staffTableWaiter(c).isValid(), "the door read the staff table too early");
         upgrade->commit();
@@ -203,7 +186,7 @@ void tst_BusySite::journey()
         // The first swipe stored: the door has read the holders.
         QTRY_COMPARE_WITH_TIMEOUT(total(storedSwipes(c, todayNumber, todayNumber)),
                                   int(doorBefore.size()) + 1, 60000);
-        QVERIFY(reader.type(first.card.toUtf8() + "\r\n"));
+        QVERIFY(atTheDoor.reader.type(first.card.toUtf8() + "\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(newLines(doorBefore, doorLines(today)).size(), 2, 30000);
         const QStringList lines = newLines(doorBefore, doorLines(today));
         doorBefore = doorLines(today);
@@ -246,7 +229,7 @@ void tst_BusySite::journey()
     QByteArray burst;
     for (int n = 0; n < DoorSwipes; ++n)
         burst += doorStaff.at(n % doorStaff.size()).card.toUtf8() + "\r\n";
-    QVERIFY(reader.type(burst));
+    QVERIFY(atTheDoor.reader.type(burst));
     // Read and in the sync file at once, though the database waits.
     QTRY_VERIFY_WITH_TIMEOUT(doorLines(today).size() == DoorSwipes + doorFirst, 60000);
     const QDateTime burstRead = QDateTime::currentDateTime();

@@ -18,8 +18,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTest>
 #include "testmain.h"
 
@@ -40,8 +38,7 @@ private slots:
 void tst_DoorRestart::doorKilledWithSwipesWaiting()
 {
     QELM_FETCH_BACKEND();
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     Journey journey;
     journey.step(QStringLiteral("The site"));
     SiteFixture site{db::Backend(backend)};
@@ -52,8 +49,7 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     const QDate today = QDate::currentDate();
     const int todayNumber = SiteFixture::dayNumber(today);
     const QDir app(appFolder());
-    const auto clean = [] { clearDoorFiles(); };
-    clean();
+    clearDoorFiles();
     const QString log = app.filePath(QStringLiteral("Logs/Glimmet.log"));
     QFile::remove(log);
     const auto logText = [&] { return QString::fromUtf8(test::fileBytes(log)); };
@@ -71,30 +67,15 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     };
 
     journey.step(QStringLiteral("Glimmet at the door stores three swipes of one card"));
-    test::PtyPair reader(dir.path(), QStringLiteral("door"));
-    QVERIFY(reader.ready());
-    setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Nothing waits for a person: boxes go to standard error and the log.
-    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-    QProcess glimmet;
-    glimmet.setProcessEnvironment(env);
-    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto start = [&glimmet] {
-        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
-        return glimmet.waitForStarted(30000);
-    };
-    const auto kill = [&glimmet] {
-        glimmet.kill(); // SIGKILL: nothing of the door runs on
-        glimmet.waitForFinished(10000);
-    };
-    const auto ended = qScopeGuard(kill);
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
+    QVERIFY(door.ready());
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     const QByteArray ann = staff.at(0).card.toUtf8() + "\r\n";
     for (int n = 1; n <= 3; ++n) {
         if (n > 1)
             QTest::qWait(1100); // a second apart, as a person swipes
-        QVERIFY(reader.type(ann));
+        QVERIFY(door.reader.type(ann));
         QVERIFY2(storedNow(n), qPrintable(logText()));
     }
 
@@ -107,10 +88,10 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     journey.step(QStringLiteral("Another PC writes: the next swipe waits, and the door is "
                                 "killed"));
     holdTurn();
-    QVERIFY(reader.type(staff.at(1).card.toUtf8() + "\r\n"));
+    QVERIFY(door.reader.type(staff.at(1).card.toUtf8() + "\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
     QTest::qWait(1000);
-    kill();
+    door.kill();
     turn.reset();
     // The killed door stored nothing of it.
     QCOMPARE(total(stored()), 2);
@@ -118,7 +99,7 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     const QMap<QString, int> firstRun = readSwipes({lines.at(0), lines.at(1), lines.at(3)}, staff);
 
     journey.step(QStringLiteral("Glimmet started again: exactly the waiting swipe is stored"));
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY2(storedNow(3), qPrintable(logText()));
     QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("was imported from line 6: 1 "
                                                                "swipe stored.")),
@@ -133,39 +114,39 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
 
     journey.step(QStringLiteral("A second Glimmet on the same folder ends at once"));
     QProcess second;
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(door.glimmet.processEnvironment());
     second.start(suiteProgram(QStringLiteral("Glimmet")));
     QVERIFY(second.waitForFinished(60000));
     const QString secondSaid = QString::fromUtf8(second.readAllStandardError());
     QVERIFY2(secondSaid.contains(QStringLiteral("Another Glimmet is running on the folder %1 "
                                                 "(process %2 on ")
                                      .arg(QDir::toNativeSeparators(appFolder()))
-                                     .arg(glimmet.processId()))
+                                     .arg(door.glimmet.processId()))
                  && secondSaid.contains(QStringLiteral("This one does not start")),
              qPrintable(secondSaid));
-    QCOMPARE(glimmet.state(), QProcess::Running);
+    QCOMPARE(door.glimmet.state(), QProcess::Running);
     QCOMPARE(doorFiles(today).size(), 1);
 
     journey.step(QStringLiteral("Two swipes wait, and the door is killed again"));
     holdTurn();
-    QVERIFY(reader.type(staff.at(2).card.toUtf8() + "\r\n" + ann));
+    QVERIFY(door.reader.type(staff.at(2).card.toUtf8() + "\r\n" + ann));
     QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
     QTest::qWait(1000);
-    kill();
+    door.kill();
     QCOMPARE(total(stored()), 3);
 
     journey.step(QStringLiteral("Started while the turn is still held, and killed while it "
                                 "takes the two up"));
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("An earlier run left 2 swipe(s)")),
                              30000);
     QTest::qWait(500);
-    kill();
+    door.kill();
     turn.reset();
     QCOMPARE(total(stored()), 3);
 
     journey.step(QStringLiteral("Started once more: the two are stored, each once"));
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY2(storedNow(5), qPrintable(logText()));
     QTest::qWait(500);
     const QStringList all = doorLines(today);
@@ -174,8 +155,8 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     for (const auto &[swipe, count] : readSwipes(all.mid(4), staff).asKeyValueRange())
         expected[swipe] += count;
     QCOMPARE(stored(), expected);
-    kill();
-    clean();
+    door.kill();
+    clearDoorFiles();
 }
 
 QELM_TEST_MAIN(tst_DoorRestart)

@@ -27,7 +27,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTest>
 #include "testmain.h"
 
@@ -77,8 +76,7 @@ ImportRun personImports(const QString &file, const QProcessEnvironment &env)
 void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
 {
     QELM_FETCH_BACKEND();
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     Journey journey;
     journey.step(QStringLiteral("The site, and its door"));
     SiteFixture site{db::Backend(backend)};
@@ -89,9 +87,8 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     const QDate today = QDate::currentDate();
     const int todayNumber = SiteFixture::dayNumber(today);
     const QDir app(appFolder());
-    const auto clean = [] { clearDoorFiles(); };
-    clean();
-    const auto cleanAfter = qScopeGuard(clean);
+    clearDoorFiles();
+    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
     const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
     const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
     QFile::remove(glimmetLog);
@@ -121,40 +118,22 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
                   {userId, todayNumber});
     };
 
-    test::PtyPair reader(dir.path(), QStringLiteral("door"));
-    QVERIFY(reader.ready());
-    setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-    QProcess glimmet;
-    glimmet.setProcessEnvironment(env);
-    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto start = [&glimmet] {
-        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
-        return glimmet.waitForStarted(30000);
-    };
-    const auto kill = [&glimmet] {
-        glimmet.kill();
-        glimmet.waitForFinished(10000);
-    };
-    const auto stop = [&glimmet] {
-        glimmet.terminate();
-        return glimmet.waitForFinished(60000) && glimmet.exitStatus() == QProcess::NormalExit
-               && glimmet.exitCode() == 0;
-    };
-    const auto ended = qScopeGuard(kill);
+    JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
+    QVERIFY(door.ready());
+    // A person's import on the door PC runs as the door does.
+    const QProcessEnvironment env = door.glimmet.processEnvironment();
     const auto card = [](const QString &text) { return text.toUtf8() + "\r\n"; };
 
     journey.step(QStringLiteral("The door reads Ann's card, a new starter's card 777777 not yet "
                                 "registered, a card that reads as Cy's UserID, and Bob's"));
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
-    QVERIFY(reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(cy.id)
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
+    QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(cy.id)
                         + card(bob.card)));
     QVERIFY2(waitFor([&] { return count(ann.id) == 1 && count(bob.id) == 1; }),
              qPrintable(logOf(glimmetLog)));
     QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
     QCOMPARE(count(cy.id), 0);
-    QVERIFY2(stop(), "Glimmet did not end with 0 on TERM");
+    QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
     const QString first = doorFiles(today).constFirst();
 
     journey.step(QStringLiteral("The office gives card 777777 to the new starter, and removes "
@@ -185,15 +164,15 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
                                 "turn while the door reads Dee's and Eve's cards; the door is "
                                 "killed"));
     fixture::refuseRows(c, dee.id, true, QStringLiteral("Dee refused"));
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     {
         std::unique_ptr<db::Connection> otherPc(db::Connection::open(site.connectionString()));
         db::Transaction turn(*otherPc);
         RosterWriter::takeTurn(*otherPc);
-        QVERIFY(reader.type(card(dee.card) + card(eve.card)));
+        QVERIFY(door.reader.type(card(dee.card) + card(eve.card)));
         QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
         QTest::qWait(500);
-        kill();
+        door.kill();
     }
     QCOMPARE(count(dee.id) + count(eve.id), 0);
     const QString second = doorFiles(today).constLast();
@@ -202,7 +181,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     journey.step(QStringLiteral("Started while Dee's rows are refused: Eve's swipe is stored, "
                                 "Dee's waits alone"));
     QFile::remove(glimmetLog);
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY2(waitFor([&] { return count(eve.id) == 1; }), qPrintable(logOf(glimmetLog)));
     QVERIFY2(waitFor([&] {
                  return logOf(glimmetLog).contains(QStringLiteral("could not store now"));
@@ -213,21 +192,21 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     journey.step(QStringLiteral("Dee's rows are taken again: the retry after Bob's next card "
                                 "stores Dee's"));
     fixture::refuseRows(c, dee.id, false);
-    QVERIFY(reader.type(card(bob.card)));
+    QVERIFY(door.reader.type(card(bob.card)));
     QVERIFY2(waitFor([&] { return count(dee.id) == 1 && count(bob.id) == 2; }),
              qPrintable(logOf(glimmetLog)));
 
     journey.step(QStringLiteral("The office removes Dee's swipe; the door is stopped and started "
                                 "again, and a person imports the file: it stays removed"));
     removeSwipes(dee.id);
-    QVERIFY2(stop(), "Glimmet did not end with 0 on TERM");
-    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     // The start takes up what waits before its own swipes: once Eve's next
     // card is stored, its catch-up is done.
     QTest::qWait(1100);
-    QVERIFY(reader.type(card(eve.card)));
+    QVERIFY(door.reader.type(card(eve.card)));
     QVERIFY2(waitFor([&] { return count(eve.id) == 2; }), qPrintable(logOf(glimmetLog)));
-    QVERIFY2(stop(), "Glimmet did not end with 0 on TERM");
+    QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
     QCOMPARE(count(dee.id), 0);
     const ImportRun secondImport = personImports(second, env);
     QVERIFY2(secondImport.exitCode == 0, qPrintable(secondImport.said));

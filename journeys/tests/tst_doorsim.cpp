@@ -1424,8 +1424,7 @@ void tst_DoorSim::initTestCase()
         QELM_REQUIRE_POSTGRES();
         m_roles = std::make_unique<doorsim::MarkRoles>();
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
     if (ok && seconds > 0)

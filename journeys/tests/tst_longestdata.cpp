@@ -19,7 +19,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -131,8 +130,7 @@ void tst_LongestData::companySelectorWithTheLongestName()
 // was read: its log line names the member and the card.
 void tst_LongestData::monitorWithTheLongestSwipe()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     Journey journey;
     journey.step(QStringLiteral("Glimmet: Turn Swipe On with the reader on COM1"));
     QTemporaryDir dir;

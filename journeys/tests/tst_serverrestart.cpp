@@ -44,8 +44,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -382,8 +380,7 @@ void tst_ServerRestart::trackerStartedWhileTheServerIsAway()
 
 void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     Journey journey;
     TestServer server;
     m_site->makeCurrent();
@@ -392,9 +389,7 @@ void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
     const QDate today = QDate::currentDate();
     const int todayNumber = SiteFixture::dayNumber(today);
     const QDir app(appFolder());
-    for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
-        QFile::remove(app.filePath(old));
-    QFile::remove(app.filePath(UnstoredLedger::fileName()));
+    clearDoorFiles();
     const QString log = app.filePath(QStringLiteral("Logs/Glimmet.log"));
     QFile::remove(log);
     const QList<SiteFixture::Member> &staff = m_site->staff();
@@ -413,31 +408,16 @@ void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
     };
 
     journey.step(QStringLiteral("The door PC: Glimmet reading a card reader"));
-    test::PtyPair reader(dir.path(), QStringLiteral("door"));
-    QVERIFY(reader.ready());
-    setUpDoor(reader.b, QDir(dir.path()), m_site->connectionString());
-    QProcess glimmet;
-    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto startGlimmet = [&glimmet] {
-        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
-        return glimmet.waitForStarted(30000);
-    };
-    const auto endGlimmet = [&glimmet] {
-        glimmet.terminate();
-        if (!glimmet.waitForFinished(10000)) {
-            glimmet.kill();
-            glimmet.waitForFinished(10000);
-        }
-    };
-    const auto ended = qScopeGuard(endGlimmet);
-    QVERIFY2(startGlimmet(), qPrintable(glimmet.errorString()));
-    QVERIFY(reader.type(staff.at(0).card.toUtf8() + "\r\n"));
+    JourneyDoor door(dir.path(), m_site->connectionString());
+    QVERIFY(door.ready());
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
+    QVERIFY(door.reader.type(staff.at(0).card.toUtf8() + "\r\n"));
     QVERIFY(storedNow(1));
 
     journey.step(QStringLiteral("The server stopped: the door reads on"));
     QVERIFY(server.stop());
     // Two of one card within one second among them.
-    QVERIFY(reader.type(staff.at(1).card.toUtf8() + "\r\n" + staff.at(1).card.toUtf8() + "\r\n"
+    QVERIFY(door.reader.type(staff.at(1).card.toUtf8() + "\r\n" + staff.at(1).card.toUtf8() + "\r\n"
                         + staff.at(2).card.toUtf8() + "\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(test::fileBytes(log))
@@ -454,15 +434,15 @@ void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
 
     journey.step(QStringLiteral("Away again, and the door ends before it is back"));
     QVERIFY(server.stop());
-    QVERIFY(reader.type(staff.at(3).card.toUtf8() + "\r\n" + staff.at(4).card.toUtf8() + "\r\n"));
+    QVERIFY(door.reader.type(staff.at(3).card.toUtf8() + "\r\n" + staff.at(4).card.toUtf8() + "\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
-    endGlimmet();
+    door.stop(10000);
     QVERIFY(server.start());
     QTest::qWait(3000); // nothing stores them meanwhile
     QCOMPARE(total(stored()), 4);
 
     journey.step(QStringLiteral("Glimmet started again: the earlier file's swipes are stored"));
-    QVERIFY2(startGlimmet(), qPrintable(glimmet.errorString()));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY2(storedNow(6), qPrintable(QString::fromUtf8(test::fileBytes(log))));
     QCOMPARE(stored(), readSwipes(doorLines(today), staff));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -470,7 +450,7 @@ void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
         30000);
 
     journey.step(QStringLiteral("The door's files are its owner's alone"));
-    endGlimmet();
+    door.stop(10000);
     QStringList files = doorFiles(today);
     files << log;
     if (QFileInfo::exists(app.filePath(UnstoredLedger::fileName())))
@@ -478,9 +458,7 @@ void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
     for (const QString &file : files)
         QVERIFY2((test::fileMode(file) & 0777) == 0600, qPrintable(file));
     QCOMPARE(stored(), readSwipes(doorLines(today), staff));
-    for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
-        QFile::remove(app.filePath(old));
-    QFile::remove(app.filePath(UnstoredLedger::fileName()));
+    clearDoorFiles();
 }
 
 QELM_TEST_MAIN(tst_ServerRestart)

@@ -20,7 +20,6 @@
 #include <QCryptographicHash>
 #include <QPushButton>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include "testmain.h"
 
@@ -78,8 +77,7 @@ private slots:
 
 void tst_Swipes::cardToSecondSite()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        QFAIL("socat is missing; scripts/setup.sh installs it");
+    QELM_REQUIRE_SOCAT();
     SiteFixture site;
     QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
     QTemporaryDir dir;

@@ -31,7 +31,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -80,35 +79,13 @@ private:
     int m_next = 0;
 };
 
-// One card line of a sync file: the file's line and the swipe as the
-// roster holds it ("UserID|time|code").
-struct CardLine
-{
-    QString file;
-    qint64 line = 0;
-    QString swipe;
-};
-
-QList<CardLine> cardLines(const QString &folder)
+// The card lines of the folder's sync files, each card its member's.
+QList<fixture::FileSwipe> cardLines(const QString &folder)
 {
     QHash<QString, QString> members;
     for (int n = 1; n <= 2 * kPerReader; ++n)
         members.insert(cardOf(n), test::guidFor(n));
-    QList<CardLine> lines;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.sync")}, QDir::Files)) {
-        SyncFileReader reader(dir.filePath(name));
-        SyncFileReader::NumberedLine line;
-        while (reader.next(line)) {
-            const auto swipe = SyncFileReader::checkRecord(line, nullptr);
-            if (!swipe)
-                continue;
-            const QString user = members.value(swipe->identifier, swipe->identifier);
-            lines.append({name, line.number,
-                          QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code)});
-        }
-    }
-    return lines;
+    return fixture::fileSwipes(folder, members);
 }
 
 // How many times each swipe stands in the roster.
@@ -160,27 +137,45 @@ QHash<QString, qint64> countsSaid(const QString &said)
     return counts;
 }
 
-// The door's settings for both readers: the external one on COM1, the
-// internal one on COM2, both switched on at the start.
-void setUpBothReaders(const test::PtyPair &external, const test::PtyPair &internal,
-                      const QDir &folder, const QString &database)
+// A test's door: its settings of its own, whatever else runs; its folder
+// `home`; a staff database with the readers' 40 members; both readers on
+// pseudo-terminals, the external one on COM1, the internal one on COM2, both
+// switched on at the start.
+struct DoorPlace
 {
-    test::setUpDoor(external.b, folder, database);
-    ComPorts::setDevicePath(2, internal.b);
-    glimmet::modPreferences::setUsingInternal(true);
-    glimmet::modPreferences::setInternalPort(2);
-}
+    explicit DoorPlace(db::Backend backend)
+        : settings("XDG_CONFIG_HOME", QFile::encodeName(dir.path())),
+          home(dir.filePath(QStringLiteral("home"))),
+          places(backend),
+          external(dir.path(), QStringLiteral("ext")),
+          internal(dir.path(), QStringLiteral("int"))
+    {
+        const QString location = places.location(QStringLiteral("staff"));
+        c = test::makeStaffDatabase(location);
+        for (int n = 1; n <= 2 * kPerReader; ++n)
+            test::addStaffMember(*c, test::guidFor(n), QStringLiteral("Member %1").arg(n),
+                                 cardOf(n));
+        staff = test::ScratchDatabases::connectionString(location);
+        if (!dir.isValid() || !QDir().mkpath(home) || !external.ready() || !internal.ready())
+            return;
+        test::setUpDoor(external.b, QDir(dir.path()), staff);
+        ComPorts::setDevicePath(2, internal.b);
+        glimmet::modPreferences::setUsingInternal(true);
+        glimmet::modPreferences::setInternalPort(2);
+        ready = true;
+    }
 
-// A staff database with the readers' 40 members; its connection string.
-QString makeStaff(test::ScratchDatabases &places, std::unique_ptr<db::Connection> &c)
-{
-    const QString location = places.location(QStringLiteral("staff"));
-    c = test::makeStaffDatabase(location);
-    for (int n = 1; n <= 2 * kPerReader; ++n)
-        test::addStaffMember(*c, test::guidFor(n), QStringLiteral("Member %1").arg(n),
-                             cardOf(n));
-    return test::ScratchDatabases::connectionString(location);
-}
+    QTemporaryDir dir;
+    const test::ScopedEnvironment settings;
+    const QString home;
+    test::ScratchDatabases places;
+    std::unique_ptr<db::Connection> c;
+    // The staff database's connection string.
+    QString staff;
+    test::PtyPair external;
+    test::PtyPair internal;
+    bool ready = false;
+};
 
 // Another program takes the writers' turn and keeps it while it lives.
 class TurnHeld
@@ -222,7 +217,7 @@ private:
         const Places places(folder, c);
         QMap<QString, int> stored = counted(fixture::storedSwipes(c));
         QHash<QString, qint64> waiting;
-        for (const CardLine &line : cardLines(folder)) {
+        for (const fixture::FileSwipe &line : cardLines(folder)) {
             if (stored.value(line.swipe) > 0) {
                 --stored[line.swipe];
                 continue;
@@ -245,9 +240,9 @@ private:
     // A last start takes up what waits; stopped once it stored every line.
     void checkLastStart(const QString &home, db::Connection &c)
     {
-        const QList<CardLine> lines = cardLines(home);
+        const QList<fixture::FileSwipe> lines = cardLines(home);
         QStringList all;
-        for (const CardLine &line : lines)
+        for (const fixture::FileSwipe &line : lines)
             all << line.swipe;
         all.sort();
         // Its readers stay off: the cards typed after the last close wait in
@@ -273,8 +268,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-            QFAIL("socat is missing; scripts/setup.sh installs it");
+        QELM_REQUIRE_SOCAT();
     }
 
     void init() { DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor")); }
@@ -294,26 +288,18 @@ private slots:
     {
         QELM_FETCH_BACKEND();
         QFETCH(int, signal);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        // The settings of this test's doors alone, whatever else runs.
-        const test::ScopedEnvironment settings("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        const QString home = dir.filePath(QStringLiteral("home"));
-        QVERIFY(QDir().mkpath(home));
-        test::ScratchDatabases places{db::Backend(backend)};
-        std::unique_ptr<db::Connection> c;
-        const QString staff = makeStaff(places, c);
-        test::PtyPair external(dir.path(), QStringLiteral("ext"));
-        test::PtyPair internal(dir.path(), QStringLiteral("int"));
-        QVERIFY(external.ready() && internal.ready());
-        setUpBothReaders(external, internal, QDir(dir.path()), staff);
+        DoorPlace place{db::Backend(backend)};
+        QVERIFY(place.ready);
+        const QString &home = place.home;
+        const QString &staff = place.staff;
+        db::Connection *const c = place.c.get();
         const QString log = QDir(home).filePath(QStringLiteral("Logs/Glimmet.log"));
 
         // Rounds with the database free, and with another writer holding
         // the turn through the stop (the swipes then wait).
         // One feeder for every round: a member's card comes back two
         // seconds later, never twice in one second.
-        Feeder feeder(external, internal);
+        Feeder feeder(place.external, place.internal);
         for (const bool held : {false, true, false, true}) {
             const qint64 logBefore = QFileInfo(log).size();
             test::DoorProcess door(home);
@@ -361,23 +347,16 @@ private slots:
     {
         QELM_FETCH_BACKEND();
         QFETCH(bool, held);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const test::ScopedEnvironment settings("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        const QString home = dir.filePath(QStringLiteral("home"));
-        QVERIFY(QDir().mkpath(home));
+        DoorPlace place{db::Backend(backend)};
+        QVERIFY(place.ready);
+        const QString &home = place.home;
+        const QString &staff = place.staff;
+        db::Connection *const c = place.c.get();
         const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
-        test::ScratchDatabases places{db::Backend(backend)};
-        std::unique_ptr<db::Connection> c;
-        const QString staff = makeStaff(places, c);
-        test::PtyPair external(dir.path(), QStringLiteral("ext"));
-        test::PtyPair internal(dir.path(), QStringLiteral("int"));
-        QVERIFY(external.ready() && internal.ready());
-        setUpBothReaders(external, internal, QDir(dir.path()), staff);
         FakeTrayIcon::install();
         {
             ScopedMessageScript script({QStringLiteral("yes"), QStringLiteral("no")});
-            Feeder feeder(external, internal);
+            Feeder feeder(place.external, place.internal);
             glimmet::frmMain window;
             window.show();
             window.Form_Activate();

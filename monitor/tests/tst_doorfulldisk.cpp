@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -93,8 +92,7 @@ class TestDoorFullDisk : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-            QFAIL("socat is missing; scripts/setup.sh installs it");
+        QELM_REQUIRE_SOCAT();
     }
 
     void init() { DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor")); }

@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,8 +88,7 @@ class TestDoorStop : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-            QFAIL("socat is missing; scripts/setup.sh installs it");
+        QELM_REQUIRE_SOCAT();
     }
 
     void init() { DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor")); }

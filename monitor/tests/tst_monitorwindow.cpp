@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -93,8 +92,7 @@ class TestMonitorWindow : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-            QFAIL("socat is missing; scripts/setup.sh installs it");
+        QELM_REQUIRE_SOCAT();
     }
 
     void init()

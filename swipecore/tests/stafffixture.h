@@ -4,10 +4,14 @@
 // of the test-support library as they always have.
 
 #include "rosterslot.h"
+#include "syncfilereader.h"
 #include "testsupport.h"
 
 #include "platform/core/connection.h"
 
+#include <QDir>
+#include <QHash>
+#include <QList>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -60,6 +64,35 @@ inline int removeSwipesAt(db::Connection &c, const QString &time)
     return removed;
 }
 
+// One swipe line of a sync file in a door's folder: the file's name, its
+// line, and the swipe as the roster holds it ("UserID|time|code"), its card
+// turned into its holder's UserID by `holders`.
+struct FileSwipe
+{
+    QString file;
+    qint64 line = 0;
+    QString swipe;
+};
+
+inline QList<FileSwipe> fileSwipes(const QString &folder, const QHash<QString, QString> &holders)
+{
+    QList<FileSwipe> swipes;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.sync")}, QDir::Files)) {
+        SyncFileReader reader(dir.filePath(name));
+        SyncFileReader::NumberedLine line;
+        while (reader.next(line)) {
+            const auto swipe = SyncFileReader::checkRecord(line, nullptr);
+            if (!swipe)
+                continue;
+            const QString user = holders.value(swipe->identifier, swipe->identifier);
+            swipes.append({name, line.number,
+                           QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code)});
+        }
+    }
+    return swipes;
+}
+
 // A trigger of the database refuses the member's tblRoster rows with the
 // error `why` (as a deadlock, a timeout or a full disk on the server would
 // fail a write while the database answers), or no longer does.
@@ -68,32 +101,10 @@ inline void refuseRows(db::Connection &c, const QString &userId, bool refuse,
                        const QString &why = QStringLiteral("refused by a trigger"),
                        const QString &tag = QString())
 {
-    const bool sqlite = c.backend() == db::Backend::SQLite;
-    const QString name = QStringLiteral("tst_refuse") + tag;
-    if (!refuse) {
-        if (sqlite) {
-            c.execute(QStringLiteral("DROP TRIGGER %1_i").arg(name));
-            c.execute(QStringLiteral("DROP TRIGGER %1_u").arg(name));
-        } else {
-            c.execute(QStringLiteral("DROP TRIGGER %1 ON tblRoster").arg(name));
-        }
-        return;
-    }
-    if (sqlite) {
-        for (const char *event : {"INSERT", "UPDATE"})
-            c.execute(QStringLiteral("CREATE TRIGGER %5_%1 BEFORE %2 ON tblRoster WHEN "
-                                     "NEW.UserID = '%3' BEGIN SELECT RAISE(ABORT, '%4'); END")
-                          .arg(QChar::fromLatin1(char(event[0] | 0x20)), QLatin1String(event),
-                               userId, why, name));
-        return;
-    }
-    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %3() RETURNS trigger AS $$ "
-                             "BEGIN IF NEW.userid = '%1' THEN RAISE EXCEPTION '%2'; "
-                             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                  .arg(userId, why, name));
-    c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON tblRoster "
-                             "FOR EACH ROW EXECUTE FUNCTION %1()")
-                  .arg(name));
+    test::refuseWrites(c,
+                       {QStringLiteral("tst_refuse") + tag, QStringLiteral("tblRoster"),
+                        QStringLiteral("NEW.UserID = '%1'").arg(userId), why, true},
+                       refuse);
 }
 
 } // namespace qelm::fixture

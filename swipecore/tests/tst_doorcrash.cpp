@@ -54,25 +54,13 @@ QStringList stored(db::Connection &c)
 // The swipes of the door's files as stored swipes read, sorted.
 QStringList fileSwipes(const QString &folder)
 {
+    const QHash<QString, QString> holders{{QStringLiteral("CARD1"), Ann},
+                                          {QStringLiteral("CARD2"), Bob},
+                                          {QStringLiteral("CARD3"), Cy},
+                                          {QStringLiteral("777777"), Cy}};
     QStringList swipes;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.sync")}, QDir::Files)) {
-        SyncFileReader reader(dir.filePath(name));
-        SyncFileReader::NumberedLine line;
-        while (reader.next(line)) {
-            const auto swipe = SyncFileReader::checkRecord(line, nullptr);
-            if (!swipe)
-                continue;
-            QString user = swipe->identifier;
-            if (user == QLatin1String("CARD1"))
-                user = Ann;
-            else if (user == QLatin1String("CARD2"))
-                user = Bob;
-            else if (user == QLatin1String("CARD3") || user == QLatin1String("777777"))
-                user = Cy;
-            swipes << QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code);
-        }
-    }
+    for (const fixture::FileSwipe &line : fixture::fileSwipes(folder, holders))
+        swipes << line.swipe;
     swipes.sort();
     return swipes;
 }

@@ -98,26 +98,9 @@ inline int removeAt(qelm::db::Connection &c, const char *time)
 inline void refuseWrites(qelm::db::Connection &c, const QString &table, bool refuse,
                          const QString &when = QStringLiteral("1 = 1"))
 {
-    const QString name = QStringLiteral("tst_refuse_") + table;
-    const bool sqlite = c.backend() == qelm::db::Backend::SQLite;
-    if (!refuse) {
-        c.execute(sqlite ? QStringLiteral("DROP TRIGGER %1").arg(name)
-                         : QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
-        return;
-    }
-    if (sqlite) {
-        c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN "
-                                 "SELECT RAISE(ABORT, '%2 refused'); END")
-                      .arg(name, table, when));
-        return;
-    }
-    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %3 "
-                             "THEN RAISE EXCEPTION '%2 refused'; END IF; RETURN NEW; END $$ "
-                             "LANGUAGE plpgsql")
-                  .arg(name, table, when));
-    c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE "
-                             "FUNCTION %1()")
-                  .arg(name, table));
+    qelm::test::refuseWrites(
+        c, {QStringLiteral("tst_refuse_") + table, table, when, table + QStringLiteral(" refused")},
+        refuse);
 }
 
 // Bob's swipes refused, or no longer: a new row of his day is where the

@@ -457,4 +457,40 @@ void addTrackerRow(db::Connection &c, const QString &userId, const QVariant &dep
     insertRow(c, QStringLiteral("tblTrackerUserInfo"), row);
 }
 
+void refuseWrites(db::Connection &c, const Refusal &refusal, bool refuse)
+{
+    const bool sqlite = c.backend() == db::Backend::SQLite;
+    if (!refuse) {
+        if (!sqlite) {
+            c.execute(QStringLiteral("DROP TRIGGER %1 ON %2").arg(refusal.name, refusal.table));
+            return;
+        }
+        c.execute(QStringLiteral("DROP TRIGGER %1_i").arg(refusal.name));
+        if (refusal.updates)
+            c.execute(QStringLiteral("DROP TRIGGER %1_u").arg(refusal.name));
+        return;
+    }
+    if (sqlite) {
+        // SQLite's triggers are one per event.
+        for (const char *event : {"INSERT", "UPDATE"}) {
+            if (event[0] == 'U' && !refusal.updates)
+                break;
+            c.execute(QStringLiteral("CREATE TRIGGER %1_%2 BEFORE %3 ON %4 WHEN %5 BEGIN "
+                                     "SELECT RAISE(ABORT, '%6'); END")
+                          .arg(refusal.name, QChar::fromLatin1(char(event[0] | 0x20)),
+                               QLatin1String(event), refusal.table, refusal.when, refusal.why));
+        }
+        return;
+    }
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %2 "
+                             "THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END $$ "
+                             "LANGUAGE plpgsql")
+                  .arg(refusal.name, refusal.when, refusal.why));
+    c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT%2 ON %3 FOR EACH ROW EXECUTE "
+                             "FUNCTION %1()")
+                  .arg(refusal.name,
+                       refusal.updates ? QStringLiteral(" OR UPDATE") : QString(),
+                       refusal.table));
+}
+
 } // namespace qelm::test

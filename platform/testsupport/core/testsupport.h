@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -207,6 +208,14 @@ QString createDatabaseSql(const QString &database, const QString &templateName =
         }                                                                                          \
     } while (false)
 
+// Fails the calling test when socat, which makes the card readers' pseudo-
+// terminal pairs (PtyPair), is not installed.
+#define QELM_REQUIRE_SOCAT()                                                                       \
+    do {                                                                                           \
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())                     \
+            QFAIL("socat is missing; scripts/setup.sh installs it");                               \
+    } while (false)
+
 // A test that runs on both backends: its _data function calls backendRows()
 // (rows "sqlite" and "postgres" of an int column "backend"); the test reads
 // the row with QELM_FETCH_BACKEND(), which gives it `int backend` and, on a
@@ -300,6 +309,22 @@ void addStaffRow(db::Connection &c, const QString &userId, const QString &name,
 // An invalid leaving code leaves the column Null.
 void addTrackerRow(db::Connection &c, const QString &userId, const QVariant &departmentId,
                    const QVariant &leavingCode = 0, const QVariantMap &more = {});
+
+// A trigger of the database that refuses the writes to `table` of the rows
+// for which `when` holds (SQL in terms of NEW) with the error `why`, as a
+// site's trigger, a deadlock or a full disk on the server fails a write
+// while the database answers. Its texts are the test's own.
+struct Refusal
+{
+    QString name;
+    QString table;
+    QString when = QStringLiteral("1 = 1");
+    QString why;
+    // Updates of rows refused as well as inserts.
+    bool updates = false;
+};
+// Makes the refusal's trigger, or with refuse false drops it again.
+void refuseWrites(db::Connection &c, const Refusal &refusal, bool refuse);
 
 // One row of tblUsers.
 inline void addStaffMember(db::Connection &c, const QString &userId, const QString &name,

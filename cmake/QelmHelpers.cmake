@@ -264,6 +264,19 @@ function(qelm_check_core_links)
     endforeach()
 endfunction()
 
+# qelm_install(<target> <kind> DESTINATION <dir>): installs a program
+# (RUNTIME) or library (LIBRARY) and gives its build-tree copy in bin/ the
+# runpath of the installed one. Left to itself CMake pads the build tree's
+# runpath with empty entries (room to rewrite it at install), and the loader
+# reads an empty entry as the current folder: a program started from a
+# folder holding a library of a needed name (libQt6Core.so.6, say) would load
+# that one. Both runpaths begin with $ORIGIN, which finds the libraries beside
+# the program in bin/.
+function(qelm_install target kind)
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+    install(TARGETS ${target} ${kind} ${ARGN})
+endfunction()
+
 # qelm_add_library(<name> [SHARED|STATIC] [CORE] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
 # Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
 # adding a class never means editing a list; a library made of several
@@ -304,7 +317,7 @@ function(qelm_add_library name)
     else()
         qelm_precompiled_headers(${name} LIBRARY)
     endif()
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
+    qelm_install(${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
     if(NOT ARG_STATIC AND TARGET qelm_progidindex)
         qelm_index_components(${name} INSTALL)
     endif()

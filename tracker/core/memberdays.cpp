@@ -47,6 +47,8 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
         if (!m.weeklyHours.isValid()) {
             m.weeklyHours = info.value(1).isValid() ? info.value(1) : QVariant();
             m.weeklyShifts = info.value(2);
+            m.recordGivesDailyHours =
+                ContractPeriod::dailyHours(m.weeklyHours, m.weeklyShifts).has_value();
         }
     }
 
@@ -112,9 +114,9 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
     // Summed as weekly hours and divided once: seven days of 40 are 40.
     std::optional<double> weeklySum;
     for (qint32 day = first; day <= last; ++day) {
-        if (withoutDailyHours(day))
-            continue;
         const ContractPeriod *contract = contracts.on(day);
+        if (withoutDailyHours(contract))
+            continue;
         weeklySum = weeklySum.value_or(0)
                     + WeeklyHoursValue::hours(contract ? contract->weeklyHours : weeklyHours);
     }
@@ -125,11 +127,14 @@ std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 las
 
 bool MemberDays::Member::withoutDailyHours(qint32 day) const
 {
+    return withoutDailyHours(contracts.on(day));
+}
+
+bool MemberDays::Member::withoutDailyHours(const ContractPeriod *contract) const
+{
     // The one rule of daily hours, for a contract row and the tracker record
     // alike: 0 hours over no shifts and 40 over an empty cell expect nothing.
-    if (const ContractPeriod *contract = contracts.on(day))
-        return !contract->givesDailyHours();
-    return !ContractPeriod::dailyHours(weeklyHours, weeklyShifts);
+    return contract ? !contract->givesDailyHours() : !recordGivesDailyHours;
 }
 
 double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const

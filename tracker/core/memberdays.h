@@ -48,6 +48,9 @@ public:
         // judge the days no contract covers; invalid without one.
         QVariant weeklyHours;
         QVariant weeklyShifts;
+        // The two give daily hours (ContractPeriod::dailyHours), read once:
+        // the grid asks it of every day no contract covers.
+        bool recordGivesDailyHours = false;
         ContractPeriods contracts; // reaching into the period
         QList<Absence> absences;   // not removed
         QList<Period> overtime;    // not deleted; type in a, amount in b
@@ -61,6 +64,8 @@ public:
         // (none without one). Nothing is expected of it, in the day's state
         // or the period's total.
         bool withoutDailyHours(qint32 day) const;
+        // The same, judged by the contract covering the day (null: none).
+        bool withoutDailyHours(const ContractPeriod *contract) const;
         // The weekly hours a stretch of days is expected to hold: each day a
         // seventh of the weekly hours of the contract covering it, or of
         // weeklyHours where none does, and nothing of a day withoutDailyHours;

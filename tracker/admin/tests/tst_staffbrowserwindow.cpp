@@ -21,6 +21,7 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/recordingsurface.h"
 #include "caretclick.h"
+#include "readability.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -445,6 +446,14 @@ void TstStaffBrowserWindow::numbersTypedAsAPersonTypes()
                                : QStringLiteral("Hourly Rate takes an amount of money from 0 to "
                                                 "9999.99 with at most 2 decimal places (such as "
                                                 "10.5), not '10,50'.")));
+    // The contract as the refusal leaves it, the rate as it was typed, for a
+    // person to look at.
+    QVERIFY(!test::saveWindowPicture(&site.window,
+                                     QStringLiteral("staff-browser-refused-rate-%1-%2")
+                                         .arg(locale, backend == int(Backend::SQLite)
+                                                          ? QStringLiteral("sqlite")
+                                                          : QStringLiteral("postgres")))
+                 .isEmpty());
     typeMeant();
     site.script->clear();
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);

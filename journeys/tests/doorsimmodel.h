@@ -5,6 +5,7 @@
 // the office removed, and what was said, with the rules a site relies on
 // worked from them alone, never from the code under test.
 
+#include "doorswipes.h"
 #include "staffdb/rosterslot.h"
 #include "swipecore/syncfilereader.h"
 
@@ -42,53 +43,9 @@ struct DoorLine
     int seenAt = 0;  // the step after which it was first seen
 };
 
-// A swipe the database holds: where it stands, for the office to remove it.
-struct StoredSwipe
-{
-    QString key;
-    QString userId;
-    qint32 day = 0;
-    QString time;
-    int code = 0;
-    int slot = 0;
-};
-
-// "USERID|day|time|code": a member's swipe as tblRoster holds it.
-inline QString swipeKey(const QString &userId, qint32 day, const QString &time, int code)
-{
-    return QStringLiteral("%1|%2|%3|%4").arg(userId.toUpper()).arg(day).arg(time).arg(code);
-}
-
-// Every swipe stored, each filled slot of each row once.
-inline QList<StoredSwipe> storedSwipes(db::Connection &c)
-{
-    QList<StoredSwipe> swipes;
-    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster"));
-    const QSqlRecord record = q.record();
-    const int user = record.indexOf(QStringLiteral("UserID"));
-    int dates[RosterSlot::Count], times[RosterSlot::Count], codes[RosterSlot::Count];
-    for (int n = 0; n < RosterSlot::Count; ++n) {
-        dates[n] = record.indexOf(RosterSlot::column("SwipeDate", n + 1));
-        times[n] = record.indexOf(RosterSlot::column("SwipeTime", n + 1));
-        codes[n] = record.indexOf(RosterSlot::column("SwipeCode", n + 1));
-    }
-    while (q.next()) {
-        for (int n = 0; n < RosterSlot::Count; ++n) {
-            const QVariant day = q.value(dates[n]);
-            if (!RosterSlot::isFilled(day))
-                continue;
-            StoredSwipe s{{},
-                          q.value(user).toString(),
-                          qint32(day.toInt()),
-                          q.value(times[n]).toString(),
-                          q.value(codes[n]).toInt(),
-                          n + 1};
-            s.key = swipeKey(s.userId, s.day, s.time, s.code);
-            swipes << s;
-        }
-    }
-    return swipes;
-}
+using journeys::storedSwipes;
+using journeys::StoredSwipe;
+using journeys::swipeKey;
 
 // What was said, by whom, after which step: the door's standard error and
 // logs, the imports' words.

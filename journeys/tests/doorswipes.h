@@ -6,6 +6,7 @@
 #include "sitefixture.h"
 
 #include "monitor/tests/doorsettings.h"
+#include "staffdb/rosterslot.h"
 #include "swipecore/syncfilereader.h"
 #include "testsupport.h"
 
@@ -20,38 +21,73 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace qelm::journeys {
 
-// Every stored swipe of the days from `from` to `to`: "UserID|day|time|code"
+// A swipe the database holds: where it stands, for the office to remove it.
+struct StoredSwipe
+{
+    QString key;
+    QString userId;
+    qint32 day = 0;
+    QString time;
+    int code = 0;
+    int slot = 0;
+};
+
+// "USERID|day|time|code": a member's swipe as tblRoster holds it.
+inline QString swipeKey(const QString &userId, qint32 day, const QString &time, int code)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(userId.toUpper()).arg(day).arg(time).arg(code);
+}
+
+// Every swipe stored, each filled slot of each row once; with `days`, of the
+// rows whose first swipe falls from its first day to its second.
+inline QList<StoredSwipe> storedSwipes(db::Connection &c,
+                                       std::optional<std::pair<int, int>> days = std::nullopt)
+{
+    QList<StoredSwipe> swipes;
+    QSqlQuery q =
+        days ? c.query(QStringLiteral("SELECT * FROM tblRoster WHERE SwipeDate1 >= ? AND "
+                                      "SwipeDate1 <= ?"),
+                       {days->first, days->second})
+             : c.query(QStringLiteral("SELECT * FROM tblRoster"));
+    // Columns by position: tens of thousands of swipes may be read.
+    const QSqlRecord record = q.record();
+    const int user = record.indexOf(QStringLiteral("UserID"));
+    int dates[RosterSlot::Count], times[RosterSlot::Count], codes[RosterSlot::Count];
+    for (int n = 0; n < RosterSlot::Count; ++n) {
+        dates[n] = record.indexOf(RosterSlot::column("SwipeDate", n + 1));
+        times[n] = record.indexOf(RosterSlot::column("SwipeTime", n + 1));
+        codes[n] = record.indexOf(RosterSlot::column("SwipeCode", n + 1));
+    }
+    while (q.next()) {
+        for (int n = 0; n < RosterSlot::Count; ++n) {
+            const QVariant day = q.value(dates[n]);
+            if (!RosterSlot::isFilled(day))
+                continue;
+            StoredSwipe s{{},
+                          q.value(user).toString(),
+                          qint32(day.toInt()),
+                          q.value(times[n]).toString(),
+                          q.value(codes[n]).toInt(),
+                          n + 1};
+            s.key = swipeKey(s.userId, s.day, s.time, s.code);
+            swipes << s;
+        }
+    }
+    return swipes;
+}
+
+// Every stored swipe of the days from `from` to `to`: "USERID|day|time|code"
 // -> how often.
 inline QMap<QString, int> storedSwipes(db::Connection &c, int from, int to)
 {
     QMap<QString, int> stored;
-    QSqlQuery q =
-        c.query(QStringLiteral("SELECT * FROM tblRoster WHERE SwipeDate1 >= ? AND SwipeDate1 <= ?"),
-                {from, to});
-    // Columns by position: tens of thousands of swipes may be read.
-    const QSqlRecord record = q.record();
-    const int userColumn = record.indexOf(QStringLiteral("UserID"));
-    int dates[50], times[50], codes[50];
-    for (int n = 0; n < 50; ++n) {
-        dates[n] = record.indexOf(QStringLiteral("SwipeDate%1").arg(n + 1));
-        times[n] = record.indexOf(QStringLiteral("SwipeTime%1").arg(n + 1));
-        codes[n] = record.indexOf(QStringLiteral("SwipeCode%1").arg(n + 1));
-    }
-    while (q.next()) {
-        const QString user = q.value(userColumn).toString().toUpper();
-        for (int n = 0; n < 50; ++n) {
-            const QVariant day = q.value(dates[n]);
-            if (day.isNull())
-                continue;
-            ++stored[QStringLiteral("%1|%2|%3|%4")
-                         .arg(user)
-                         .arg(day.toInt())
-                         .arg(q.value(times[n]).toString())
-                         .arg(q.value(codes[n]).toInt())];
-        }
-    }
+    for (const StoredSwipe &swipe : storedSwipes(c, std::pair{from, to}))
+        ++stored[swipe.key];
     return stored;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,6 +49,10 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
     auto *dbRow = new QHBoxLayout(database);
     txtDBPath = new QLineEdit;
     txtDBPath->setObjectName(QStringLiteral("txtDBPath"));
+    declareTextBox(txtDBPath);
+    NumberBox::bind(txtPageWidth, PageOptions::pageWidth());
+    NumberBox::bind(txtPageHeight, PageOptions::pageHeight());
+    NumberBox::bind(txtGridSize, PageOptions::gridSize());
     cmdBrowse = new QPushButton(QStringLiteral("..."));
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     dbRow->addWidget(new QLabel(QStringLiteral("Database Path")));
@@ -87,11 +92,11 @@ void frmOptions::Form_Activate()
 {
     if (!OptionsTarget)
         return;
-    const PageOptions::Texts t = PageOptions::read(*OptionsTarget);
-    txtGridSize->setText(t.gridSize);
-    txtPageHeight->setText(t.pageHeight);
-    txtPageWidth->setText(t.pageWidth);
-    txtDBPath->setText(t.dbPath);
+    const PageOptions::Shown shown = PageOptions::read(*OptionsTarget);
+    NumberBox::show(txtGridSize, shown.gridSize);
+    NumberBox::show(txtPageHeight, shown.pageHeight);
+    NumberBox::show(txtPageWidth, shown.pageWidth);
+    txtDBPath->setText(shown.dbPath);
 }
 
 void frmOptions::cmdBrowse_Click()
@@ -106,29 +111,26 @@ void frmOptions::cmdBrowse_Click()
 
 bool frmOptions::cmdOK_Click()
 {
-    PageOptions::Texts t;
-    t.gridSize = txtGridSize->text();
-    t.pageHeight = txtPageHeight->text();
-    t.pageWidth = txtPageWidth->text();
-    t.dbPath = txtDBPath->text();
-    const PageOptions::Check check = PageOptions::check(t);
-    if (!check.ok()) {
-        MsgBox(check.message, vbExclamation | vbOKOnly);
-        switch (check.field) {
-        case PageOptions::Field::GridSize:
-            txtGridSize->setFocus();
-            break;
-        case PageOptions::Field::PageHeight:
-            txtPageHeight->setFocus();
-            break;
-        default:
-            txtPageWidth->setFocus();
-            break;
+    // Each box through its gate, in the order the window shows them; the
+    // first refused is said and keeps its text, and nothing is written.
+    double read[3] = {};
+    QLineEdit *const boxes[3] = {txtGridSize, txtPageHeight, txtPageWidth};
+    for (int i = 0; i < 3; ++i) {
+        QString refusal;
+        const std::optional<QVariant> value = NumberBox::read(boxes[i], &refusal);
+        const std::optional<double> number =
+            value ? TypedNumber::storedNumber(*value) : std::nullopt;
+        if (!number) {
+            MsgBox(refusal.isEmpty() ? NumberBox::gate(boxes[i])->refusal(boxes[i]->text())
+                                     : refusal,
+                   vbExclamation | vbOKOnly);
+            boxes[i]->setFocus();
+            return false;
         }
-        return false;
+        read[i] = *number;
     }
     if (OptionsTarget)
-        PageOptions::write(*OptionsTarget, t);
+        PageOptions::write(*OptionsTarget, {read[0], read[1], read[2]});
     accept();
     return true;
 }

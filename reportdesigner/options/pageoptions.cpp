@@ -1,7 +1,5 @@
 #include "pageoptions.h"
 
-#include "layout/reportlayout.h"
-
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
@@ -41,59 +39,47 @@ void setProperty(QObject &target, const char *name, const QVariant &value)
 
 } // namespace
 
-QString PageOptions::millimetres(double twips)
+const TypedNumber &PageOptions::gridSize()
 {
-    return QString::number(std::nearbyint(twips * 10.0 / TwipsPerTenMillimetres), 'f', 0);
+    static const TypedNumber box(QStringLiteral("Grid Size"),
+                                 QStringLiteral("a whole number of millimetres"), 0, 57, 0);
+    return box;
 }
 
-PageOptions::Texts PageOptions::read(const QObject &target)
+const TypedNumber &PageOptions::pageHeight()
 {
-    Texts t;
-    t.gridSize = QString::number(property(target, "GridSize").toInt());
-    t.pageHeight = millimetres(property(target, "Pageheight").toDouble());
-    t.pageWidth = millimetres(property(target, "PageWidth").toDouble());
-    t.dbPath = property(target, "DBPath").toString();
-    return t;
+    static const TypedNumber box(QStringLiteral("Page Height"),
+                                 QStringLiteral("a number of millimetres"), 1, 577.9, 1, 297.5);
+    return box;
 }
 
-bool PageOptions::isNumeric(const QString &text)
+const TypedNumber &PageOptions::pageWidth()
 {
-    if (text.trimmed().isEmpty())
-        return false;
-    try {
-        CDbl(QVariant(text));
-        return true;
-    } catch (const VbError &) {
-        return false;
-    }
+    static const TypedNumber box(QStringLiteral("Page Width"),
+                                 QStringLiteral("a number of millimetres"), 1, 577.9, 1, 210.5);
+    return box;
 }
 
-PageOptions::Check PageOptions::check(const Texts &texts)
+qint64 PageOptions::millimetres(double twips)
 {
-    if (!isNumeric(texts.gridSize))
-        return {Field::GridSize, QStringLiteral("Please enter the grid size")};
-    if (!isNumeric(texts.pageHeight))
-        return {Field::PageHeight, QStringLiteral("Please enter the page height")};
-    if (!isNumeric(texts.pageWidth))
-        return {Field::PageWidth, QStringLiteral("Please enter the page width")};
-    // A side no page can have is refused before it reaches the control.
-    const auto side = [](const QString &text) {
-        return CDbl(QVariant(text)) * TwipsPerTenMillimetres / 10.0;
-    };
-    const QString range = QStringLiteral("between 1 and %1 millimetres")
-                              .arg(int(ReportLayout::MaxPageSide * 10.0 / TwipsPerTenMillimetres));
-    if (!ReportLayout::pageSideAllowed(std::nearbyint(side(texts.pageHeight))))
-        return {Field::PageHeight, QStringLiteral("The page height must be ") + range};
-    if (!ReportLayout::pageSideAllowed(std::nearbyint(side(texts.pageWidth))))
-        return {Field::PageWidth, QStringLiteral("The page width must be ") + range};
-    return {};
+    return qint64(std::nearbyint(twips * 10.0 / TwipsPerTenMillimetres));
 }
 
-void PageOptions::write(QObject &target, const Texts &texts)
+PageOptions::Shown PageOptions::read(const QObject &target)
 {
-    const qint16 grid = CInt(QVariant(texts.gridSize));
-    const qint32 height = CLng(CDbl(QVariant(texts.pageHeight)) * TwipsPerTenMillimetres / 10.0);
-    const qint32 width = CLng(CDbl(QVariant(texts.pageWidth)) * TwipsPerTenMillimetres / 10.0);
+    Shown s;
+    s.gridSize = qint64(property(target, "GridSize").toInt());
+    s.pageHeight = millimetres(property(target, "Pageheight").toDouble());
+    s.pageWidth = millimetres(property(target, "PageWidth").toDouble());
+    s.dbPath = property(target, "DBPath").toString();
+    return s;
+}
+
+void PageOptions::write(QObject &target, const Values &values)
+{
+    const qint16 grid = CInt(QVariant(values.gridSize));
+    const qint32 height = CLng(QVariant(values.pageHeight * TwipsPerTenMillimetres / 10.0));
+    const qint32 width = CLng(QVariant(values.pageWidth * TwipsPerTenMillimetres / 10.0));
     setProperty(target, "GridSize", QVariant::fromValue(grid));
     setProperty(target, "Pageheight", height);
     setProperty(target, "PageWidth", width);

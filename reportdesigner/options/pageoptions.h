@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/core/typednumber.h"
+
 #include <QString>
+#include <QVariant>
 
 class QObject;
 
@@ -11,40 +14,43 @@ namespace qelm::quillet {
 class PageOptions
 {
 public:
-    // The texts of the window's boxes.
-    struct Texts
+    // What the window shows for a target: its GridSize, its page in whole
+    // millimetres (halves to even) and its DBPath.
+    struct Shown
     {
-        QString gridSize;
-        QString pageWidth;
-        QString pageHeight;
+        QVariant gridSize;
+        QVariant pageHeight;
+        QVariant pageWidth;
         QString dbPath;
     };
 
-    // Which box a refused entry is in.
-    enum class Field { None, GridSize, PageHeight, PageWidth };
-
-    struct Check
+    // The values OK writes: the grid in millimetres, the sides in
+    // millimetres as typed (37.5 is 37.5 mm, not 375).
+    struct Values
     {
-        Field field = Field::None;
-        QString message; // empty when every entry is accepted
-        bool ok() const { return field == Field::None; }
+        double gridSize = 0;
+        double pageHeight = 0;
+        double pageWidth = 0;
     };
 
     static constexpr double TwipsPerTenMillimetres = 567.0;
 
-    // What the window shows for the target: its GridSize, its page in whole
-    // millimetres (halves to even) and its DBPath.
-    static Texts read(const QObject &target);
+    // What each box takes. The grid: whole millimetres from 0 (no grid) to
+    // 57, the largest step whose ten steps the designer's 16-bit grid still
+    // draws. A side: 1 to 577.9 mm in tenths, what a page of 16-bit twips
+    // holds.
+    static const TypedNumber &gridSize();
+    static const TypedNumber &pageHeight();
+    static const TypedNumber &pageWidth();
+
+    static Shown read(const QObject &target);
     // Twips as whole millimetres: 16840 gives 297.
-    static QString millimetres(double twips);
-    // The checks of OK, in the order the window makes them.
-    static Check check(const Texts &texts);
+    static qint64 millimetres(double twips);
     // Writes GridSize, Pageheight and PageWidth and calls LoadGrid. Every
     // value is converted before the first is written, so a value out of range
-    // (error 6) leaves the target as it was. The path is not stored.
-    static void write(QObject &target, const Texts &texts);
-    // A number the way the runtime's IsNumeric sees one (not empty).
-    static bool isNumeric(const QString &text);
+    // (error 6, a stored value kept unchanged) leaves the target as it was.
+    // The path is not stored.
+    static void write(QObject &target, const Values &values);
 };
 
 } // namespace qelm::quillet

@@ -10,9 +10,12 @@
 #include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/numberbox.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -60,68 +63,127 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
-    void refusedEntriesInOrder_data()
+    // Typed as a person types (or pasted) into the real window, then OK:
+    // the number meant in the locale goes to the control, or the box's
+    // refusal is said, the control keeps its page and the box its text.
+    void typedBoxes_data()
     {
-        QTest::addColumn<QString>("grid");
-        QTest::addColumn<QString>("height");
-        QTest::addColumn<QString>("width");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no grid") << ""
-                                 << "297"
-                                 << "210"
-                                 << "Please enter the grid size";
-        QTest::newRow("grid text") << "two"
-                                   << "297"
-                                   << "210"
-                                   << "Please enter the grid size";
-        QTest::newRow("no height before bad width") << "2"
-                                                    << ""
-                                                    << "x"
-                                                    << "Please enter the page height";
-        QTest::newRow("no width") << "2"
-                                  << "297"
-                                  << " "
-                                  << "Please enter the page width";
-        // Sides a 16-bit twips page cannot have.
-        QTest::newRow("height of 100000 mm")
-            << "2"
-            << "100000"
-            << "210"
-            << "The page height must be between 1 and 577 millimetres";
-        QTest::newRow("width past 577 mm")
-            << "2"
-            << "297"
-            << "578"
-            << "The page width must be between 1 and 577 millimetres";
-        QTest::newRow("no height at all")
-            << "2"
-            << "0"
-            << "210"
-            << "The page height must be between 1 and 577 millimetres";
-        QTest::newRow("negative width") << "2"
-                                        << "297"
-                                        << "-10"
-                                        << "The page width must be between 1 and 577 millimetres";
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("twips"); // -1: refused
+        const auto row = [](const char *name, const char *locale, const char *box,
+                            const QString &typed, int twips) {
+            QTest::newRow(name) << QString::fromLatin1(locale) << QString::fromLatin1(box) << typed
+                                << twips;
+        };
+        // 37.5 mm x 56.7 = 2126.25 twips; 148.5 mm = 8419.95; 210 mm = 11907.
+        row("gb height", "en_GB", "txtPageHeight", QStringLiteral("37.5"), 2126);
+        row("gb other separator", "en_GB", "txtPageHeight", QStringLiteral("37,5"), -1);
+        row("gb group out of place", "en_GB", "txtPageHeight", QStringLiteral("2,97"), -1);
+        row("gb exponent", "en_GB", "txtPageHeight", QStringLiteral("1e3"), -1);
+        row("gb trailing letter", "en_GB", "txtPageHeight", QStringLiteral("297x"), -1);
+        row("gb letters", "en_GB", "txtPageHeight", QStringLiteral("two"), -1);
+        row("gb too many places", "en_GB", "txtPageHeight", QStringLiteral("297.55"), -1);
+        row("gb past the page", "en_GB", "txtPageHeight", QStringLiteral("578"), -1);
+        row("gb negative width", "en_GB", "txtPageWidth", QStringLiteral("-10"), -1);
+        row("gb empty width", "en_GB", "txtPageWidth", QString(), -1);
+        row("gb width", "en_GB", "txtPageWidth", QStringLiteral("210"), 11907);
+        row("gb grid", "en_GB", "txtGridSize", QStringLiteral("5"), 5);
+        row("gb grid off", "en_GB", "txtGridSize", QStringLiteral("0"), 0);
+        row("gb grid fraction", "en_GB", "txtGridSize", QStringLiteral("2.5"), -1);
+        row("gb grid too large", "en_GB", "txtGridSize", QStringLiteral("58"), -1);
+        row("gb grid sign", "en_GB", "txtGridSize", QStringLiteral("-2"), -1);
+        row("de height", "de_DE", "txtPageHeight", QStringLiteral("37,5"), 2126);
+        row("de other separator", "de_DE", "txtPageHeight", QStringLiteral("37.5"), -1);
+        row("de width", "de_DE", "txtPageWidth", QStringLiteral("148,5"), 8420);
+        row("de exponent", "de_DE", "txtPageWidth", QStringLiteral("1e2"), -1);
+        row("de grid fraction", "de_DE", "txtGridSize", QStringLiteral("3,5"), -1);
+        row("de grid", "de_DE", "txtGridSize", QStringLiteral("10"), 10);
     }
 
-    void refusedEntriesInOrder()
+    void typedBoxes()
     {
-        QFETCH(QString, grid);
-        QFETCH(QString, height);
-        QFETCH(QString, width);
-        QFETCH(QString, message);
+        QFETCH(QString, locale);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, twips);
+        test::ScopedLocale numbers{QLocale(locale)};
+        for (const bool paste : {false, true}) {
+            QuilletOCX control;
+            frmOptions window;
+            window.OptionsTarget = &control;
+            window.show();
+            auto *edit = window.findChild<QLineEdit *>(box);
+            QVERIFY(edit);
+            edit->clear();
+            if (paste) {
+                QGuiApplication::clipboard()->setText(typed);
+                edit->paste();
+            } else {
+                QTest::keyClicks(edit, typed);
+            }
+            QCOMPARE(edit->text(), typed);
+            ScopedMessageScript script;
+            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+            if (twips < 0) {
+                QCOMPARE(script->shown().size(), 1);
+                const QString said = script->lastText();
+                QVERIFY2(said.startsWith(NumberBox::gate(edit)->box() + QStringLiteral(" takes")),
+                         qPrintable(said));
+                QVERIFY(window.isVisible());
+                QCOMPARE(edit->text(), typed);
+                QCOMPARE(control.Pageheight(), 16840);
+                QCOMPARE(control.PageWidth(), 11907);
+                QCOMPARE(control.GridSize(), qint16(2));
+                continue;
+            }
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+            QCOMPARE(window.result(), int(QDialog::Accepted));
+            const int stored = box == QLatin1String("txtGridSize") ? control.GridSize()
+                               : box == QLatin1String("txtPageWidth") ? control.PageWidth()
+                                                                      : control.Pageheight();
+            QCOMPARE(stored, twips);
+        }
+    }
+
+    void refusalsComeInTheWindowsOrder()
+    {
         QuilletOCX control;
         frmOptions window;
         window.OptionsTarget = &control;
-        window.txtGridSize->setText(grid);
-        window.txtPageHeight->setText(height);
-        window.txtPageWidth->setText(width);
+        window.Form_Activate();
+        window.txtGridSize->setText(QStringLiteral("x"));
+        window.txtPageHeight->setText(QString());
         ScopedMessageScript script;
         QVERIFY(!window.cmdOK_Click());
-        QCOMPARE(script->texts(), QStringList{message});
+        QCOMPARE(script->texts(),
+                 QStringList{QStringLiteral("Grid Size takes a whole number of millimetres from 0 "
+                                            "to 57, not 'x'.")});
         QCOMPARE(script->shown().first().style, int(vbExclamation));
+        window.txtGridSize->setText(QStringLiteral("2"));
+        QVERIFY(!window.cmdOK_Click());
+        QVERIFY(script->lastText().startsWith(QStringLiteral("Page Height takes a number of "
+                                                             "millimetres from 1 to 577.9 with at "
+                                                             "most 1 decimal place")));
+    }
+
+    void storedValuesNotRetypedAreKept()
+    {
+        // A grid of -1 (off) no person may type, and a page of 16839.9 twips
+        // shown as 297: OK with nothing typed keeps the grid, and the page
+        // is the 297 mm shown.
+        QuilletOCX control;
+        control.setGridSize(-1);
+        control.setPageheight(16840);
+        frmOptions window;
+        window.OptionsTarget = &control;
+        window.Form_Activate();
+        QCOMPARE(window.txtGridSize->text(), QStringLiteral("-1"));
+        ScopedMessageScript script;
+        QVERIFY(window.cmdOK_Click());
+        QCOMPARE(control.GridSize(), qint16(-1));
         QCOMPARE(control.Pageheight(), 16840);
-        QCOMPARE(control.GridSize(), qint16(2));
     }
 
     void pageSizesOutOfRangeInTheSettingsKeepTheDefault()
@@ -150,32 +212,6 @@ private slots:
                       QStringLiteral("PageHeight"));
         DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"),
                       QStringLiteral("PageWidth"));
-    }
-
-    void gridZeroAndOutOfRangeValues()
-    {
-        QuilletOCX control;
-        frmOptions window;
-        window.OptionsTarget = &control;
-        window.Form_Activate();
-        window.txtGridSize->setText(QStringLiteral("0"));
-        window.txtPageHeight->setText(QStringLiteral("100"));
-        QVERIFY(window.cmdOK_Click());
-        QCOMPARE(control.GridSize(), qint16(0));
-        QCOMPARE(control.Pageheight(), 5670);
-
-        // Out of range: said through the trap, nothing written, window kept.
-        frmOptions again;
-        again.OptionsTarget = &control;
-        again.Form_Activate();
-        again.txtPageHeight->setText(QStringLiteral("200"));
-        again.txtGridSize->setText(QStringLiteral("40000"));
-        ScopedMessageScript script;
-        again.cmdOK->click();
-        QVERIFY(script->lastText().contains(QStringLiteral("Overflow")));
-        QCOMPARE(control.Pageheight(), 5670);
-        QCOMPARE(control.GridSize(), qint16(0));
-        QVERIFY(again.result() != QDialog::Accepted);
     }
 
     void cancelAndBrowseStoreNothing()

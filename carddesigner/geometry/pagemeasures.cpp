@@ -7,94 +7,53 @@
 
 namespace qelm::cardola::PageMeasures {
 
-namespace {
-
-std::optional<double> number(const QString &text, const QLocale &locale)
-{
-    bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<qint32> pagemeasuresWhole(double value)
-{
-    const double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<qint32>::min()
-        || rounded > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(rounded);
-}
-
-} // namespace
-
 const QList<PaperSize> &paperSizes()
 {
     static const QList<PaperSize> sizes{
-        {QStringLiteral("A4"), QStringLiteral("210"), QStringLiteral("297")},
-        {QStringLiteral("Letter"), QStringLiteral("215.9"), QStringLiteral("279.4")},
-        {QStringLiteral("Legal"), QStringLiteral("215.9"), QStringLiteral("355.6")},
-        {QStringLiteral("Executive"), QStringLiteral("184.1"), QStringLiteral("266.7")},
-        {QStringLiteral("Custom"), QString(), QString()},
+        {QStringLiteral("A4"), 2100, 2970},        {QStringLiteral("Letter"), 2159, 2794},
+        {QStringLiteral("Legal"), 2159, 3556},     {QStringLiteral("Executive"), 1841, 2667},
+        {QStringLiteral("Custom"), 0, 0},
     };
     return sizes;
 }
 
 int paperIndexFor(qint32 widthTenths, qint32 heightTenths)
 {
-    const QLocale c = QLocale::c();
     const QList<PaperSize> &sizes = paperSizes();
     for (int i = 0; i < sizes.size(); ++i) {
         const PaperSize &size = sizes.at(i);
-        if (size.width.isEmpty())
-            continue;
-        if (tenthsFromField(size.width, c) == widthTenths
-            && tenthsFromField(size.height, c) == heightTenths)
+        if (size.width != 0 && size.width == widthTenths && size.height == heightTenths)
             return i;
     }
     return int(sizes.size()) - 1;
 }
 
-std::optional<qint32> tenthsFromField(const QString &text, const QLocale &locale)
+std::optional<qint32> tenths(double millimetres)
 {
-    const std::optional<double> value = number(text, locale);
-    if (!value)
+    const double rounded = std::nearbyint(millimetres * 10.0);
+    if (!(rounded >= std::numeric_limits<qint32>::min()
+          && rounded <= std::numeric_limits<qint32>::max()))
         return std::nullopt;
-    return pagemeasuresWhole(*value * 10.0);
+    return qint32(rounded);
 }
 
-QString fieldFromTenths(qint32 tenths, const QLocale &locale)
+qint16 diagramValue(std::optional<double> number)
 {
-    QLocale plain = locale;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    return plain.toString(tenths / 10.0, 'f', QLocale::FloatingPointShortest);
-}
-
-std::optional<qint32> countFromField(const QString &text, const QLocale &locale)
-{
-    const std::optional<double> value = number(text, locale);
-    if (!value)
-        return std::nullopt;
-    return pagemeasuresWhole(*value);
-}
-
-qint16 diagramValue(const QString &text, const QLocale &locale)
-{
-    const std::optional<double> value = number(text, locale);
-    if (!value)
+    if (!number)
         return 0;
-    const double rounded = std::nearbyint(*value);
-    if (rounded < -32768 || rounded > 32767)
+    const double rounded = std::nearbyint(*number);
+    if (!(rounded >= -32768 && rounded <= 32767))
         return 0;
     return qint16(rounded);
 }
 
-qint32 spinnerStep(const QString &fieldText, qint32 step, qint32 minimum, qint32 maximum,
-                   const QLocale &locale)
+qint32 spinnerStep(std::optional<double> shown, qint32 step, qint32 minimum, qint32 maximum)
 {
-    const std::optional<qint32> shown = countFromField(fieldText, locale);
-    const qint64 next = shown ? qint64(*shown) + step : (step > 0 ? minimum : maximum);
+    qint64 next = step > 0 ? minimum : maximum;
+    if (shown && std::isfinite(*shown)) {
+        const double from = std::clamp(std::nearbyint(*shown), -2147483648.0, 2147483647.0);
+        next = qint64(from) + step;
+    }
     return qint32(std::clamp<qint64>(next, minimum, maximum));
 }
 

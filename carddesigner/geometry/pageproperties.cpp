@@ -14,6 +14,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.PageProperties", qelm::cardola::PageProperties)
 
@@ -75,21 +78,37 @@ const char *const diagramFields[] = {
     "txtItemWidth", "txtItemHeight", "txtLeft",      "txtTop",         "txtRight",
     "txtBottom",    "txtAboveBelow", "txtLeftRight", "txtObjectsWide", "txtObjectsHigh"};
 
-QString captionOf(const QString &fieldName)
+// What each field takes, named as a person knows it. Lengths are kept in
+// tenths of a millimetre, so one place; a sheet is at most MaxPaperSide a
+// side, and a label and the paper have some size. The counts are whole, in
+// the range a sheet holds.
+TypedNumber gateOf(const QString &fieldName)
 {
-    const auto find = [&fieldName](const auto &fields) -> QString {
-        for (const FieldSpec &f : fields) {
-            if (fieldName == QLatin1String(f.name))
-                return QString::fromLatin1(f.caption);
-        }
-        return QString();
+    struct Gate
+    {
+        const char *name;
+        const char *box;
+        double minimum;
     };
-    for (const QString &found : {find(itemFields), find(spacingFields), find(countFields),
-                                 find(borderFields), find(paperFields)}) {
-        if (!found.isEmpty())
-            return found;
+    static const Gate lengths[] = {
+        {"txtItemWidth", "Item Width", 0.1},        {"txtItemHeight", "Item Height", 0.1},
+        {"txtAboveBelow", "Vertical Spacing", 0},   {"txtLeftRight", "Horizontal Spacing", 0},
+        {"txtTop", "Top Margin", 0},                {"txtBottom", "Bottom Margin", 0},
+        {"txtLeft", "Left Margin", 0},              {"txtRight", "Right Margin", 0},
+        {"txtPWidth", "Paper Width", 0.1},          {"txtPHeight", "Paper Height", 0.1},
+    };
+    for (const Gate &g : lengths) {
+        if (fieldName == QLatin1String(g.name)) {
+            return TypedNumber(QString::fromLatin1(g.box), QStringLiteral("a number of millimetres"),
+                               g.minimum, clsLabelLayout::MaxPaperSide / 10.0, 1, 63.5);
+        }
     }
-    return fieldName;
+    if (fieldName == QLatin1String("txtObjectsWide")) {
+        return TypedNumber(QStringLiteral("Items Wide"), QStringLiteral("a whole number of labels"),
+                           1, clsLabelLayout::MaxItemsWide, 0);
+    }
+    return TypedNumber(QStringLiteral("Items High"), QStringLiteral("a whole number of labels"), 1,
+                       clsLabelLayout::MaxItemsHigh, 0);
 }
 
 bool warnOverPaper(const QString &dimension)
@@ -153,6 +172,7 @@ void PageProperties::build()
         for (const FieldSpec &spec : fields) {
             auto *edit = new QLineEdit(frame);
             edit->setObjectName(QString::fromLatin1(spec.name));
+            NumberBox::bind(edit, gateOf(edit->objectName()));
             grid->addWidget(new QLabel(QString::fromLatin1(spec.caption), frame), row, 0);
             grid->addWidget(edit, row, 1);
             m_fields.insert(edit->objectName(), edit);
@@ -244,24 +264,24 @@ void PageProperties::readLayout()
     clsLabelLayout &layout = *library().CurrentPageLayout();
     const clsLabelPageProps &page = *layout.PageProps();
     const clsLabelItemProps &item = *layout.ItemProps();
-    const auto set = [this](const char *name, const QString &text) {
-        m_fields.value(QString::fromLatin1(name))->setText(text);
+    const auto length = [this](const char *name, qint32 tenths) {
+        NumberBox::show(m_fields.value(QString::fromLatin1(name)), tenths / 10.0);
     };
-    const auto length = [this](qint32 tenths) {
-        return PageMeasures::fieldFromTenths(tenths, m_locale);
+    const auto count = [this](const char *name, qint32 value) {
+        NumberBox::show(m_fields.value(QString::fromLatin1(name)), QVariant(qint64(value)));
     };
-    set("txtItemWidth", length(item.Width));
-    set("txtItemHeight", length(item.Height));
-    set("txtAboveBelow", length(page.VerticalSpacing));
-    set("txtLeftRight", length(page.HorizontalSpacing));
-    set("txtObjectsWide", QString::number(page.ItemsWide));
-    set("txtObjectsHigh", QString::number(page.ItemsHigh));
-    set("txtTop", length(page.TopMargin));
-    set("txtBottom", length(page.BottomMargin));
-    set("txtLeft", length(page.LeftMargin));
-    set("txtRight", length(page.RightMargin));
-    set("txtPWidth", length(page.Width));
-    set("txtPHeight", length(page.Height));
+    length("txtItemWidth", item.Width);
+    length("txtItemHeight", item.Height);
+    length("txtAboveBelow", page.VerticalSpacing);
+    length("txtLeftRight", page.HorizontalSpacing);
+    count("txtObjectsWide", page.ItemsWide);
+    count("txtObjectsHigh", page.ItemsHigh);
+    length("txtTop", page.TopMargin);
+    length("txtBottom", page.BottomMargin);
+    length("txtLeft", page.LeftMargin);
+    length("txtRight", page.RightMargin);
+    length("txtPWidth", page.Width);
+    length("txtPHeight", page.Height);
 }
 
 void PageProperties::fillPaperSizes()
@@ -279,27 +299,33 @@ void PageProperties::choosePaper(int index)
     if (index < 0 || index >= sizes.size())
         return;
     m_paper->setCurrentIndex(index);
-    // The list's texts are written as they stand in the user's number format.
-    const auto shown = [this](const QString &text) {
-        const std::optional<qint32> tenths = PageMeasures::tenthsFromField(text, QLocale::c());
-        return tenths ? PageMeasures::fieldFromTenths(*tenths, m_locale) : QString();
-    };
-    m_fields.value(QStringLiteral("txtPWidth"))->setText(shown(sizes.at(index).width));
-    m_fields.value(QStringLiteral("txtPHeight"))->setText(shown(sizes.at(index).height));
+    const PageMeasures::PaperSize &size = sizes.at(index);
+    for (const auto &[name, tenths] : {std::pair{"txtPWidth", size.width},
+                                       std::pair{"txtPHeight", size.height}}) {
+        QLineEdit *edit = m_fields.value(QString::fromLatin1(name));
+        if (tenths == 0)
+            edit->clear(); // Custom
+        else
+            NumberBox::show(edit, tenths / 10.0);
+    }
+}
+
+std::optional<double> PageProperties::numberIn(const QString &fieldName) const
+{
+    const std::optional<QVariant> value = NumberBox::read(m_fields.value(fieldName));
+    return value ? TypedNumber::storedNumber(*value) : std::nullopt;
 }
 
 void PageProperties::spin(const QString &fieldName, qint32 by, qint32 minimum, qint32 maximum)
 {
-    QLineEdit *edit = m_fields.value(fieldName);
-    edit->setText(
-        QString::number(PageMeasures::spinnerStep(edit->text(), by, minimum, maximum, m_locale)));
+    NumberBox::show(m_fields.value(fieldName),
+                    double(PageMeasures::spinnerStep(numberIn(fieldName), by, minimum, maximum)));
 }
 
 void PageProperties::ReloadPreview()
 {
     const auto value = [this](const char *name) {
-        return PageMeasures::diagramValue(m_fields.value(QString::fromLatin1(name))->text(),
-                                          m_locale);
+        return PageMeasures::diagramValue(numberIn(QString::fromLatin1(name)));
     };
     modDraw::DrawSheetDiagram(m_diagram->surface(), value("txtItemWidth"), value("txtItemHeight"),
                               value("txtLeft"), value("txtTop"), value("txtAboveBelow"),
@@ -323,23 +349,28 @@ bool PageProperties::Save()
             return false;
         }
     }
+    // Each field through its number box, in the same order; the first
+    // refused is said, keeps its text and has the focus, and nothing is
+    // written.
     QHash<QString, qint32> v;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const char *name = names.at(i);
-        const bool length = i < lengths;
+        QLineEdit *edit = m_fields.value(QString::fromLatin1(names.at(i)));
+        QString refusal;
+        const std::optional<QVariant> typed = NumberBox::read(edit, &refusal);
+        const std::optional<double> number =
+            typed ? TypedNumber::storedNumber(*typed) : std::nullopt;
         const std::optional<qint32> value =
-            length ? PageMeasures::tenthsFromField(text(name), m_locale)
-                   : PageMeasures::countFromField(text(name), m_locale);
+            !number ? std::nullopt
+            : i < lengths
+                ? PageMeasures::tenths(*number)
+                : std::optional<qint32>(qint32(std::clamp(*number, -2147483648.0, 2147483647.0)));
         if (!value) {
-            MsgBox(QStringLiteral("%1 must be %2: \"%3\"")
-                       .arg(captionOf(QString::fromLatin1(name)),
-                            length ? QStringLiteral("a number of millimetres")
-                                   : QStringLiteral("a whole number"),
-                            text(name)),
+            MsgBox(refusal.isEmpty() ? NumberBox::gate(edit)->refusal(edit->text()) : refusal,
                    vbOKOnly | vbExclamation, title);
+            edit->setFocus();
             return false;
         }
-        v.insert(QString::fromLatin1(name), *value);
+        v.insert(edit->objectName(), *value);
     }
     const auto at = [&v](const char *name) { return v.value(QString::fromLatin1(name)); };
 

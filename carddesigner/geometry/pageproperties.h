@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QHash>
-#include <QLocale>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -39,7 +40,6 @@ public:
     QComboBox *cmbPaperSize() const { return m_paper; }
     PictureBox *picLayout() const { return m_diagram; }
     QPushButton *cmdSave() const { return m_save; }
-    void setNumberLocale(const QLocale &locale) { m_locale = locale; }
 
 signals:
     void RequestUnload();
@@ -49,6 +49,8 @@ private:
     void readLayout();
     void fillPaperSizes();
     void spin(const QString &fieldName, qint32 by, qint32 minimum, qint32 maximum);
+    // The field's number as its box reads it; nothing while it holds none.
+    std::optional<double> numberIn(const QString &fieldName) const;
 
     QHash<QString, QLineEdit *> m_fields;
     QHash<QString, UpDown *> m_spinners;
@@ -56,7 +58,6 @@ private:
     PictureBox *m_diagram = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_preview = nullptr;
-    QLocale m_locale;
 };
 
 } // namespace qelm::cardola

@@ -20,6 +20,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 #include "platform/printersurface.h"
 #include "platform/twips.h"
 #include "platform/core/vbrt.h"
@@ -82,6 +83,8 @@ ctlPageContainer::ctlPageContainer(QWidget *parent) : QWidget(parent)
     m_back->setObjectName(QStringLiteral("cmdBack"));
     m_txtPage = placed(new QLineEdit(QStringLiteral("1"), this), 255, TopStrip, 495, 285);
     m_txtPage->setObjectName(QStringLiteral("txtPage"));
+    bindPageBox();
+    NumberBox::show(m_txtPage, QVariant(qint64(1)));
     m_forward = placed(new QPushButton(QStringLiteral(">"), this), 750, TopStrip, 255, 310);
     m_forward->setObjectName(QStringLiteral("cmdForward"));
 
@@ -163,8 +166,24 @@ ctlPage *ctlPageContainer::Page(int index) const
 
 ctlPage *ctlPageContainer::shownPage() const
 {
-    const int index = int(vb::Val(m_txtPage->text())) - 1;
+    const std::optional<qint64> page = typedPage();
+    const qint64 index = page ? *page - 1 : -1;
     return index >= 0 && index < m_pages.size() ? m_pages.at(index) : m_pages.first();
+}
+
+void ctlPageContainer::bindPageBox()
+{
+    NumberBox::bind(m_txtPage, TypedNumber(QStringLiteral("Page"), QStringLiteral("a page number"),
+                                           1, double(m_pages.size()), 0));
+}
+
+std::optional<qint64> ctlPageContainer::typedPage(QString *refusal) const
+{
+    const std::optional<QVariant> value = NumberBox::read(m_txtPage, refusal);
+    const std::optional<double> number = value ? TypedNumber::storedNumber(*value) : std::nullopt;
+    if (!number)
+        return std::nullopt;
+    return qint64(*number);
 }
 
 // --- forwarded and library-wide values --------------------------------
@@ -353,9 +372,11 @@ void ctlPageContainer::refreshNavigation()
     m_back->setVisible(several);
     m_txtPage->setVisible(several);
     m_forward->setVisible(several);
-    const double page = vb::Val(m_txtPage->text());
-    m_forward->setEnabled(several && page < count);
-    m_back->setEnabled(several && page > 1);
+    // A text the page box refuses leaves both buttons to press, so a press
+    // says what the box takes.
+    const std::optional<qint64> page = typedPage();
+    m_forward->setEnabled(several && (!page || *page < count));
+    m_back->setEnabled(several && (!page || *page > 1));
 }
 
 void ctlPageContainer::hideAllSheets()
@@ -373,17 +394,25 @@ void ctlPageContainer::showSheet(int index)
 
 void ctlPageContainer::backClicked()
 {
-    const qint64 page = qint64(vb::Val(m_txtPage->text())) - 1;
-    m_txtPage->setText(QString::number(page));
-    hideAllSheets();
-    showSheet(int(page - 1));
-    refreshNavigation();
+    stepPage(-1);
 }
 
 void ctlPageContainer::forwardClicked()
 {
-    const qint64 page = qint64(vb::Val(m_txtPage->text())) + 1;
-    m_txtPage->setText(QString::number(page));
+    stepPage(1);
+}
+
+void ctlPageContainer::stepPage(int by)
+{
+    QString refusal;
+    const std::optional<qint64> from = typedPage(&refusal);
+    if (!from) {
+        MsgBox(refusal, vbOKOnly | vbExclamation);
+        m_txtPage->setFocus();
+        return;
+    }
+    const qint64 page = *from + by;
+    NumberBox::show(m_txtPage, QVariant(page));
     hideAllSheets();
     showSheet(int(page - 1));
     refreshNavigation();
@@ -482,6 +511,7 @@ void ctlPageContainer::sheetAddsPage()
     const int n = int(m_pages.size());
     ctlPage *page = makePage();
     m_pages.append(page);
+    bindPageBox();
     Extender::setTop(page, Extender::top(m_pages.at(n - 1)));
     Extender::setLeft(page, Extender::left(m_pages.at(n - 1)));
     page->setVisible(true);
@@ -499,10 +529,11 @@ void ctlPageContainer::sheetRemovesPage()
     // The first sheet is never removed.
     if (count < 2)
         return;
-    m_txtPage->setText(QString::number(count - 2));
+    NumberBox::show(m_txtPage, QVariant(qint64(count - 2)));
     ctlPage *last = m_pages.takeLast();
     last->hide();
     last->deleteLater();
+    bindPageBox();
     library().PageCount = qint32(m_pages.size());
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -171,6 +173,13 @@ protected:
 private:
     ctlPage *makePage();
     void refreshNavigation();
+    // The page box takes a page number from 1 to the number of sheets.
+    void bindPageBox();
+    // The page the box names, read through its gate; nothing (and the
+    // refusal) for any other text.
+    std::optional<qint64> typedPage(QString *refusal = nullptr) const;
+    // Back (-1) and Forward (1): the page box by one, that sheet alone shown.
+    void stepPage(int by);
     void hideAllSheets();
     void showSheet(int index);
     bool showSheetGeometryDialog();

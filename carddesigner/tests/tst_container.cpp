@@ -207,6 +207,67 @@ private slots:
         QCOMPARE(Extender::left(c->Page(1)), 0.0);
     }
 
+    // The page box typed as a person types, then Back or Forward: the page
+    // meant is shown, or the box's refusal is said and nothing moves. Three
+    // sheets, the third shown.
+    void typedPageNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("shown"); // the page after the press; 0: refused
+        const auto row = [](const char *name, const char *locale, const char *typed,
+                            bool forward, int shown) {
+            QTest::newRow(name) << QString::fromLatin1(locale) << QString::fromLatin1(typed)
+                                << forward << shown;
+        };
+        row("gb back from two", "en_GB", "2", false, 1);
+        row("gb forward from one", "en_GB", "1", true, 2);
+        row("gb leading number", "en_GB", "2x", false, 0);
+        row("gb fraction", "en_GB", "2.5", false, 0);
+        row("gb other separator", "en_GB", "2,5", false, 0);
+        row("gb exponent", "en_GB", "2e0", false, 0);
+        row("gb beyond the sheets", "en_GB", "5", false, 0);
+        row("gb sign", "en_GB", "-1", true, 0);
+        row("gb empty", "en_GB", "", true, 0);
+        row("de back from three", "de_DE", "3", false, 2);
+        row("de fraction", "de_DE", "2,5", true, 0);
+        row("de other separator", "de_DE", "2.5", true, 0);
+    }
+
+    void typedPageNumbers()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, forward);
+        QFETCH(int, shown);
+        test::ScopedLocale numbers{QLocale(locale)};
+        c->LoadFile(m_layoutFile);
+        emit c->Page(0)->AddNewPage();
+        emit c->Page(1)->AddNewPage();
+        QCOMPARE(c->txtPage()->text(), QStringLiteral("3"));
+        c->txtPage()->clear();
+        QTest::keyClicks(c->txtPage(), typed);
+        QPushButton *button = forward ? c->cmdForward() : c->cmdBack();
+        QVERIFY(button->isEnabled());
+        ScopedMessageScript script;
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (shown == 0) {
+            QCOMPARE(script->shown().size(), 1);
+            QVERIFY2(script->lastText().startsWith(QStringLiteral("Page takes a page number from "
+                                                                  "1 to 3")),
+                     qPrintable(script->lastText()));
+            QCOMPARE(c->txtPage()->text(), typed);
+            QCOMPARE(visibleSheets(*c), (QList<bool>{false, false, true}));
+            return;
+        }
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(c->txtPage()->text(), QString::number(shown));
+        QList<bool> expected{false, false, false};
+        expected[shown - 1] = true;
+        QCOMPARE(visibleSheets(*c), expected);
+    }
+
     void toolbarSlides()
     {
         QCOMPARE(c->toolbarTop(), -435.0);

@@ -13,8 +13,13 @@
 #include "referencelayout.h"
 
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/numberbox.h"
+#include "testsupport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -64,38 +69,118 @@ class PagePropertiesTest : public QObject
 private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
 
-    void convertsBetweenFieldsAndTenths_data()
+    // Typed as a person types (or pasted) into the real editor, then Save:
+    // the number meant in the locale lands in the page layout and in its
+    // file, or the field's refusal is said and nothing is written.
+    void typedFields_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("tenths"); // -1: no number
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<int>("drawn");
-        QTest::newRow("a fraction")
-            << QStringLiteral("215.9") << 2159 << QStringLiteral("215.9") << 216;
-        QTest::newRow("a whole number")
-            << QStringLiteral("12") << 120 << QStringLiteral("12") << 12;
-        QTest::newRow("zero") << QStringLiteral("0") << 0 << QStringLiteral("0") << 0;
-        QTest::newRow("a half rounds up to even")
-            << QStringLiteral("63.5") << 635 << QStringLiteral("63.5") << 64;
-        QTest::newRow("a half rounds down to even")
-            << QStringLiteral("62.5") << 625 << QStringLiteral("62.5") << 62;
-        QTest::newRow("a thousand")
-            << QStringLiteral("1200") << 12000 << QStringLiteral("1200") << 1200;
-        QTest::newRow("no number") << QStringLiteral("wide") << -1 << QString() << 0;
-        QTest::newRow("empty") << QString() << -1 << QString() << 0;
-        QTest::newRow("beyond 16 bits")
-            << QStringLiteral("40000") << 400000 << QStringLiteral("40000") << 0;
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored"); // tenths or a count; -1: refused
+        const auto row = [](const char *name, const char *locale, const char *field,
+                            const char *typed, int stored) {
+            QTest::newRow(name) << QString::fromLatin1(locale) << QString::fromLatin1(field)
+                                << QString::fromLatin1(typed) << stored;
+        };
+        row("gb count", "en_GB", "txtObjectsWide", "2", 2);
+        row("gb count fraction", "en_GB", "txtObjectsWide", "2.5", -1);
+        row("gb count other separator", "en_GB", "txtObjectsHigh", "3,5", -1);
+        row("gb count past the sheet", "en_GB", "txtObjectsHigh", "11", -1);
+        row("gb count exponent", "en_GB", "txtObjectsHigh", "1e1", -1);
+        row("gb length", "en_GB", "txtItemWidth", "63.5", 635);
+        row("gb length other separator", "en_GB", "txtItemWidth", "63,5", -1);
+        row("gb length too many places", "en_GB", "txtItemWidth", "63.55", -1);
+        row("gb group out of place", "en_GB", "txtPWidth", "2,10", -1);
+        row("gb exponent", "en_GB", "txtPWidth", "1e3", -1);
+        row("gb unit", "en_GB", "txtTop", "1,5cm", -1);
+        row("gb trailing letter", "en_GB", "txtTop", "15x", -1);
+        row("gb sign", "en_GB", "txtTop", "-1", -1);
+        row("gb beyond a sheet", "en_GB", "txtPHeight", "578", -1);
+        row("gb no label", "en_GB", "txtItemHeight", "0", -1);
+        row("gb margin of nothing", "en_GB", "txtLeft", "0", 0);
+        row("de count fraction", "de_DE", "txtObjectsWide", "3,5", -1);
+        row("de count", "de_DE", "txtObjectsHigh", "8", 8);
+        row("de length", "de_DE", "txtItemWidth", "63,5", 635);
+        row("de length other separator", "de_DE", "txtItemWidth", "63.5", -1);
+        row("de paper", "de_DE", "txtPWidth", "215,9", 2159);
+        row("de exponent", "de_DE", "txtPWidth", "1e3", -1);
     }
 
-    void convertsBetweenFieldsAndTenths()
+    void typedFields()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, field);
-        QFETCH(int, tenths);
-        const std::optional<qint32> read = PageMeasures::tenthsFromField(field);
-        QCOMPARE(read.value_or(-1), tenths);
-        if (read)
-            QTEST(PageMeasures::fieldFromTenths(*read), "shown");
-        QTEST(int(PageMeasures::diagramValue(field)), "drawn");
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        test::ScopedLocale numbers{QLocale(locale)};
+        for (const bool paste : {false, true}) {
+            // The labels may pass the paper: the warnings are answered OK.
+            setLayout(2100, 2970);
+            PageProperties editor;
+            editor.show();
+            QLineEdit *edit = editor.field(field);
+            edit->clear();
+            if (paste) {
+                QGuiApplication::clipboard()->setText(typed);
+                edit->paste();
+            } else {
+                QTest::keyClicks(edit, typed);
+            }
+            ScopedMessageScript script(
+                {QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok")});
+            QSignalSpy unload(&editor, &PageProperties::RequestUnload);
+            QTest::mouseClick(editor.cmdSave(), Qt::LeftButton);
+            clsLabelLayout &layout = *library().CurrentPageLayout();
+            if (stored < 0) {
+                QCOMPARE(script->shown().size(), 1);
+                QVERIFY2(script->lastText().startsWith(NumberBox::gate(edit)->box()
+                                                       + QStringLiteral(" takes")),
+                         qPrintable(script->lastText()));
+                QCOMPARE(script->shown().first().title, QStringLiteral("PageProperties"));
+                QCOMPARE(unload.count(), 0);
+                QCOMPARE(edit->text(), typed);
+                QCOMPARE(layout.ItemProps()->Height, 380);
+                QCOMPARE(layout.PageProps()->ItemsWide, 3);
+                QCOMPARE(layout.PageProps()->TopMargin, 150);
+                continue;
+            }
+            QCOMPARE(unload.count(), 1);
+            // Through the page layout file and back.
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("sheet.zqf"));
+            layout.SaveLayOutToFile(file); // says it made the file
+            clsLabelLayout read;
+            read.LoadLayOutFromFile(file);
+            const QHash<QString, qint32> kept{
+                {QStringLiteral("txtObjectsWide"), read.PageProps()->ItemsWide},
+                {QStringLiteral("txtObjectsHigh"), read.PageProps()->ItemsHigh},
+                {QStringLiteral("txtItemWidth"), read.ItemProps()->Width},
+                {QStringLiteral("txtItemHeight"), read.ItemProps()->Height},
+                {QStringLiteral("txtPWidth"), read.PageProps()->Width},
+                {QStringLiteral("txtLeft"), read.PageProps()->LeftMargin},
+            };
+            QVERIFY(kept.contains(field));
+            QCOMPARE(kept.value(field), stored);
+        }
+    }
+
+    void storedValuesNotRetypedAreKept()
+    {
+        // Stored tenths shown in the locale and saved untouched stay as they
+        // were; a spinner steps from the number shown (15.5 rounds to 16).
+        setLayout(2100, 2970);
+        library().CurrentPageLayout()->PageProps()->TopMargin = 155;
+        test::ScopedLocale comma{QLocale(QLocale::German, QLocale::Germany)};
+        PageProperties editor;
+        QCOMPARE(text(editor, "txtTop"), QStringLiteral("15,5"));
+        QCOMPARE(text(editor, "txtItemWidth"), QStringLiteral("63,5"));
+        ScopedMessageScript script({QStringLiteral("ok"), QStringLiteral("ok")});
+        QVERIFY(editor.Save());
+        QCOMPARE(library().CurrentPageLayout()->PageProps()->TopMargin, 155);
+        QCOMPARE(library().CurrentPageLayout()->ItemProps()->Width, 635);
+        editor.spinner(QStringLiteral("spinTop"))->upButton()->click();
+        QCOMPARE(text(editor, "txtTop"), QStringLiteral("21"));
     }
 
     void opensOnTheStoredPaperSize_data()
@@ -186,10 +271,6 @@ private slots:
             << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0")
             << QStringLiteral("15") << QStringList{QStringLiteral("cancel")}
             << QStringList{QStringLiteral("Height")} << false;
-        QTest::newRow("more labels across than a sheet holds")
-            << QStringLiteral("1") << QStringLiteral("6") << QStringLiteral("0")
-            << QStringLiteral("15") << QStringList() << QStringList{QStringLiteral("down).")}
-            << false;
     }
 
     void warnsWhenTheLabelsNeedMoreThanThePaper()
@@ -254,16 +335,17 @@ private slots:
         QVERIFY(script->shown().isEmpty());
     }
 
-    void reportsAFieldThatIsNoNumber()
+    void refusalNamesTheFieldAndWhatItTakes()
     {
         setLayout(2100, 2970);
         PageProperties editor;
-        type(editor, "txtTop", QStringLiteral("1,5cm"));
+        type(editor, "txtObjectsWide", QStringLiteral("2.5"));
         ScopedMessageScript script;
         QVERIFY(!editor.Save());
         QCOMPARE(script->lastText(),
-                 QStringLiteral("Top must be a number of millimetres: \"1,5cm\""));
-        QCOMPARE(library().CurrentPageLayout()->PageProps()->TopMargin, 150);
+                 QStringLiteral("Items Wide takes a whole number of labels from 1 to 5, not "
+                                "'2.5'."));
+        QCOMPARE(library().CurrentPageLayout()->PageProps()->ItemsWide, 3);
     }
 
     void spinnersStepFromTheFieldAndRedraw()

@@ -1,6 +1,8 @@
 #include "readability.h"
 
 #include "messageboxcheck.h"
+#include "numberboxcheck.h"
+#include "testsupport.h"
 
 #include "platform/colors.h"
 #include "platform/messageservice.h"
@@ -1137,14 +1139,62 @@ void WindowCheck::windows()
     const QStringList faults = readabilityFaults(w);
     const QString folder = QCoreApplication::applicationName();
     const QString picture = saveWindowPicture(w, folder + QLatin1Char('_') + entry.name);
-    w->removeEventFilter(&keepOpen);
-    delete w;
+    // Typed into after its picture was taken.
+    const QStringList boxFaults =
+        w ? typingBoxFaults(w) : QStringList{QStringLiteral("the window closed itself")};
+    if (w) {
+        w->removeEventFilter(&keepOpen);
+        delete w;
+    }
     const auto known = stillFailing().find(entry.name);
     if (known != stillFailing().end())
         QEXPECT_FAIL("", qPrintable(known->second), Continue);
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("%1 (picture %2):\n    %3")
                             .arg(entry.name, picture, faults.join(QStringLiteral("\n    ")))));
+    if (!typingBoxFaultsFail()) {
+        // Reported, one line each, until the check is made to fail on them.
+        for (const QString &line : boxFaults)
+            qWarning("typing box of %s: %s", qPrintable(entry.name), qPrintable(line));
+        return;
+    }
+    if (const std::optional<QString> allowed = typingBoxesStillFailing(entry.name))
+        QEXPECT_FAIL("", qPrintable(*allowed), Continue);
+    QVERIFY2(boxFaults.isEmpty(),
+             qPrintable(QStringLiteral("%1 typing boxes:\n    %2")
+                            .arg(entry.name, boxFaults.join(QStringLiteral("\n    ")))));
+}
+
+void WindowCheck::numberSaves_data()
+{
+    QTest::addColumn<int>("driver");
+    QTest::addColumn<int>("backend");
+    const QList<NumberSavesEntry> &drivers = numberSavesRegistered();
+    for (qsizetype i = 0; i < drivers.size(); ++i) {
+        QTest::newRow(qPrintable(drivers[i].name + QStringLiteral(" sqlite")))
+            << int(i) << int(db::Backend::SQLite);
+        QTest::newRow(qPrintable(drivers[i].name + QStringLiteral(" postgres")))
+            << int(i) << int(db::Backend::PostgreSQL);
+    }
+    if (drivers.isEmpty())
+        QTest::newRow("none") << -1 << 0;
+}
+
+void WindowCheck::numberSaves()
+{
+    QFETCH(int, driver);
+    if (driver < 0)
+        QSKIP("no window of the folder registers a save of its number boxes");
+    QELM_FETCH_BACKEND();
+    const NumberSavesEntry &entry = numberSavesRegistered()[driver];
+    NumberSaves saves{db::Backend(backend)};
+    entry.drive(saves);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(saves.boxes() > 0, qPrintable(entry.name + QStringLiteral(" checked no box")));
+    QVERIFY2(saves.faults().isEmpty(),
+             qPrintable(QStringLiteral("%1:\n    %2")
+                            .arg(entry.name, saves.faults().join(QStringLiteral("\n    ")))));
 }
 
 } // namespace qelm::test

@@ -12,6 +12,7 @@
 //     QELM_WINDOW_CHECK(Fixture)
 
 #include "messageboxcheck.h"
+#include "numberboxcheck.h"
 
 #include <QObject>
 #include <QString>
@@ -66,7 +67,9 @@ bool registerBoxes(const char *name, BoxesDriver drive);
 // to fail (and fails once it passes, so the entry goes).
 bool registerStillFailing(const char *name, const char *what);
 
-// Runs every registered window through the check, one data row each.
+// Runs every registered window through the check, one data row each: its
+// readability, then the boxes a person types into (numberboxcheck.h); and
+// every registered save driver on each backend.
 class WindowCheck : public QObject
 {
     Q_OBJECT
@@ -75,6 +78,8 @@ private slots:
     void windows();
     void messageBoxes_data();
     void messageBoxes();
+    void numberSaves_data();
+    void numberSaves();
 };
 
 } // namespace qelm::test

@@ -4,6 +4,8 @@
 #include "sqleditor/keywordcolouring.h"
 #include "popupplacement.h"
 
+#include "platform/numberbox.h"
+
 #include <namepopup.h>
 #include <referencefile.h>
 
@@ -40,6 +42,7 @@ Quernel::Quernel(QWidget *parent) : QWidget(parent)
 
     m_rtfSQL = new QTextEdit(this);
     m_rtfSQL->setObjectName(QStringLiteral("rtfSQL"));
+    declareTextBox(m_rtfSQL);
     m_rtfSQL->setAcceptRichText(false);
     QFont editorFont(QStringLiteral("Verdana"));
     editorFont.setPointSizeF(9.75);

@@ -2,6 +2,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -55,6 +56,10 @@ frmConnection::frmConnection(QWidget *parent) : QDialog(parent)
     m_port = lineEdit(m_serverFrame, "txtPort");
     m_database = lineEdit(m_serverFrame, "txtDatabase");
     m_user = lineEdit(m_serverFrame, "txtUser");
+    for (QLineEdit *text : {m_file, m_host, m_database, m_user})
+        declareTextBox(text);
+    NumberBox::bind(m_port, TypedNumber(QStringLiteral("Port"), QStringLiteral("a port number"), 1,
+                                        65535, 0));
     auto *form = new QFormLayout(m_serverFrame);
     form->addRow(QStringLiteral("Host"), m_host);
     form->addRow(QStringLiteral("Port"), m_port);
@@ -90,7 +95,8 @@ frmConnection::frmConnection(QWidget *parent) : QDialog(parent)
             trapped(QStringLiteral("cmdBrowse_Click"), [this] { browse(); }));
     connect(testButton, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdTest_Click"), [this] { testConnection(); }));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this,
+            trapped(QStringLiteral("cmdOK_Click"), [this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     setSettings(ConnectionSettings());
@@ -103,7 +109,7 @@ void frmConnection::setSettings(const ConnectionSettings &s)
     m_postgres->setChecked(!sqlite);
     m_file->setText(s.file);
     m_host->setText(s.host);
-    m_port->setText(s.port.isEmpty() && !sqlite ? QStringLiteral("5432") : s.port);
+    NumberBox::show(m_port, QVariant(s.port.isEmpty() && !sqlite ? QStringLiteral("5432") : s.port));
     m_database->setText(s.database);
     m_user->setText(s.user);
     showBackend();
@@ -117,7 +123,7 @@ ConnectionSettings frmConnection::settings() const
         s.file = m_file->text().trimmed();
     } else {
         s.host = m_host->text().trimmed();
-        s.port = m_port->text().trimmed();
+        s.port = portText().value_or(m_port->text().trimmed());
         s.database = m_database->text().trimmed();
         s.user = m_user->text().trimmed();
     }
@@ -130,7 +136,36 @@ void frmConnection::showBackend()
     m_fileFrame->setEnabled(sqlite);
     m_serverFrame->setEnabled(!sqlite);
     if (!sqlite && m_port->text().isEmpty())
-        m_port->setText(QStringLiteral("5432"));
+        NumberBox::show(m_port, QVariant(qint64(5432)));
+}
+
+std::optional<QString> frmConnection::portText(QString *refusal) const
+{
+    const std::optional<QVariant> port = NumberBox::read(m_port, refusal);
+    if (!port)
+        return std::nullopt;
+    // A port kept as it was stored stays as it stands.
+    if (const std::optional<double> number = TypedNumber::storedNumber(*port))
+        return QString::number(qint64(*number));
+    return port->toString().trimmed();
+}
+
+bool frmConnection::portTaken()
+{
+    if (m_sqlite->isChecked())
+        return true;
+    QString refusal;
+    if (portText(&refusal))
+        return true;
+    MsgBox(refusal, vbExclamation, dialogTitle);
+    m_port->setFocus();
+    return false;
+}
+
+void frmConnection::accept()
+{
+    if (portTaken())
+        QDialog::accept();
 }
 
 void frmConnection::browse()
@@ -151,6 +186,8 @@ void frmConnection::browse()
 
 bool frmConnection::testConnection()
 {
+    if (!portTaken())
+        return false;
     try {
         settings().test();
     } catch (const VbError &e) {

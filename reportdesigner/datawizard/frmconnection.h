@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 class QRadioButton;
 class QPushButton;
@@ -29,9 +31,18 @@ public:
     void browse();
     // Answers whether the connection opened; says so either way.
     bool testConnection();
+    // OK: a server's port is read through its box first; a refused one is
+    // said and the dialog stays.
+    void accept() override;
 
 private:
     void showBackend();
+    // The port as the connection text carries it; nothing (and the box's
+    // refusal) for a text the box refuses.
+    std::optional<QString> portText(QString *refusal = nullptr) const;
+    // Whether the port box holds a port (or the file is chosen); says the
+    // refusal otherwise.
+    bool portTaken();
 
     QRadioButton *m_sqlite = nullptr;
     QRadioButton *m_postgres = nullptr;

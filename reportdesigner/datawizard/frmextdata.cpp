@@ -10,6 +10,7 @@
 #include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,7 @@ void frmExtData::buildWindow()
     fraConnection = newFrame(this, "fraConnection", QStringLiteral("Data Connection Details"));
     txtcnnString = new QLineEdit(fraConnection);
     txtcnnString->setObjectName(QStringLiteral("txtcnnString"));
+    declareTextBox(txtcnnString);
     cmdCreateCnnString =
         newButton(fraConnection, "cmdCreateCnnString", QStringLiteral("Create Connection String"));
     // No reader of data-connection files exists, so the button stays hidden.
@@ -253,6 +255,7 @@ void frmExtData::buildWindow()
     cmbParamType = newCombo(fraParameters, QStringLiteral("cmbParamType"));
     txtParam = new QLineEdit(fraParameters);
     txtParam->setObjectName(QStringLiteral("txtParam"));
+    declareTextBox(txtParam); // a value as the statement writes it: a number, 'text', #date#
     cmdAddParam = newButton(fraParameters, "cmdAddParam", QStringLiteral("Add New Parameter"));
     cmdAddParam->setEnabled(false);
     cmdRemoveParam = newButton(fraParameters, "cmdRemoveParam", QStringLiteral("Remove Parameter"));
@@ -279,6 +282,7 @@ void frmExtData::buildWindow()
     fraLabel = newFrame(page6, "fraLabel", QStringLiteral("Label"));
     txtSQL = new QPlainTextEdit(fraLabel);
     txtSQL->setObjectName(QStringLiteral("txtSQL"));
+    declareTextBox(txtSQL);
     (new QVBoxLayout(fraLabel))->addWidget(txtSQL);
     (new QVBoxLayout(page6))->addWidget(fraLabel);
     tabData->addTab(page6, QStringLiteral("Finish"));

@@ -5,6 +5,7 @@
 
 #include "platform/colors.h"
 #include "platform/errortrap.h"
+#include "platform/numberbox.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -72,6 +73,7 @@ FieldPanel::FieldPanel(QWidget *page) : QFrame(page)
     // Only the thing dragged from the fields list: never shown as a field.
     m_dragBox = new QLineEdit(page);
     m_dragBox->setObjectName(QStringLiteral("txtDragBox"));
+    declareTextBox(m_dragBox);
     m_dragBox->setEnabled(false);
     m_dragBox->hide();
     place(m_dragBox, 0, 0, 100, 285);

@@ -1,12 +1,10 @@
 #include "frmboxcoordinate.h"
 
-#include "layout/layoutfile.h"
-
 #include "platform/titlebar.h"
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/core/vberror.h"
+#include "platform/numberbox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -25,6 +23,11 @@ frmBoxCoordinate::frmBoxCoordinate(QWidget *parent) : QDialog(parent)
         m_fields[i] = new QLineEdit(QStringLiteral("0"), this);
         m_fields[i]->setObjectName(QString::fromLatin1(names[i]));
         form->addRow(QString::fromLatin1(labels[i]), m_fields[i]);
+        // A corner on a page of 16-bit twips.
+        NumberBox::bind(m_fields[i],
+                        TypedNumber(QString::fromLatin1(labels[i]),
+                                    QStringLiteral("a whole number of twips"), 0, 32767, 0));
+        NumberBox::show(m_fields[i], QVariant(qint64(0)));
     }
     m_go = new QPushButton(QStringLiteral("Create"), this);
     m_go->setObjectName(QStringLiteral("cmdGo"));
@@ -38,12 +41,16 @@ void frmBoxCoordinate::create()
 {
     double v[4] = {};
     for (int i = 0; i < 4; ++i) {
-        try {
-            v[i] = LayoutFile::readNumber(m_fields[i]->text());
-        } catch (const VbError &) {
-            MsgBox(QStringLiteral("Please enter the corners as numbers of twips"), vbExclamation);
+        QString refusal;
+        const std::optional<QVariant> typed = NumberBox::read(m_fields[i], &refusal);
+        const std::optional<double> number =
+            typed ? TypedNumber::storedNumber(*typed) : std::nullopt;
+        if (!number) {
+            MsgBox(refusal, vbExclamation);
+            m_fields[i]->setFocus();
             return;
         }
+        v[i] = *number;
     }
     for (DrawingSurface *target : {DrawTarget, PreviewTarget}) {
         if (target)

@@ -2,12 +2,10 @@
 
 #include "qelmsizer.h"
 
-#include "layout/layoutfile.h"
-
 #include "platform/titlebar.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/core/vberror.h"
+#include "platform/numberbox.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -21,18 +19,10 @@ namespace qelm::quillet {
 
 namespace {
 
-std::optional<double> numberOf(const QString &text)
+// A box's place on a page of 16-bit twips.
+TypedNumber placeBox(const QString &axis)
 {
-    try {
-        return LayoutFile::readNumber(text);
-    } catch (const VbError &) {
-        return std::nullopt;
-    }
-}
-
-QString twipsText(double value)
-{
-    return QString::number(value, 'g', 15);
+    return TypedNumber(axis, QStringLiteral("a whole number of twips"), 0, 32767, 0);
 }
 
 } // namespace
@@ -48,6 +38,8 @@ frmCoordinate::frmCoordinate(QWidget *parent) : QDialog(parent)
     m_y->setObjectName(QStringLiteral("txtY"));
     form->addRow(QStringLiteral("X"), m_x);
     form->addRow(QStringLiteral("Y"), m_y);
+    NumberBox::bind(m_x, placeBox(QStringLiteral("X")));
+    NumberBox::bind(m_y, placeBox(QStringLiteral("Y")));
     m_go = new QPushButton(QStringLiteral("Move"), this);
     m_go->setObjectName(QStringLiteral("cmdGo"));
     m_go->setAutoDefault(false);
@@ -59,7 +51,9 @@ frmCoordinate::frmCoordinate(QWidget *parent) : QDialog(parent)
 
 bool frmCoordinate::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+    // Shown, not at every activation: the window comes back to the front
+    // when a refusal's message closes, and the typed text stays to be mended.
+    if (event->type() == QEvent::Show)
         trapErrors(QStringLiteral("frmCoordinate.Form_Activate"), [this] { showPlace(); });
     return QDialog::event(event);
 }
@@ -69,8 +63,10 @@ void frmCoordinate::showPlace()
     QObject *box = SelectionFrame ? SelectionFrame->BoundControl() : nullptr;
     if (!box)
         return;
-    m_x->setText(twipsText(box->property("Left").toDouble()));
-    m_y->setText(twipsText(box->property("Top").toDouble()));
+    // As the box stands: a place the box would not take (a fraction of a
+    // twip, off the page) is kept when Move is pressed with nothing typed.
+    NumberBox::show(m_x, box->property("Left"));
+    NumberBox::show(m_y, box->property("Top"));
 }
 
 void frmCoordinate::move()
@@ -78,14 +74,22 @@ void frmCoordinate::move()
     QObject *box = SelectionFrame ? SelectionFrame->BoundControl() : nullptr;
     if (!box)
         return;
-    const std::optional<double> x = numberOf(m_x->text());
-    const std::optional<double> y = numberOf(m_y->text());
-    if (!x || !y) {
-        MsgBox(QStringLiteral("Please enter the position as two numbers of twips"), vbExclamation);
-        return;
+    double place[2] = {};
+    QLineEdit *const boxes[2] = {m_x, m_y};
+    for (int i = 0; i < 2; ++i) {
+        QString refusal;
+        const std::optional<QVariant> typed = NumberBox::read(boxes[i], &refusal);
+        const std::optional<double> number =
+            typed ? TypedNumber::storedNumber(*typed) : std::nullopt;
+        if (!number) {
+            MsgBox(refusal, vbExclamation);
+            boxes[i]->setFocus();
+            return;
+        }
+        place[i] = *number;
     }
-    box->setProperty("Left", *x);
-    box->setProperty("Top", *y);
+    box->setProperty("Left", place[0]);
+    box->setProperty("Top", place[1]);
     SelectionFrame->wrapBound();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
+#include "platform/numberbox.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -61,6 +62,8 @@ frmFormulaEditor::frmFormulaEditor(QWidget *parent, LookupData *data)
     txtDragBox->setObjectName(QStringLiteral("txtDragBox"));
     txtDragBox->resize(twipsToScreenSize(1050, 285));
     txtDragBox->hide();
+    declareTextBox(txtFormula);
+    declareTextBox(txtDragBox);
     lstIndex = hiddenList(this, QStringLiteral("lstIndex"));
     lstMode = hiddenList(this, QStringLiteral("lstMode"));
     lstSQL = hiddenList(this, QStringLiteral("lstSQL"));

@@ -3,6 +3,7 @@
 #include "lookupsetupstate.h"
 
 #include "platform/errortrap.h"
+#include "platform/numberbox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -35,6 +36,7 @@ frmLookupSetup::frmLookupSetup(LookupData &data, QWidget *parent)
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        declareTextBox(c); // a table or column name
         return c;
     };
     cmbTable = combo(QStringLiteral("cmbTable"));
@@ -54,6 +56,9 @@ frmLookupSetup::frmLookupSetup(LookupData &data, QWidget *parent)
     txtDisplayField->setObjectName(QStringLiteral("txtDisplayField"));
     txtReturnField = new QLineEdit;
     txtReturnField->setObjectName(QStringLiteral("txtReturnField"));
+    for (QWidget *text : {static_cast<QWidget *>(rtfSQL), static_cast<QWidget *>(txtDisplayField),
+                          static_cast<QWidget *>(txtReturnField)})
+        declareTextBox(text);
     advanced->addRow(QStringLiteral("SQL"), rtfSQL);
     advanced->addRow(QStringLiteral("Display Field"), txtDisplayField);
     advanced->addRow(QStringLiteral("Return Field"), txtReturnField);

@@ -5,6 +5,8 @@
 #include "platform/titlebar.h"
 #include "platform/errortrap.h"
 #include "platform/modalwindow.h"
+#include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,8 +28,18 @@ frmReportParameters::frmReportParameters(ReportParameterPrompt &prompt, QWidget 
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpDate->setDate(prompt.date().isValid() ? prompt.date() : QDate::currentDate());
-    txtNumber = new QLineEdit(prompt.numberText(), this);
+    txtNumber = new QLineEdit(this);
+    // The number goes into the report's statement: any number a column may
+    // be compared with, written there in the statement's own form.
+    NumberBox::bind(txtNumber, TypedNumber(QStringLiteral("Number"), QStringLiteral("a number"),
+                                           -2147483648.0, 2147483647.0, 4, 12.5));
+    if (const std::optional<double> initial =
+            TypedNumber::storedNumber(QVariant(prompt.numberText())))
+        NumberBox::show(txtNumber, QVariant(*initial));
+    else
+        txtNumber->setText(prompt.numberText());
     txtString = new QLineEdit(prompt.stringText(), this);
+    declareTextBox(txtString);
     cmbLookup = new QComboBox(this);
     cmbLookup->addItems(prompt.lookupEntries());
     auto *cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -62,7 +74,19 @@ void frmReportParameters::showEvent(QShowEvent *event)
 void frmReportParameters::cmdOK_Click()
 {
     m_prompt.setDate(dtpDate->date());
-    m_prompt.setNumberText(txtNumber->text());
+    if (m_prompt.ReportParameterType() == 1) {
+        QString refusal;
+        const std::optional<QVariant> typed = NumberBox::read(txtNumber, &refusal);
+        const std::optional<double> number =
+            typed ? TypedNumber::storedNumber(*typed) : std::nullopt;
+        if (!number) {
+            MsgBox(refusal, vbInformation);
+            txtNumber->setFocus();
+            return;
+        }
+        m_prompt.setNumberText(
+            QLocale::c().toString(*number, 'f', QLocale::FloatingPointShortest));
+    }
     m_prompt.setStringText(txtString->text());
     m_prompt.setLookupIndex(cmbLookup->currentIndex());
     if (m_prompt.OK()) {

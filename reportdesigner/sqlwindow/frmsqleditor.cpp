@@ -21,6 +21,7 @@
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/core/usersql.h"
 #include "platform/core/vberror.h"
+#include "platform/numberbox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -208,6 +209,7 @@ void frmSqlEditor::buildWindow()
     rtfSQL = new QTextEdit(this);
     rtfSQL->setObjectName(QStringLiteral("rtfSQL"));
     rtfSQL->setAcceptRichText(false);
+    declareTextBox(rtfSQL);
     rtfSQL->setMinimumSize(519, 262); // 7785 x 3930 twips
     rtfSQL->installEventFilter(this);
 

@@ -16,6 +16,8 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 #include "testsupport.h"
+
+#include <QTest>
 #include "testmain.h"
 #include "scopedrunner.h"
 
@@ -286,6 +288,65 @@ private slots:
             d->action(QStringLiteral("mnuCoordinate"))->trigger();
         }
         QCOMPARE(model(ocx, 1).left, 1000.0);
+    }
+
+    // The place typed as a person types: the box moves to the twips meant,
+    // or the box's refusal is said and the box stays where it was.
+    void coordinatePositioningTyped_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("left"); // -1: refused
+        QTest::newRow("gb whole") << "en_GB" << "1000" << 1000.0;
+        QTest::newRow("gb grouped") << "en_GB" << "1,000" << 1000.0;
+        QTest::newRow("gb fraction") << "en_GB" << "1000.5" << -1.0;
+        QTest::newRow("gb exponent") << "en_GB" << "1e3" << -1.0;
+        QTest::newRow("gb trailing letter") << "en_GB" << "1000x" << -1.0;
+        QTest::newRow("gb off the page") << "en_GB" << "40000" << -1.0;
+        QTest::newRow("gb sign") << "en_GB" << "-5" << -1.0;
+        QTest::newRow("gb empty") << "en_GB" << "" << -1.0;
+        QTest::newRow("de grouped") << "de_DE" << "1.000" << 1000.0;
+        QTest::newRow("de fraction") << "de_DE" << "1000,5" << -1.0;
+        QTest::newRow("de group out of place") << "de_DE" << "10.00" << -1.0;
+    }
+
+    void coordinatePositioningTyped()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, left);
+        test::ScopedLocale numbers{QLocale(locale)};
+        QuilletOCX ocx;
+        PageDesigner *d = ocx.designer();
+        ocx.InsertLabel();
+        model(ocx, 1).left = 300;
+        model(ocx, 1).top = 500;
+        d->Label_MouseDown(1, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        ScopedMessageScript script;
+        QString kept;
+        {
+            ScopedDialog user([&](QDialog &dialog) {
+                auto &form = static_cast<frmCoordinate &>(dialog);
+                form.showPlace();
+                form.txtX()->selectAll();
+                form.txtX()->del();
+                QTest::keyClicks(form.txtX(), typed);
+                form.cmdGo()->click();
+                kept = form.txtX()->text();
+            });
+            d->action(QStringLiteral("mnuCoordinate"))->trigger();
+        }
+        QCOMPARE(model(ocx, 1).top, 500.0);
+        if (left < 0) {
+            QCOMPARE(script->shown().size(), 1);
+            QVERIFY2(script->lastText().startsWith(QStringLiteral("X takes a whole number of twips")),
+                     qPrintable(script->lastText()));
+            QCOMPARE(kept, typed);
+            QCOMPARE(model(ocx, 1).left, 300.0);
+            return;
+        }
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(model(ocx, 1).left, left);
     }
 
     void boxCreatorDrawsOnThePageAndThePreview()

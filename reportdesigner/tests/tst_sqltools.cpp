@@ -101,23 +101,62 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(p.ReturnData(), QVariant(30));
 
+    }
+
+    // The number prompt typed as a person types: the statement gets the
+    // number meant, written as the statement writes numbers, or the box's
+    // refusal is said and the window stays.
+    void promptNumberTyped_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("statement"); // empty: refused
+        QTest::newRow("gb decimal") << "en_GB" << "12.5" << "12.5";
+        QTest::newRow("gb other separator") << "en_GB" << "12,5" << "";
+        QTest::newRow("gb trailing letter") << "en_GB" << "12a" << "";
+        QTest::newRow("gb exponent") << "en_GB" << "1e3" << "";
+        QTest::newRow("gb sign") << "en_GB" << "-7" << "-7";
+        QTest::newRow("gb grouped") << "en_GB" << "20,800" << "20800";
+        QTest::newRow("gb empty") << "en_GB" << "" << "";
+        QTest::newRow("de decimal") << "de_DE" << "12,5" << "12.5";
+        QTest::newRow("de other separator") << "de_DE" << "12.5" << "";
+    }
+
+    void promptNumberTyped()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, statement);
+        test::ScopedLocale numbers{QLocale(locale)};
         ReportParameterPrompt n;
         n.setReportParameterType(1);
         n.setInitialNumber(0);
-        frmReportParameters numberWindow(n);
-        numberWindow.show();
+        frmReportParameters window(n);
+        window.show();
         QLineEdit *number = nullptr;
-        for (QLineEdit *e : numberWindow.findChildren<QLineEdit *>()) {
+        for (QLineEdit *e : window.findChildren<QLineEdit *>()) {
             if (e->isVisible())
                 number = e;
         }
         QVERIFY(number);
         QCOMPARE(number->text(), QStringLiteral("0"));
-        number->setText(QStringLiteral("12a"));
+        number->selectAll();
+        QTest::keyClicks(number, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(number, Qt::Key_Backspace);
         ScopedMessageScript script;
-        numberWindow.cmdOK_Click();
-        QVERIFY(numberWindow.isVisible());
-        QCOMPARE(script->lastText(), QStringLiteral("Please enter a number"));
+        window.cmdOK_Click();
+        if (statement.isEmpty()) {
+            QVERIFY(window.isVisible());
+            QVERIFY2(script->lastText().startsWith(QStringLiteral("Number takes a number")),
+                     qPrintable(script->lastText()));
+            QCOMPARE(number->text(), typed);
+            QVERIFY(!n.ReturnData().isValid());
+            return;
+        }
+        QVERIFY(script->shown().isEmpty());
+        QVERIFY(window.isHidden());
+        QCOMPARE(n.ReturnData().toString(), statement);
     }
 
     void checkSql_data()

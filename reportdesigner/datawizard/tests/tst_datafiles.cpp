@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QTest>
@@ -220,6 +221,60 @@ private slots:
         QVERIFY(CnnWizard::EditCnn(nullptr, text));
         QCOMPARE(seen, QStringLiteral("/x/Tester.mdb"));
         QCOMPARE(text, QStringLiteral("Provider=PostgreSQL;Host=h;Port=5432;Database=d;User ID=u"));
+    }
+
+    // A server's port typed as a person types, then OK: the connection text
+    // carries the port meant, or the box's refusal is said and the dialog
+    // stays open.
+    void dialogPortTyped_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("port"); // empty: refused
+        QTest::newRow("gb port") << "en_GB" << "5433" << "5433";
+        QTest::newRow("gb grouped") << "en_GB" << "5,433" << "5433";
+        QTest::newRow("gb fraction") << "en_GB" << "5433.5" << "";
+        QTest::newRow("gb trailing letter") << "en_GB" << "5433x" << "";
+        QTest::newRow("gb exponent") << "en_GB" << "5e3" << "";
+        QTest::newRow("gb out of range") << "en_GB" << "70000" << "";
+        QTest::newRow("gb empty") << "en_GB" << "" << "";
+        QTest::newRow("de grouped") << "de_DE" << "5.433" << "5433";
+        QTest::newRow("de fraction") << "de_DE" << "5433,5" << "";
+    }
+
+    void dialogPortTyped()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, port);
+        test::ScopedLocale numbers{QLocale(locale)};
+        frmConnection dialog;
+        ConnectionSettings s;
+        s.backend = db::Backend::PostgreSQL;
+        s.host = QStringLiteral("h");
+        s.database = QStringLiteral("d");
+        s.user = QStringLiteral("u");
+        dialog.setSettings(s);
+        dialog.show();
+        auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("txtPort"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("5432"));
+        box->clear();
+        QTest::keyClicks(box, typed);
+        ScopedMessageScript script;
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")),
+                          Qt::LeftButton);
+        if (port.isEmpty()) {
+            QVERIFY(dialog.isVisible());
+            QVERIFY2(script->lastText().startsWith(QStringLiteral("Port takes a port number")),
+                     qPrintable(script->lastText()));
+            QCOMPARE(box->text(), typed);
+            return;
+        }
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.connectionString(),
+                 QStringLiteral("Provider=PostgreSQL;Host=h;Port=%1;Database=d;User ID=u").arg(port));
     }
 
     void dialogTestButton()

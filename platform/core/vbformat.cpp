@@ -1,6 +1,7 @@
 // Format and the date values it shares with the conversions.
 
 #include "vbrt.h"
+#include "jetcurrency.h"
 #include "vbrtprivate.h"
 #include "vberror.h"
 
@@ -918,8 +919,14 @@ QString Format(const QVariant &value, const QString &format)
     const QString name = format.trimmed().toLower();
     if (name == QLatin1String("general number"))
         return formatAsNumber(value, {});
-    if (name == QLatin1String("currency"))
-        return formatAsNumber(value, QStringLiteral("\u00A3#,##0.00"));
+    if (name == QLatin1String("currency")) {
+        // Money has one form in the suite: the user's currency symbol and
+        // separators, as SQL's Format(x, 'Currency') and the payroll show it.
+        double d = 0;
+        if (!numberOfValue(value, &d))
+            return Format(value);
+        return db::JetCurrency::current().format(d);
+    }
     if (name == QLatin1String("fixed"))
         return formatAsNumber(value, QStringLiteral("0.00"));
     if (name == QLatin1String("standard"))

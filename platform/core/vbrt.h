@@ -86,7 +86,8 @@ int Len(const QString &text);
 bool Like(const QString &text, const QString &pattern, Compare compare = Compare::Binary);
 
 // --- Format ----------------------------------------------------------------
-// Named formats: "General Number", "Currency" ("£#,##0.00", minus in front),
+// Named formats: "General Number", "Currency" (db::JetCurrency's: the user's
+// symbol and separators, "-£1,234.50" in en_GB, "-€1.234,50" in de_DE),
 // "Fixed" ("0.00"), "Standard" ("#,##0.00"), "Percent" ("0.00%"),
 // "Scientific" ("0.00E+00"), "Yes/No", "True/False", "On/Off", "General Date",
 // "Long Date" ("dd mmmm yyyy"), "Medium Date" ("dd-mmm-yy"), "Short Date"

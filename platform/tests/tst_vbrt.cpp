@@ -41,6 +41,7 @@ private slots:
     void like();
     void format_data();
     void format();
+    void currencyFollowsTheLocale();
     void longFormats();
     void oleDates();
 };
@@ -359,7 +360,6 @@ void TstVbrt::format_data()
     row("null section", QVariant(QMetaType::fromType<double>()), s("0;0;0;\"n/a\""), s("n/a"));
 
     row("General Number", 1234.5, s("General Number"), s("1234.5"));
-    row("Currency", -1234.5, s("Currency"), s("-\u00A31,234.50"));
     row("Fixed", 1234.567, s("Fixed"), s("1234.57"));
     row("Standard", 1234.5, s("Standard"), s("1,234.50"));
     row("Percent", 0.5, s("Percent"), s("50.00%"));
@@ -414,6 +414,18 @@ void TstVbrt::format()
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(vb::Format(value, format), expected);
+}
+
+// "Currency" is the user's money: their symbol and separators.
+void TstVbrt::currencyFollowsTheLocale()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    QCOMPARE(vb::Format(-1234.5, QStringLiteral("Currency")), QStringLiteral("-\u00A31,234.50"));
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    QCOMPARE(vb::Format(-1234.5, QStringLiteral("Currency")), QStringLiteral("-\u20AC1.234,50"));
+    QCOMPARE(vb::Format(QStringLiteral("abc"), QStringLiteral("Currency")), QStringLiteral("abc"));
+    QLocale::setDefault(before);
 }
 
 void TstVbrt::longFormats()

@@ -7,14 +7,15 @@
 #include "tracker/services/modgeneral.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/typednumber.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,12 +69,23 @@ frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
     DTEndTime->setObjectName(QStringLiteral("DTEndTime"));
     DTEndTime->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(DTEndTime, 2190, 1980, 1275, 315);
+    // The day count is typed into txtDays and read through its gate at Save;
+    // UpDownDays is only its arrows: its own text takes no typing (a spin
+    // box's validator drops what it does not like as it is typed).
+    txtDays = new QLineEdit(QStringLiteral("2"), this);
+    txtDays->setObjectName(QStringLiteral("txtDays"));
+    txtDays->setAlignment(Qt::AlignCenter);
+    NumberBox::bind(txtDays, daysGate());
+    placeTwips(txtDays, 2445, 1665, 450, 330);
     UpDownDays = new QSpinBox(this);
     UpDownDays->setObjectName(QStringLiteral("UpDownDays"));
-    UpDownDays->setRange(1, 366);
+    UpDownDays->setRange(1, MostDays);
     UpDownDays->setValue(2);
-    UpDownDays->setAlignment(Qt::AlignCenter);
-    placeTwips(UpDownDays, 2445, 1665, 690, 330);
+    UpDownDays->setFocusPolicy(Qt::NoFocus);
+    UpDownDays->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+    if (auto *arrowsText = UpDownDays->findChild<QLineEdit *>())
+        arrowsText->setReadOnly(true);
+    placeTwips(UpDownDays, 2880, 1650, 255, 330);
     lblEnd = adminLabel(this, "lblEnd", QString());
     placeTwips(lblEnd, 105, 2070, 3360, 225);
     placeTwips(adminLabel(this, "Label2", QStringLiteral("Absence Type")), 75, 2355, 1215, 225);
@@ -92,7 +104,7 @@ frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
     txtRate = new QLineEdit(QStringLiteral("100"), fraPayment);
     txtRate->setObjectName(QStringLiteral("txtRate"));
     txtRate->setAlignment(Qt::AlignCenter);
-    txtRate->setValidator(new QIntValidator(0, 9999, txtRate));
+    NumberBox::bind(txtRate, rateGate());
     placeTwips(txtRate, 2280, 255, 645, 285);
     placeTwips(adminLabel(fraPayment, "lblPercent", QStringLiteral("%")), 2955, 300, 300, 225);
     cmdSave = adminButton(this, "cmdSave", QStringLiteral("Save"));
@@ -120,12 +132,21 @@ frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
         else
             followDays();
     });
-    // The day count counts as typed, not only when its arrows step it.
-    connect(UpDownDays, &QSpinBox::valueChanged, this, [this] { followDays(); });
-    connect(DTEnd, &QDateEdit::dateChanged, this, [this] { showEnd(); });
-    connect(txtRate, &QLineEdit::textChanged, this, [this](const QString &text) {
-        lblPaymentRate->setText(AbsenceStore::rateText(text.toInt()));
+    // The arrows step the typed count; a count typed counts as it stands, not
+    // only once the arrows have stepped it.
+    connect(UpDownDays, &QSpinBox::valueChanged, this, [this](int days) {
+        NumberBox::show(txtDays, QVariant(qint64(days)));
+        followDays();
     });
+    connect(txtDays, &QLineEdit::textEdited, this, [this] {
+        if (const std::optional<qint64> days = typedDays()) {
+            const QSignalBlocker quiet(UpDownDays);
+            UpDownDays->setValue(int(*days));
+        }
+        followDays();
+    });
+    connect(DTEnd, &QDateEdit::dateChanged, this, [this] { showEnd(); });
+    connect(txtRate, &QLineEdit::textChanged, this, [this] { showRate(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         trapErrors(QStringLiteral("frmAbsenceEdit::cmdSave_Click"), [this] { save(); });
     });
@@ -178,7 +199,10 @@ bool frmAbsenceEdit::Load()
             DTStartTime->setTime(readTime(row.StartTime));
             DTEndTime->setTime(readTime(row.EndTime));
             chkInclude->setChecked(row.WorkingHours);
-            txtRate->setText(QString::number(row.PaymentPercentage));
+            // As stored: a Null or a rate out of the box's range is kept by a
+            // Save that leaves the box alone.
+            NumberBox::show(txtRate, row.PaymentPercentage);
+            showRate();
             timesFromRow = true;
         }
     }
@@ -187,8 +211,10 @@ bool frmAbsenceEdit::Load()
     applyLayout(single, !timesFromRow);
     if (!single) {
         // The stored run shows its own day count, so saving keeps its end.
+        const qint64 days = std::max<qint64>(1, DTStart->date().daysTo(DTEnd->date()));
         const QSignalBlocker quiet(UpDownDays);
-        UpDownDays->setValue(int(std::max<qint64>(1, DTStart->date().daysTo(DTEnd->date()))));
+        UpDownDays->setValue(int(std::min<qint64>(days, MostDays)));
+        NumberBox::show(txtDays, QVariant(days));
     }
     showEnd();
     return true;
@@ -206,6 +232,7 @@ int frmAbsenceEdit::exec()
 void frmAbsenceEdit::applyLayout(bool singleDay, bool defaultTimes)
 {
     lblDays->setVisible(!singleDay);
+    txtDays->setVisible(!singleDay);
     UpDownDays->setVisible(!singleDay);
     lblEnd->setVisible(!singleDay);
     DTStartTime->setVisible(singleDay);
@@ -218,10 +245,44 @@ void frmAbsenceEdit::applyLayout(bool singleDay, bool defaultTimes)
     }
 }
 
+TypedNumber frmAbsenceEdit::rateGate()
+{
+    // tblAbsences.PaymentPercentage is an integer column: a fraction is
+    // refused, never rounded.
+    return TypedNumber(QStringLiteral("Payment Rate"), QStringLiteral("a whole percentage"), 0,
+                       MostPercent, 0);
+}
+
+TypedNumber frmAbsenceEdit::daysGate()
+{
+    return TypedNumber(QStringLiteral("Days"), QStringLiteral("a whole number of days"), 1,
+                       MostDays, 0);
+}
+
+std::optional<qint64> frmAbsenceEdit::typedDays() const
+{
+    const std::optional<QVariant> days = NumberBox::read(txtDays);
+    if (!days)
+        return std::nullopt;
+    return days->toLongLong();
+}
+
+void frmAbsenceEdit::showRate()
+{
+    // A text the box would refuse names no rate.
+    const std::optional<QVariant> rate = NumberBox::read(txtRate);
+    lblPaymentRate->setText(rate && !rate->isNull()
+                                ? AbsenceStore::rateText(int(rate->toLongLong()))
+                                : QString());
+}
+
 void frmAbsenceEdit::followDays()
 {
-    if (!chkSingleDay->isChecked())
-        DTEnd->setDate(DTStart->date().addDays(UpDownDays->value()));
+    if (chkSingleDay->isChecked())
+        return;
+    // A count the box refuses moves nothing; Save names it.
+    if (const std::optional<qint64> days = typedDays())
+        DTEnd->setDate(DTStart->date().addDays(*days));
 }
 
 void frmAbsenceEdit::showEnd()
@@ -232,9 +293,23 @@ void frmAbsenceEdit::showEnd()
 
 void frmAbsenceEdit::save()
 {
-    // A number typed into the day box and not yet taken up counts.
-    UpDownDays->interpretText();
-    followDays();
+    // Every typed number is read before anything is stored: a refused one
+    // is named and nothing is written.
+    QString refused;
+    const std::optional<QVariant> rate = NumberBox::read(txtRate, &refused);
+    if (!rate) {
+        MsgBox(refused, vbExclamation);
+        txtRate->setFocus();
+        return;
+    }
+    if (!chkSingleDay->isChecked()) {
+        if (!NumberBox::read(txtDays, &refused)) {
+            MsgBox(refused, vbExclamation);
+            txtDays->setFocus();
+            return;
+        }
+        followDays();
+    }
     if (DTEnd->date() < DTStart->date()) {
         MsgBox(dateOrderText(), vbInformation);
         return;
@@ -249,7 +324,7 @@ void frmAbsenceEdit::save()
     row.StartTime = DTStartTime->time().toString(QStringLiteral("HH:mm:ss"));
     row.EndTime = DTEndTime->time().toString(QStringLiteral("HH:mm:ss"));
     row.WorkingHours = chkInclude->isChecked();
-    row.PaymentPercentage = txtRate->text().toInt();
+    row.PaymentPercentage = *rate;
     AbsenceStore(adminstore::shared()).save(row);
     accept();
 }

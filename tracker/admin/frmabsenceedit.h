@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -13,6 +15,8 @@ class QSpinBox;
 class QTimeEdit;
 
 namespace qelm {
+
+class TypedNumber;
 
 // One absence of one staff member, entered (EditMode 1) or changed
 // (EditMode 2): a single day with its times, or a run of whole days.
@@ -42,6 +46,8 @@ public:
     QDateEdit *DTEnd = nullptr;
     QTimeEdit *DTStartTime = nullptr;
     QTimeEdit *DTEndTime = nullptr;
+    // The day count of a run of days, typed, and the arrows that step it.
+    QLineEdit *txtDays = nullptr;
     QSpinBox *UpDownDays = nullptr;
     QComboBox *cmbTypes = nullptr;
     QCheckBox *chkInclude = nullptr;
@@ -49,6 +55,13 @@ public:
     QLineEdit *txtRate = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdCancel = nullptr;
+
+    // What the boxes take: a whole percentage from 0 to MostPercent (the
+    // integer column), a whole number of days from 1 to MostDays.
+    static constexpr int MostPercent = 1000;
+    static constexpr int MostDays = 366;
+    static TypedNumber rateGate();
+    static TypedNumber daysGate();
 
     static QString noStaffText();
     static QString dateOrderText();
@@ -58,6 +71,8 @@ private:
     // A run of days ends the day count after its start, typed or stepped.
     void followDays();
     void showEnd();
+    void showRate();
+    std::optional<qint64> typedDays() const;
     void save();
     bool m_loaded = false;
 };

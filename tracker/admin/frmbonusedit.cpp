@@ -8,8 +8,10 @@
 #include "tracker/services/modgeneral.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/typednumber.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,6 +42,7 @@ frmBonusEdit::frmBonusEdit(QWidget *parent) : QDialog(parent)
     txtAmount = new QLineEdit(QStringLiteral("0.00"), this);
     txtAmount->setObjectName(QStringLiteral("txtAmount"));
     txtAmount->setAlignment(Qt::AlignCenter);
+    NumberBox::bind(txtAmount, amountGate());
     placeTwips(txtAmount, 1305, 2055, 2340, 300);
     cmdSave = adminButton(this, "cmdSave", QStringLiteral("&Save"));
     placeTwips(cmdSave, 75, 2535, 3600, 405);
@@ -52,9 +55,11 @@ frmBonusEdit::frmBonusEdit(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString frmBonusEdit::amountText()
+TypedNumber frmBonusEdit::amountGate()
 {
-    return QStringLiteral("Please enter the Bonus Amount as a sum of money, for example 1,250.00");
+    // Pence, as the box shows amounts; no currency sign, as it shows none.
+    return TypedNumber(QStringLiteral("Bonus Amount"), QStringLiteral("an amount of money"), 0,
+                       MostAmount, 2, 1250.5);
 }
 
 QString frmBonusEdit::yearText()
@@ -103,7 +108,7 @@ bool frmBonusEdit::Load()
                 year = cmbYears->count() - 1;
             }
             cmbYears->setCurrentIndex(year);
-            txtAmount->setText(CurrencyText::formatPlain(row.BonusAmount));
+            showAmount(row);
         }
     }
     return true;
@@ -118,11 +123,26 @@ int frmBonusEdit::exec()
     return QDialog::exec();
 }
 
+void frmBonusEdit::showAmount(const BonusRow &row)
+{
+    // "#,##0.00" in the locale's separators, which the box's gate reads back
+    // as the same amount. An amount of more places than pence, or none, is
+    // shown as stored and kept by a Save that leaves the box alone.
+    if (row.amountNull)
+        NumberBox::show(txtAmount, QVariant(QMetaType::fromType<QString>()));
+    else if (row.BonusAmount.roundedToPence() != row.BonusAmount)
+        NumberBox::show(txtAmount, QVariant(row.BonusAmount.toDecimalText()));
+    else
+        txtAmount->setText(CurrencyText::formatPlain(row.BonusAmount));
+}
+
 void frmBonusEdit::save()
 {
-    Money amount;
-    if (!CurrencyText::parse(txtAmount->text(), &amount) || amount < Money()) {
-        MsgBox(amountText(), vbInformation);
+    QString refused;
+    const std::optional<QVariant> typed = NumberBox::read(txtAmount, &refused);
+    if (!typed) {
+        MsgBox(refused, vbExclamation);
+        txtAmount->setFocus();
         return;
     }
     bool yearOk = false;
@@ -138,7 +158,9 @@ void frmBonusEdit::save()
     row.BonusYear = year;
     row.BonusType = cmbBonus->currentData().isValid() ? cmbBonus->currentData().toInt()
                                                       : cmbBonus->currentIndex() + 1;
-    row.BonusAmount = amount;
+    // A typed amount has at most two places: its text at four is exact.
+    row.amountNull = typed->isNull();
+    row.BonusAmount = typed->isNull() ? Money() : Money::fromVariant(*typed);
     BonusStore(adminstore::shared()).save(row);
     accept();
 }

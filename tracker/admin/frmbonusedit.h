@@ -8,6 +8,9 @@ class QPushButton;
 
 namespace qelm {
 
+class TypedNumber;
+struct BonusRow;
+
 // One bonus: a staff member, a month and year, a type and an amount;
 // entered (EditMode 1) or changed (EditMode 2).
 class frmBonusEdit : public QDialog
@@ -32,10 +35,13 @@ public:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdCancel = nullptr;
 
-    static QString amountText();
+    // What the amount box takes: money from 0 to MostAmount, in pence.
+    static constexpr double MostAmount = 999999.99;
+    static TypedNumber amountGate();
     static QString yearText();
 
 private:
+    void showAmount(const BonusRow &row);
     void save();
 };
 

@@ -23,8 +23,7 @@ AbsenceRow readRow(QSqlQuery &q)
         r.EndTime = q.value(6).toString();
     if (!q.value(7).isNull())
         r.WorkingHours = q.value(7).toInt() != 0;
-    if (!q.value(8).isNull())
-        r.PaymentPercentage = q.value(8).toInt();
+    r.PaymentPercentage = q.value(8);
     return r;
 }
 

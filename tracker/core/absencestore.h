@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace qelm {
 
@@ -21,7 +22,9 @@ struct AbsenceRow
     QString StartTime = QStringLiteral("09:00:00");
     QString EndTime = QStringLiteral("17:00:00");
     bool WorkingHours = false;
-    qint32 PaymentPercentage = 100;
+    // As the column holds it: a whole percentage, or Null for a row written
+    // without one, kept as it is by a save.
+    QVariant PaymentPercentage = 100;
 
     // The last day the absence covers (AbsencePeriod): the day before end
     // for a run of days that ends at the time it began.

@@ -21,6 +21,7 @@ BonusRow bonusstoreReadRow(QSqlQuery &q)
     r.BonusYear = q.value(3).toInt();
     r.BonusType = q.value(4).toInt();
     r.BonusAmount = Money::fromVariant(q.value(5));
+    r.amountNull = q.value(5).isNull();
     return r;
 }
 
@@ -55,7 +56,8 @@ bool BonusStore::load(const QString &bonusId, BonusRow *row)
 QString BonusStore::save(const BonusRow &row)
 {
     const QVariantList values{row.UserID, row.BonusMonth, row.BonusYear, row.BonusType,
-                              row.BonusAmount.toDecimalText()};
+                              row.amountNull ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(row.BonusAmount.toDecimalText())};
     if (!row.BonusID.isEmpty()) {
         m_c.execute(QStringLiteral("UPDATE tblBonus SET UserID = ?, BonusMonth = ?, "
                                    "BonusYear = ?, BonusType = ?, BonusAmount = ?, Deleted = 0 "

@@ -20,6 +20,8 @@ struct BonusRow
     int BonusYear = 2000;
     qint32 BonusType = 1;
     Money BonusAmount;
+    // A row written without an amount: kept Null by a save that leaves it.
+    bool amountNull = false;
 };
 
 // The bonuses as the bonus windows read and write them.

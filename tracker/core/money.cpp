@@ -146,48 +146,66 @@ QString Money::toDecimalText() const
         .arg(a % Scale, 4, 10, QLatin1Char('0'));
 }
 
-namespace {
-
-QString grouped(qint64 whole, const QString &group)
-{
-    QString digits = QString::number(whole);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, group);
-    return digits;
-}
-
-QString formatWith(Money value, const QString &symbol)
-{
-    const db::JetCurrency c = db::JetCurrency::current();
-    const qint64 pence = value.roundedToPence().units() / 100;
-    const qint64 a = std::llabs(pence);
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(pence < 0 ? QStringLiteral("-") : QString(), symbol, grouped(a / 100, c.group),
-             c.decimal)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 QString CurrencyText::format(Money value)
 {
-    return formatWith(value, db::JetCurrency::current().symbol);
+    return fromPence(value, db::JetCurrency::current());
 }
 
 QString CurrencyText::formatPlain(Money value)
 {
-    return formatWith(value, QString());
+    db::JetCurrency plain = db::JetCurrency::current();
+    plain.symbol.clear();
+    return fromPence(value, plain);
 }
+
+QString CurrencyText::fromPence(Money value, const db::JetCurrency &currency)
+{
+    // Pence first, halves to even, so the text is the amount the sums use;
+    // a whole number of pence is exact in a double and formats as it is.
+    const qint64 pence = value.roundedToPence().units() / 100;
+    return currency.format(double(pence) / 100.0);
+}
+
+namespace {
+
+// Digits grouped in threes by the group separator ("20.800" in de_DE), or
+// with no separator at all; a separator anywhere else is no amount.
+bool readWhole(const QString &text, const QString &group, QString *digits)
+{
+    digits->clear();
+    if (text.isEmpty())
+        return false;
+    if (group.isEmpty() || !text.contains(group)) {
+        for (const QChar c : text)
+            if (!c.isDigit())
+                return false;
+        *digits = text;
+        return true;
+    }
+    const QStringList parts = text.split(group);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const bool sized = i == 0 ? part.size() >= 1 && part.size() <= 3 : part.size() == 3;
+        if (!sized)
+            return false;
+        for (const QChar c : part)
+            if (!c.isDigit())
+                return false;
+        *digits += part;
+    }
+    return true;
+}
+
+} // namespace
 
 bool CurrencyText::parse(const QString &raw, Money *value)
 {
     const db::JetCurrency c = db::JetCurrency::current();
-    QString text = raw;
-    text.remove(QLatin1Char(' '));
+    QString text = raw.trimmed();
     bool negative = false;
     if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
         negative = true;
-        text = text.mid(1, text.size() - 2);
+        text = text.mid(1, text.size() - 2).trimmed();
     }
     if (text.startsWith(QLatin1Char('-'))) {
         negative = !negative;
@@ -198,19 +216,29 @@ bool CurrencyText::parse(const QString &raw, Money *value)
             text.remove(0, c.symbol.size());
         else if (text.endsWith(c.symbol))
             text.chop(c.symbol.size());
+        text = text.trimmed();
     }
-    if (text.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
+    if (text.startsWith(QLatin1Char('-')) && !negative) {
+        negative = true;
         text.remove(0, 1);
     }
-    if (!c.group.isEmpty() && c.group != c.decimal)
-        text.remove(c.group);
-    if (c.decimal != QLatin1String("."))
-        text.replace(c.decimal, QStringLiteral("."));
-    if (text.isEmpty() || text.startsWith(QLatin1Char('+')))
+    // The whole part, then at most four decimals after the locale's point.
+    const qsizetype point = c.decimal.isEmpty() ? -1 : text.indexOf(c.decimal);
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + c.decimal.size());
+    QString digits;
+    if (!readWhole(whole, c.group == c.decimal ? QString() : c.group, &digits))
         return false;
+    if (point >= 0) {
+        if (fraction.isEmpty() || fraction.size() > 4)
+            return false;
+        for (const QChar ch : fraction)
+            if (!ch.isDigit())
+                return false;
+    }
     try {
-        const Money m = Money::fromDecimalText(text);
+        const Money m = Money::fromDecimalText(
+            point < 0 ? digits : digits + QLatin1Char('.') + fraction);
         if (value)
             *value = negative ? Money() - m : m;
         return true;

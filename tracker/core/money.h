@@ -5,6 +5,10 @@
 
 namespace qelm {
 
+namespace db {
+struct JetCurrency;
+}
+
 // An amount of money held exactly, in ten-thousandths of the unit (the
 // stored currency columns keep four places). Sums and products never pass
 // through binary floating point; rounding to pence goes half to even.
@@ -50,17 +54,26 @@ private:
     qint64 m_units = 0;
 };
 
-// The user's currency format: symbol, group and decimal separators and two
-// decimals, a minus in front ("-£1,234.50"), as the default locale has them.
+// Money as the tracker shows, prints and exports it: the one rule of the
+// runtime's "Currency" form (db::JetCurrency, from the default locale): its
+// symbol, group and decimal separators, two decimals, a minus in front
+// ("-£1,234.50" in en_GB, "-€1.234,50" in de_DE). Amounts are rounded to
+// pence halves to even first, as the payroll's sums are.
 class CurrencyText
 {
 public:
     static QString format(Money value);
-    // Reads a text in the same format back: the symbol and group separators
-    // may be there or not; blanks are ignored. False when it is no amount.
+    // Reads a text this class wrote back (a grid's cell): the symbol may be
+    // there or not, group separators only in their places, the locale's
+    // decimal separator with at most four decimals. False for anything else
+    // ("10,50" or "1,0,00" where the comma groups). Not for a person's
+    // typing: a box reads money through its TypedNumber.
     static bool parse(const QString &text, Money *value);
-    // "#,##0.00": group separators and two decimals, no symbol.
+    // "#,##0.00" in the locale's separators, no symbol.
     static QString formatPlain(Money value);
+
+private:
+    static QString fromPence(Money value, const db::JetCurrency &currency);
 };
 
 } // namespace qelm

@@ -1,6 +1,7 @@
 #include "modprintgrid.h"
 
 #include "gridprintdata.h"
+#include "money.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
@@ -149,16 +150,18 @@ void printTotals(const GridPrintData &grid, DrawingSurface &surface, const Band 
     for (int k = band.first; k <= band.last; ++k) {
         if (!visible(grid, k))
             continue;
-        // The last body row decides whether the column holds amounts.
-        if (lastRow >= 1 && modPrintGrid::readsAsNumber(grid.text(lastRow, k))) {
-            double sum = 0.0;
+        // The last body row decides whether the column holds amounts; the
+        // sum is money, shown as the rows show it (CurrencyText).
+        Money last;
+        if (lastRow >= 1 && CurrencyText::parse(grid.text(lastRow, k), &last)) {
+            Money sum;
             for (int r = 1; r <= lastRow; ++r) {
-                double value = 0.0;
-                if (modPrintGrid::readsAsNumber(grid.text(r, k), &value))
+                Money value;
+                if (CurrencyText::parse(grid.text(r, k), &value))
                     sum += value;
             }
             surface.foreColor = grid.cell(lastRow, k).foreColor;
-            const QString s = vb::Format(sum, QStringLiteral("Currency"));
+            const QString s = CurrencyText::format(sum);
             const double tw = surface.textWidth(s);
             x = twip(x + grid.colWidth(k) - tw);
             surface.drawText(x, y, s);
@@ -173,27 +176,15 @@ void printTotals(const GridPrintData &grid, DrawingSurface &surface, const Band 
 
 bool modPrintGrid::readsAsNumber(const QString &text, double *value)
 {
-    QString t = text.trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
     bool ok = false;
     double v = QLocale::c().toDouble(t, &ok);
     if (!ok) {
-        const QLocale locale;
-        t.remove(locale.currencySymbol());
-        t.remove(QStringLiteral("£"));
-        t.remove(locale.groupSeparator());
-        t = t.trimmed();
-        bool negative = false;
-        if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-            negative = true;
-            t = t.mid(1, t.size() - 2);
-        }
-        v = locale.toDouble(t, &ok);
-        if (!ok)
-            v = QLocale::c().toDouble(t, &ok);
-        if (negative)
-            v = -v;
+        Money money;
+        ok = CurrencyText::parse(t, &money);
+        v = double(money.units()) / 10000.0;
     }
     if (ok && value)
         *value = v;

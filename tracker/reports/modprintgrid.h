@@ -9,7 +9,8 @@ class GridPrintData;
 
 // Prints a grid as a ruled table: portrait or landscape by the table's width,
 // bands of columns when still too wide, headings on every page, an optional
-// "Totals" row of currency sums closing each band.
+// "Totals" row closing each band: the sum of each column of amounts, in the
+// money rule's currency and separators (CurrencyText), as its rows are.
 //
 //     GridPrintData grid = GridPrintData::fromTableWidget(*grdPayroll);
 //     QString title = company + " Payroll";
@@ -41,8 +42,8 @@ public:
                                    int firstCol, int lastCol, DrawingSurface &surface,
                                    QString &title, int titleAlignment);
 
-    // How a cell's text reads as a number: plain, or as the user's locale
-    // writes money (currency sign and group separators).
+    // How a cell's text reads as a number: plain, or as money is shown
+    // (CurrencyText: the user's currency sign and separators).
     static bool readsAsNumber(const QString &text, double *value = nullptr);
 };
 

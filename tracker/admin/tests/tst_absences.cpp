@@ -138,10 +138,9 @@ void TstAbsences::typedDaysAreStored()
     editor.show();
     editor.chkSingleDay->click();
     editor.DTStart->setDate(QDate(2006, 2, 6));
-    auto *box = editor.UpDownDays->findChild<QLineEdit *>();
-    QVERIFY(box);
-    editor.UpDownDays->setFocus();
-    editor.UpDownDays->selectAll();
+    QLineEdit *box = editor.txtDays;
+    box->setFocus();
+    box->selectAll();
     QTest::keyClicks(box, QStringLiteral("2"));
     QCOMPARE(editor.lblEnd->text(), QStringLiteral("Ends 08/02/2006 09:00"));
     click(editor, QStringLiteral("cmdSave"));
@@ -156,6 +155,7 @@ void TstAbsences::typedDaysAreStored()
     modify.AbsenceID = 1;
     QVERIFY(modify.Load());
     QCOMPARE(modify.UpDownDays->value(), 2);
+    QCOMPARE(modify.txtDays->text(), QStringLiteral("2"));
     QVERIFY(modify.lblEnd->isVisibleTo(&modify));
     QCOMPARE(modify.lblEnd->text(), QStringLiteral("Ends 08/02/2006 09:00"));
     click(modify, QStringLiteral("cmdSave"));
@@ -376,7 +376,7 @@ void TstAbsences::runOfDaysIsStored()
     QCOMPARE(row.end, QDate(2006, 3, 16));
     QCOMPARE(row.StartTime, QStringLiteral("09:00:00"));
     QCOMPARE(row.EndTime, QStringLiteral("09:00:00"));
-    QCOMPARE(row.PaymentPercentage, 80);
+    QCOMPARE(row.PaymentPercentage.toInt(), 80);
     QCOMPARE(row.AbsentCode, 1);
 }
 

@@ -120,10 +120,12 @@ void TstBonuses::editorChecksTheAmount()
         click(editor, QStringLiteral("cmdSave"));
     }
     QCOMPARE(script->texts().size(), 3);
-    QCOMPARE(script->lastText(), frmBonusEdit::amountText());
+    QCOMPARE(script->lastText(),
+             QStringLiteral("Bonus Amount takes an amount of money from 0 to 999999.99 with at "
+                            "most 2 decimal places (such as 1250.5), not ''."));
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM tblBonus")).toInt(), 0);
     editor.cmbBonus->setCurrentIndex(1);
-    editor.txtAmount->setText(QStringLiteral("£75"));
+    editor.txtAmount->setText(QStringLiteral("75"));
     click(editor, QStringLiteral("cmdSave"));
     QCOMPARE(db.value(QStringLiteral("SELECT BonusType FROM tblBonus")).toInt(), 2);
     QCOMPARE(db.value(QStringLiteral("SELECT BonusID FROM tblBonus")).toString(),

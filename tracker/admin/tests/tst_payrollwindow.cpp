@@ -18,6 +18,7 @@
 #include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -53,6 +54,8 @@ private slots:
     void opensOnTheCurrentMonth();
     void gridShowsSickPayInAReadableRed();
     void printsToPdf();
+    void printsOneCurrency_data();
+    void printsOneCurrency();
     void sicknessAcrossAWeekend_data() { backendRows(); }
     void sicknessAcrossAWeekend();
 };
@@ -144,6 +147,61 @@ void TstPayrollWindow::printsToPdf()
     QVERIFY2(out.contains(QStringLiteral("Training Credits")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Totals")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("£2,460.00")), qPrintable(out));
+}
+
+void TstPayrollWindow::printsOneCurrency_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QStringList>("figures");
+    // Salaries 12,000 + 18,000; basics 1,000 + 1,500; B's sick day at 50 %:
+    // 8 hours x 10.00 x 0.5 = 40.00; gross 2,500 - 40.
+    QTest::newRow("en_GB") << "en_GB" << "£" << "€"
+                           << QStringList{"£18,000.00", "£1,500.00", "£30,000.00", "£2,500.00",
+                                          "£40.00", "£2,460.00"};
+    QTest::newRow("de_DE") << "de_DE" << "€" << "£"
+                           << QStringList{"€18.000,00", "€1.500,00", "€30.000,00", "€2.500,00",
+                                          "€40,00", "€2.460,00"};
+}
+
+// Rows and Totals on paper in the currency and separators the window shows.
+void TstPayrollWindow::printsOneCurrency()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QFETCH(QString, locale);
+    QFETCH(QString, sign);
+    QFETCH(QString, other);
+    QFETCH(QStringList, figures);
+    QLocale::setDefault(QLocale(locale));
+    const auto english = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+    StaffDatabase db;
+    fillPayrollWindow(db);
+    trackerState().CurrentCompanyID = Acme;
+    ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
+    QTemporaryDir pdfs;
+    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    frmPayrollBrowser window;
+    QCOMPARE(window.grdTotals->TextMatrix(1, 2), figures.at(2));
+    ScopedMessageScript script;
+    window.cmdPrint->click();
+    qunsetenv("QELM_PRINT_PDF");
+    QVERIFY(script->texts().isEmpty());
+    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdfs.filePath(files.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Totals")), qPrintable(out));
+    for (const QString &figure : figures)
+        QVERIFY2(out.contains(figure), qPrintable(figure + QStringLiteral(" in:\n") + out));
+    QVERIFY2(!out.contains(other), qPrintable(out));
+    if (!qEnvironmentVariableIsEmpty("QELM_KEEP_PDF"))
+        QFile::copy(pdfs.filePath(files.first()),
+                    QDir(qEnvironmentVariable("QELM_KEEP_PDF")).filePath(locale + ".pdf"));
 }
 
 // December 2026 viewed in the window (weekendsickness.h): each member's

@@ -46,7 +46,11 @@ class TstGridPrint : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { RtvPreferences::setCompanyName(QStringLiteral("Acme Ltd")); }
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        RtvPreferences::setCompanyName(QStringLiteral("Acme Ltd"));
+    }
     void narrowGridIsPortraitOneBand();
     void wideGridSplitsIntoBandsWithHeadingsAndTotals();
     void hiddenColumnsLeaveNoTrace();
@@ -54,6 +58,8 @@ private slots:
     void longGridContinuesWithCompanyHeading();
     void noBodyRows();
     void printsToPdf();
+    void totalsInTheRowsCurrency_data();
+    void totalsInTheRowsCurrency();
 };
 
 void TstGridPrint::narrowGridIsPortraitOneBand()
@@ -187,6 +193,35 @@ void TstGridPrint::printsToPdf()
     QCOMPARE(text.count(QStringLiteral("Totals")), 2);
     QCOMPARE(text.count(QStringLiteral("\f")), 2); // two pages
     QVERIFY(text.contains(QStringLiteral("Head6")));
+}
+
+void TstGridPrint::totalsInTheRowsCurrency_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("en_GB") << "en_GB" << QStringList{"£20,800.00", "£145,600.00", "£0.01"}
+                           << "£166,400.01";
+    QTest::newRow("de_DE") << "de_DE" << QStringList{"€20.800,00", "€145.600,00", "€0,01"}
+                           << "€166.400,01";
+}
+
+// The Totals line sums money in the rows' own currency and separators.
+void TstGridPrint::totalsInTheRowsCurrency()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, total);
+    QLocale::setDefault(QLocale(locale));
+    GridPrintData g(int(cells.size()) + 1, 2);
+    g.setColWidth(1, 2500);
+    g.setText(0, 1, QStringLiteral("Salary"));
+    for (int r = 1; r <= cells.size(); ++r)
+        g.setText(r, 1, cells.at(r - 1));
+    RecordingSurface surface(11906, 16838, true);
+    QString title = QStringLiteral("Payroll");
+    modPrintGrid::PrintGrid(g, surface, false, title, 1, true);
+    QVERIFY2(surface.texts().contains(total), qPrintable(surface.texts().join(u'|')));
 }
 
 QELM_TEST_MAIN(TstGridPrint)

@@ -61,7 +61,7 @@ QStringList undeclaredNames(QWidget *window)
 class RateWindow : public QDialog
 {
 public:
-    enum class Save { ThroughTheGate, ByQLocale, RoundedToItsPlaces, NullAsNought };
+    enum class Save { ThroughTheGate, ByQLocale, RoundedToItsPlaces, NullAsNought, Unnamed };
 
     RateWindow(qelm::db::Connection &db, Save save) : m_db(db), m_save(save)
     {
@@ -91,7 +91,8 @@ private:
             QString refusal;
             const std::optional<QVariant> read = NumberBox::read(rate, &refusal);
             if (!read) {
-                qelm::MsgBox(refusal, qelm::vbExclamation);
+                qelm::MsgBox(m_save == Save::Unnamed ? QStringLiteral("Not saved.") : refusal,
+                             qelm::vbExclamation);
                 return;
             }
             value = *read;
@@ -312,7 +313,8 @@ void TstTypingBoxes::faultyNumberBoxesFail()
 void TstTypingBoxes::savesAreCompared_data()
 {
     qelm::test::backendCaseRows("save",
-                                {"through the gate", "by QLocale", "rounded", "Null as nought"});
+                                {"through the gate", "by QLocale", "rounded", "Null as nought",
+                                 "refused unnamed"});
 }
 
 void TstTypingBoxes::savesAreCompared()
@@ -327,7 +329,8 @@ void TstTypingBoxes::savesAreCompared()
     const RateWindow::Save how = save == QLatin1String("through the gate") ? RateWindow::Save::ThroughTheGate
                                  : save == QLatin1String("by QLocale") ? RateWindow::Save::ByQLocale
                                  : save == QLatin1String("rounded") ? RateWindow::Save::RoundedToItsPlaces
-                                                                    : RateWindow::Save::NullAsNought;
+                                 : save == QLatin1String("Null as nought") ? RateWindow::Save::NullAsNought
+                                                                           : RateWindow::Save::Unnamed;
     std::unique_ptr<RateWindow> window;
     qelm::test::SavedNumberBox box;
     box.name = QStringLiteral("RateWindow txtRate");
@@ -356,6 +359,10 @@ void TstTypingBoxes::savesAreCompared()
                  qPrintable(all));
     } else if (how == RateWindow::Save::RoundedToItsPlaces) {
         QVERIFY2(all.contains(QLatin1String("saved with nothing typed: stored 12.25")),
+                 qPrintable(all));
+    } else if (how == RateWindow::Save::Unnamed) {
+        QVERIFY2(all.contains(QLatin1String("de_DE, letters 'abc': no message names the box "
+                                            "\"Payment Rate\" (shown: Not saved.)")),
                  qPrintable(all));
     } else {
         QVERIFY2(all.contains(QLatin1String("en_GB, empty '': stored 0")), qPrintable(all));

@@ -26,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/core/typednumber.h"
 #include "platform/twips.h"
 
 #include "picturecheck.h"
@@ -128,6 +129,8 @@ private slots:
     void cardolaSaveLeavesTheNumbers_data() { backends(); }
     void cardolaSaveLeavesTheNumbers();
     void officeBeforeTheOwnersUpgrade();
+    void storedNumbersStandWhenOnlyTheDatesChange_data();
+    void storedNumbersStandWhenOnlyTheDatesChange();
 
 private:
     // A browser in the mode on the SQLite fixture (made first unless a test
@@ -1197,6 +1200,157 @@ void TstCtlStaffBrowser::officeBeforeTheOwnersUpgrade()
     browser.cmdSave()->click();
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(recordHours(), 37.5);
+}
+
+void TstCtlStaffBrowser::storedNumbersStandWhenOnlyTheDatesChange_data()
+{
+    QTest::addColumn<int>("backendValue");
+    QTest::addColumn<QString>("locale");
+    for (const auto &[name, backend] : {std::pair{"sqlite", Backend::SQLite},
+                                        std::pair{"postgres", Backend::PostgreSQL}}) {
+        for (const char *locale : {"en_GB", "de_DE"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name),
+                                                                 QLatin1String(locale))))
+                << int(backend) << QString::fromLatin1(locale);
+    }
+}
+
+// Values a person could not type into their boxes (10.125 an hour, which
+// the money column keeps; 37.125 hours an SQLite file keeps; empty cells; a
+// fractional allowance on the staff record) stand as they are stored when a
+// contract is saved with only its end date changed, and a new contract
+// carries the record's allowance without a word. What is typed is judged:
+// 10.126 typed is refused, 10.13 stored.
+void TstCtlStaffBrowser::storedNumbersStandWhenOnlyTheDatesChange()
+{
+    FETCH_BACKEND();
+    QFETCH(QString, locale);
+    const qelm::test::ScopedLocale numbers{QLocale(locale)};
+    const bool file = backend == Backend::SQLite;
+    m_db = std::make_unique<StaffDatabase>(backend);
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET HolidayAllowance = NULL WHERE "
+                             "UserID = ?"),
+              {Mary});
+    const QString contract = QStringLiteral("{E0000000-0000-0000-0000-000000000001}");
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, 5, 160, NULL, "
+                             "10.125, 0)"),
+              {contract, Mary, 16000, 16364, file ? 37.125 : 37.5});
+    const auto row = [&c](const QString &id) {
+        QSqlQuery q = c.query(QStringLiteral("SELECT EndDate, WeeklyHours, WeeklyShifts, "
+                                             "HolidayAllowance, AnnualSalary, HourlyRate FROM "
+                                             "tblWeeklyShifts WHERE ShiftID = ?"),
+                              {id});
+        QStringList values;
+        if (q.next()) {
+            for (int i = 0; i < 6; ++i)
+                values << (q.value(i).isNull() ? QStringLiteral("Null")
+                                               : QString::number(q.value(i).toDouble()));
+        }
+        return values;
+    };
+    const QString hours = file ? QStringLiteral("37.125") : QStringLiteral("37.5");
+
+    ctlStaffBrowser &browser = openBrowser();
+    browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    clickNode(browser, Mary);
+    browser.SSTab1()->setCurrentIndex(1);
+    ShiftsTab *shifts = browser.shiftsTab();
+    QListWidget *list = shifts->lstShifts();
+    const auto choose = [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        return shifts->fraShift()->isVisible();
+    };
+    const auto typeEnd = [shifts](const QString &date) {
+        QDateEdit *to = shifts->DTShiftEnd();
+        if (!qelm::test::clickIntoText(to, 0))
+            return false;
+        QTest::keyClicks(to, date);
+        return to->date() == QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
+    };
+    QVERIFY(choose());
+    const QString rate = TypedNumber::shown(10.125);
+    QCOMPARE(shifts->txtHourlyRate()->text(), rate);
+    QCOMPARE(shifts->txtAnnualSalary()->text(), QString());
+    QVERIFY(typeEnd(QStringLiteral("31/12/2030")));
+    ScopedMessageScript script;
+    shifts->cmdSaveShift()->click();
+    QCOMPARE(script->texts(), QStringList());
+    const int end = int(QDate(1980, 1, 1).daysTo(QDate(2030, 12, 31)));
+    // The record's allowance is empty: the row's 160 was the box's to
+    // replace, and it is replaced by the record's own, empty.
+    QCOMPARE(row(contract), (QStringList{QString::number(end), hours, "5", "Null", "Null",
+                                         "10.125"}));
+
+    // Typed, the rate is judged by its box; the contract keeps its figures.
+    QVERIFY(choose());
+    QVERIFY(typeEnd(QStringLiteral("30/06/2031")));
+    const QString typed = TypedNumber::shown(10.126);
+    shifts->txtHourlyRate()->selectAll();
+    QTest::keyClicks(shifts->txtHourlyRate(), typed);
+    shifts->cmdSaveShift()->click();
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY2(script->texts().constFirst().startsWith(QStringLiteral("Hourly Rate takes "))
+                 && script->texts().constFirst().endsWith(QStringLiteral(", not '%1'.").arg(typed)),
+             qPrintable(script->texts().constFirst()));
+    QCOMPARE(shifts->txtHourlyRate()->text(), typed);
+    QCOMPARE(row(contract).constFirst(), QString::number(end));
+    shifts->txtHourlyRate()->selectAll();
+    QTest::keyClicks(shifts->txtHourlyRate(), TypedNumber::shown(10.13));
+    script->clear();
+    shifts->cmdSaveShift()->click();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(row(contract).constLast(), QStringLiteral("10.13"));
+    QCOMPARE(row(contract).at(1), hours);
+
+    // A new contract carries the record's allowance as it stands: empty, or
+    // on a file a fraction its integer column cannot hold, which leaves the
+    // row's empty (it accrues the record's own). Neither is refused.
+    const auto newContract = [&](const QString &from) {
+        shifts->cmdAddNewShift()->click();
+        QDateEdit *start = shifts->DTShiftStart();
+        if (!qelm::test::clickIntoText(start, 0))
+            return QStringList();
+        QTest::keyClicks(start, from);
+        for (const auto &[box, typed] :
+             {std::pair{shifts->txtWeeklyHours(), "40"}, std::pair{shifts->txtShifts(), "5"}}) {
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+        }
+        script->clear();
+        shifts->cmdSaveShift()->click();
+        if (!script->texts().isEmpty())
+            return script->texts();
+        const QString id = c.scalar(QStringLiteral("SELECT ShiftID FROM tblWeeklyShifts WHERE "
+                                                   "StartDate = ?"),
+                                    {int(QDate(1980, 1, 1).daysTo(
+                                        QDate::fromString(from, QStringLiteral("dd/MM/yyyy"))))})
+                               .toString();
+        return row(id);
+    };
+    QCOMPARE(newContract(QStringLiteral("01/01/2032")).value(3), QStringLiteral("Null"));
+    if (file) {
+        c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET HolidayAllowance = 150.5 WHERE "
+                                 "UserID = ?"),
+                  {Mary});
+        clickNode(browser, Mary);
+        browser.SSTab1()->setCurrentIndex(1);
+        QCOMPARE(browser.recordForm()->txtHolidayAllowance()->text(), TypedNumber::shown(150.5));
+        QCOMPARE(newContract(QStringLiteral("01/01/2033")).value(3), QStringLiteral("Null"));
+        // Save Staff Details with nothing typed keeps the record's fraction.
+        browser.cmdSave()->click();
+        QCOMPARE(script->texts(), QStringList());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo "
+                                         "WHERE UserID = ?"),
+                          {Mary})
+                     .toDouble(),
+                 150.5);
+    }
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")), file ? 3 : 2);
 }
 
 QELM_TEST_MAIN(TstCtlStaffBrowser)

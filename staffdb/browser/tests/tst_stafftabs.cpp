@@ -11,11 +11,13 @@
 #include "../qualifications.h"
 #include "../staffnotes.h"
 #include "../staffrecordstore.h"
+#include "../staffdays.h"
 #include "../weeklyshifts.h"
 
 #include "columnrules.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/typednumber.h"
 
 using namespace qelm;
 using namespace qelm::kdl;
@@ -79,8 +81,10 @@ private slots:
     void qualifications();
     void weeklyShifts_data() { backends(); }
     void weeklyShifts();
-    void contractAmountsStoredOrRefused_data() { backends(); }
-    void contractAmountsStoredOrRefused();
+    void contractAmountsStand_data() { backends(); }
+    void contractAmountsStand();
+    void shiftsNeeded_data();
+    void shiftsNeeded();
     void overtimeStatus_data();
     void overtimeStatus();
     void overtimeRows_data() { backends(); }
@@ -355,68 +359,88 @@ void TstStaffTabs::qualifications()
              (QStringList{"First Aid", "NVQ 2"}));
 }
 
-// Save Shift stores each amount typed as the number meant, read in the
-// locale the boxes show numbers in, or refuses the period with the box's
-// message and stores none of it, on both backends. It used to read "37,5"
-// as 375, "10,50" as 1050 and "20.800" as 21, and stored 4.5 shifts as 5.
-void TstStaffTabs::contractAmountsStoredOrRefused()
+// A contract's amounts are stored as the editor hands them over; one the
+// row already holds is not written again, so a value its column would not
+// take now (37.125 hours an SQLite file keeps) stands when only the dates
+// change. The allowance a contract carries from the staff record is whole
+// hours, or empty where the record's is empty or a fraction.
+void TstStaffTabs::contractAmountsStand()
 {
     FETCH_BACKEND();
     StaffDatabase db(backend);
     Connection &c = db.connection();
-    WeeklyShift first;
-    first.userId = Mary;
-    first.start = QDate(2024, 4, 1);
-    first.end = QDate(2024, 12, 31);
-    first.weeklyHours = QStringLiteral("40");
-    first.weeklyShifts = QStringLiteral("5");
-    first.holidayAllowance = QStringLiteral("160");
-    first.annualSalary = QStringLiteral("0");
-    first.hourlyRate = QStringLiteral("10");
-    WeeklyShifts::save(c, first);
-    const TypedNumberCase<QString WeeklyShift::*> cases[] = {
-        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "37.5", 37.5},
-        {"de_DE", &WeeklyShift::weeklyHours, "WeeklyHours", "37,5", 37.5},
-        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "37,5", -1},
-        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "-1", -1},
-        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "1e3", -1},
-        {"en_GB", &WeeklyShift::weeklyHours, "WeeklyHours", "168.5", -1},
-        {"en_GB", &WeeklyShift::weeklyShifts, "WeeklyShifts", "4.5", -1},
-        {"de_DE", &WeeklyShift::weeklyShifts, "WeeklyShifts", "7", 7},
-        {"en_GB", &WeeklyShift::hourlyRate, "HourlyRate", "10,50", -1},
-        {"de_DE", &WeeklyShift::hourlyRate, "HourlyRate", "10,50", 10.5},
-        {"en_GB", &WeeklyShift::hourlyRate, "HourlyRate", "12.75", 12.75},
-        {"en_GB", &WeeklyShift::hourlyRate, "HourlyRate", "-2", -1},
-        {"en_GB", &WeeklyShift::annualSalary, "AnnualSalary", "20.800", -1},
-        {"de_DE", &WeeklyShift::annualSalary, "AnnualSalary", "20.800", 20800},
-        {"en_GB", &WeeklyShift::annualSalary, "AnnualSalary", "20,800", 20800},
-        {"en_GB", &WeeklyShift::annualSalary, "AnnualSalary", "20800x", -1},
-        {"en_GB", &WeeklyShift::holidayAllowance, "HolidayAllowance", "8785", -1},
+    const bool file = backend == Backend::SQLite;
+    const QString id = QStringLiteral("{E0000000-0000-0000-0000-000000000001}");
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, 16000, 16364, ?, 0, NULL, "
+                             "NULL, 10.125, 0)"),
+              {id, Mary, file ? 37.125 : 37.5});
+    WeeklyShift shift = WeeklyShifts::list(c, Mary).constFirst();
+    QCOMPARE(shift.hourlyRate.toDouble(), 10.125);
+    QVERIFY(shift.annualSalary.isNull() && shift.holidayAllowance.isNull());
+    shift.end = QDate(2030, 12, 31);
+    WeeklyShifts::save(c, shift);
+    const auto stored = [&c, &id](const char *column) {
+        return c.scalar(QStringLiteral("SELECT %1 FROM tblWeeklyShifts WHERE ShiftID = ?")
+                            .arg(QLatin1String(column)),
+                        {id});
     };
-    const auto storedIn = [&c](const char *column) {
-        return c.scalar(
-            QStringLiteral("SELECT %1 FROM tblWeeklyShifts").arg(QLatin1String(column)));
-    };
-    for (const auto &k : cases) {
-        const qelm::test::ScopedLocale locale{QLocale(QLatin1String(k.locale))};
-        // The period as the editor shows it in that locale, then one box typed.
-        WeeklyShift shift = WeeklyShifts::list(c, Mary).constFirst();
-        shift.*(k.field) = k.text();
-        const QVariant before = storedIn(k.column);
-        if (k.stored >= 0) {
-            QVERIFY2(WeeklyShifts::refusal(shift).isEmpty(), qPrintable(k.row()));
-            WeeklyShifts::save(c, shift);
-            QVERIFY2(storedIn(k.column).toDouble() == k.stored, qPrintable(k.row()));
-            continue;
-        }
-        shift.end = QDate(2030, 1, 1);
-        const QString refused = WeeklyShifts::refusal(shift);
-        QVERIFY2(refused.endsWith(k.refusalEnd()),
-                 qPrintable(k.row() + QStringLiteral(": ") + refused));
-        QCOMPARE(qelm::test::raised([&] { WeeklyShifts::save(c, shift); }).description(), refused);
-        QVERIFY2(storedIn(k.column) == before, qPrintable(k.row()));
-        QCOMPARE(WeeklyShifts::list(c, Mary).constFirst().end, QDate(2024, 12, 31));
+    QCOMPARE(stored("WeeklyHours").toDouble(), file ? 37.125 : 37.5);
+    QCOMPARE(stored("HourlyRate").toDouble(), 10.125);
+    QVERIFY(stored("AnnualSalary").isNull());
+    QCOMPARE(WeeklyShifts::list(c, Mary).constFirst().end, QDate(2030, 12, 31));
+
+    const struct
+    {
+        QVariant carried;
+        QVariant stored;
+    } allowances[] = {{QVariant(160), QVariant(160)},
+                      {QVariant(150.5), QVariant()},
+                      {QVariant(), QVariant()},
+                      {QVariant(QStringLiteral("lots")), QVariant()}};
+    for (const auto &a : allowances) {
+        shift.holidayAllowance = a.carried;
+        WeeklyShifts::save(c, shift);
+        QCOMPARE(stored("HolidayAllowance").isNull(), a.stored.isNull());
+        if (!a.stored.isNull())
+            QCOMPARE(stored("HolidayAllowance").toInt(), a.stored.toInt());
     }
+
+    // A value its column cannot hold stores no part of the period.
+    WeeklyShift wrong = WeeklyShifts::list(c, Mary).constFirst();
+    wrong.start = QDate(2000, 1, 1);
+    wrong.annualSalary = 99999999999.0;
+    QVERIFY(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0);
+    QCOMPARE(WeeklyShifts::list(c, Mary).constFirst().start, StaffDays::date(16000));
+}
+
+void TstStaffTabs::shiftsNeeded_data()
+{
+    QTest::addColumn<QVariant>("hours");
+    QTest::addColumn<QVariant>("shifts");
+    QTest::addColumn<bool>("needed");
+    QTest::newRow("37 over 0") << QVariant(37) << QVariant(0) << true;
+    QTest::newRow("37.5 over none") << QVariant(37.5) << QVariant() << true;
+    QTest::newRow("37 over a fraction of one") << QVariant(37) << QVariant(0.5) << true;
+    QTest::newRow("37 over 5") << QVariant(37.0) << QVariant(qint64(5)) << false;
+    QTest::newRow("0 over 0") << QVariant(0.0) << QVariant(0) << false;
+    QTest::newRow("no hours over none") << QVariant() << QVariant() << false;
+}
+
+// Weekly hours over 0 need a whole shift to be worked in; 0 hours over 0
+// shifts, a zero-hours contract, stand.
+void TstStaffTabs::shiftsNeeded()
+{
+    QFETCH(QVariant, hours);
+    QFETCH(QVariant, shifts);
+    QFETCH(bool, needed);
+    const QString why = WeeklyShifts::shiftsNeeded(hours, shifts);
+    QCOMPARE(!why.isEmpty(), needed);
+    if (needed)
+        QCOMPARE(why, QStringLiteral("A contract of %1 hours a week needs its weekly shifts: "
+                                     "please type how many shifts the hours are worked in.")
+                          .arg(TypedNumber::shown(hours.toDouble())));
 }
 
 void TstStaffTabs::weeklyShifts()
@@ -429,8 +453,8 @@ void TstStaffTabs::weeklyShifts()
     shift.userId = Mary;
     shift.start = QDate(2024, 4, 1);
     shift.end = QDate(2024, 4, 1);
-    shift.weeklyHours = shift.weeklyShifts = shift.holidayAllowance = QStringLiteral("0");
-    shift.annualSalary = shift.hourlyRate = QStringLiteral("0");
+    shift.weeklyHours = shift.weeklyShifts = shift.holidayAllowance = 0;
+    shift.annualSalary = shift.hourlyRate = 0;
     WeeklyShifts::save(c, shift);
     QVERIFY(!shift.shiftId.isEmpty());
     QList<WeeklyShift> listed = WeeklyShifts::list(c, Mary);
@@ -439,74 +463,18 @@ void TstStaffTabs::weeklyShifts()
 
     WeeklyShift changed = listed.first();
     changed.end = QDate(2024, 3, 1); // before the start: stored as entered
-    changed.weeklyHours = QStringLiteral("37");
-    changed.weeklyShifts = QStringLiteral("5");
-    changed.hourlyRate = QStringLiteral("12.75");
-    changed.holidayAllowance = QStringLiteral("25");
+    changed.weeklyHours = 37.5;
+    changed.weeklyShifts = qint64(5);
+    changed.hourlyRate = 12.75;
+    changed.holidayAllowance = qint64(25);
     WeeklyShifts::save(c, changed);
     listed = WeeklyShifts::list(c, Mary);
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed.first().end, QDate(2024, 3, 1));
-    QCOMPARE(listed.first().weeklyHours, QStringLiteral("37"));
-    QCOMPARE(listed.first().hourlyRate, QStringLiteral("12.75"));
-    QCOMPARE(listed.first().holidayAllowance, QStringLiteral("25"));
-
-    // An entry the column cannot take stores no part of the period.
-    const char *bad[][2] = {{"weeklyHours", ""},
-                            {"weeklyShifts", "five"},
-                            {"annualSalary", "99999999999"},
-                            {"hourlyRate", "cheap"}};
-    for (const auto &entry : bad) {
-        WeeklyShift wrong = listed.first();
-        QString &box = entry[0] == QByteArray("weeklyHours")    ? wrong.weeklyHours
-                       : entry[0] == QByteArray("weeklyShifts") ? wrong.weeklyShifts
-                       : entry[0] == QByteArray("annualSalary") ? wrong.annualSalary
-                                                                : wrong.hourlyRate;
-        box = QString::fromLatin1(entry[1]);
-        wrong.start = QDate(2000, 1, 1);
-        QVERIFY2(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0, entry[0]);
-        QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
-    }
-    // Weekly hours over 0 need a whole shift to be worked in: refused with
-    // the reason, storing nothing; 0 hours over 0 shifts stand.
-    const char *noShifts[][2] = {{"37", "0"}, {"37", ""}, {" 37 ", "  "}};
-    for (const auto &entry : noShifts) {
-        WeeklyShift wrong = listed.first();
-        wrong.weeklyHours = QString::fromLatin1(entry[0]);
-        wrong.weeklyShifts = QString::fromLatin1(entry[1]);
-        wrong.start = QDate(2000, 1, 1);
-        const QString why = QStringLiteral("A contract of %1 hours a week needs its weekly "
-                                           "shifts: please type how many shifts the hours are "
-                                           "worked in.")
-                                .arg(wrong.weeklyHours.trimmed());
-        QCOMPARE(WeeklyShifts::refusal(wrong), why);
-        QCOMPARE(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).description(), why);
-        QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
-    }
-    // Shifts that are no whole number are refused by their box, hours that
-    // are no number by theirs, whatever the shifts.
-    WeeklyShift fraction = listed.first();
-    fraction.weeklyHours = QStringLiteral("20");
-    fraction.weeklyShifts = QStringLiteral("0.4");
-    QCOMPARE(WeeklyShifts::refusal(fraction),
-             QStringLiteral("Number of Shifts per Week takes a whole number of shifts from 0 to "
-                            "7, not '0.4'."));
-    for (const char *hours : {"0", "", "x"}) {
-        WeeklyShift zero = listed.first();
-        zero.weeklyHours = QString::fromLatin1(hours);
-        zero.weeklyShifts = QStringLiteral("0");
-        QCOMPARE(WeeklyShifts::refusal(zero).isEmpty(), hours == QByteArray("0"));
-    }
-    WeeklyShift zeroHours = listed.first();
-    zeroHours.weeklyHours = zeroHours.weeklyShifts = QStringLiteral("0");
-    WeeklyShifts::save(c, zeroHours);
-    QCOMPARE(WeeklyShifts::list(c, Mary).first().weeklyShifts, QStringLiteral("0"));
-
-    WeeklyShift fresh = shift;
-    fresh.shiftId.clear();
-    fresh.weeklyHours = QStringLiteral("x");
-    QVERIFY(qelm::test::raised([&] { WeeklyShifts::save(c, fresh); }).number() != 0);
-    QCOMPARE(WeeklyShifts::list(c, Mary).size(), 1);
+    QCOMPARE(listed.first().weeklyHours.toDouble(), 37.5);
+    QCOMPARE(listed.first().weeklyShifts.toDouble(), 5.0);
+    QCOMPARE(listed.first().hourlyRate.toDouble(), 12.75);
+    QCOMPARE(listed.first().holidayAllowance.toDouble(), 25.0);
 
     WeeklyShifts::remove(c, shift.shiftId);
     QVERIFY(WeeklyShifts::list(c, Mary).isEmpty());

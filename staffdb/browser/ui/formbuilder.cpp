@@ -1,6 +1,7 @@
 #include "formbuilder.h"
 
 #include "platform/core/clock.h"
+#include "platform/numberbox.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -77,7 +78,17 @@ QLabel *FormBuilder::caption(const QString &text, double left, double top, doubl
 QLineEdit *FormBuilder::edit(const char *name, double left, double top, double width,
                              double height) const
 {
-    return make<QLineEdit>(name, left, top, width, height);
+    auto *w = make<QLineEdit>(name, left, top, width, height);
+    declareTextBox(w);
+    return w;
+}
+
+QLineEdit *FormBuilder::number(const char *name, const TypedNumber &gate, double left,
+                               double top, double width, double height, bool takesEmpty) const
+{
+    auto *w = make<QLineEdit>(name, left, top, width, height);
+    NumberBox::bind(w, gate, takesEmpty ? NumberBox::Empty::Null : NumberBox::Empty::Refused);
+    return w;
 }
 
 QComboBox *FormBuilder::combo(const char *name, double left, double top, double width,

@@ -14,6 +14,10 @@ class QListWidget;
 class QPushButton;
 class QRect;
 
+namespace qelm {
+class TypedNumber;
+}
+
 namespace qelm::kdl {
 
 // Places the staff browser's controls where its layout puts them: places
@@ -31,7 +35,13 @@ public:
 
     QLabel *label(const char *name, const QString &text, double left, double top, double width,
                   double height, bool rightAligned = true) const;
+    // A box a person types text into (a name, a phone number, a note's
+    // title), declared so (declareTextBox).
     QLineEdit *edit(const char *name, double left, double top, double width, double height) const;
+    // A box a person types a number into, read only through its gate
+    // (NumberBox); an empty one stores Null where the gate's box takes it.
+    QLineEdit *number(const char *name, const TypedNumber &gate, double left, double top,
+                      double width, double height, bool takesEmpty = false) const;
     QComboBox *combo(const char *name, double left, double top, double width, double height) const;
     QPushButton *button(const char *name, const QString &text, double left, double top,
                         double width, double height) const;

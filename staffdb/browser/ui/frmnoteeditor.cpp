@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +32,7 @@ frmNoteEditor::frmNoteEditor(QWidget *parent) : QDialog(parent)
     m_title = form.edit("txtTitle", 990, 495, 4875, 285);
     m_title->setAlignment(Qt::AlignCenter);
     m_notes = form.make<QPlainTextEdit>("txtNotes", 60, 945, 5865, 2760);
+    declareTextBox(m_notes);
     m_save = form.button("cmdSave", QStringLiteral("&Save"), 3480, 3735, 1200, 465);
     m_cancel = form.button("cmdCancel", QStringLiteral("&Cancel"), 4710, 3735, 1200, 465);
 

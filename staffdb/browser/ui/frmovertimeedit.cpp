@@ -2,6 +2,7 @@
 
 #include "../overtimeperiods.h"
 #include "../staffdata.h"
+#include "../staffnumberboxes.h"
 #include "formbuilder.h"
 
 #include "platform/core/clock.h"
@@ -9,6 +10,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
+#include "platform/numberbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,7 +42,11 @@ frmOvertimeEdit::frmOvertimeEdit(QWidget *parent) : QDialog(parent)
     form.caption(QStringLiteral("End"), 0, 1155, 615, 330);
     m_end = form.date("DTEnd", 675, 1155, 1290, 330);
     form.caption(QStringLiteral("Amount of Overtime (Minutes)"), 0, 1620, 2295, 300);
-    m_amount = form.edit("txtAmount", 2355, 1620, 855, 300);
+    // Its range follows the amount's setup and the period's days: the gate is
+    // bound again for those at the save.
+    m_amount = form.number("txtAmount",
+                           StaffNumberBoxes::overtimeMinutes(OvertimePeriods::PerDay, 1), 2355,
+                           1620, 855, 300);
     m_amount->setAlignment(Qt::AlignCenter);
     m_amount->setText(QStringLiteral("0"));
     form.caption(QStringLiteral("Amount Setup"), 0, 2070, 1245, 315);
@@ -102,6 +108,8 @@ void frmOvertimeEdit::save()
     period.end = m_end->date();
     period.amount = m_amount->text();
     period.amountType = m_amountType->currentIndex() + 1;
+    NumberBox::bind(m_amount, StaffNumberBoxes::overtimeMinutes(
+                                  period.amountType, period.start.daysTo(period.end) + 1));
     const QString refusal = OvertimePeriods::check(c, period);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, vbOKOnly);

@@ -1,12 +1,14 @@
 #include "shiftstab.h"
 
 #include "../staffdata.h"
+#include "../staffnumberboxes.h"
 #include "formbuilder.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -41,13 +43,14 @@ ShiftsTab::ShiftsTab(QWidget *frame, QLineEdit *holidayAllowance, std::function<
     in.caption(QStringLiteral("End Date"), 345, 465, 1980, 225);
     m_end = in.date("DTShiftEnd", 2385, 465, 1500, 300);
     in.caption(QStringLiteral("Contracted Weekly Hours"), 345, 840, 1980, 225);
-    m_hours = in.edit("txtWeeklyHours", 2385, 840, 1845, 315);
+    m_hours = in.number("txtWeeklyHours", StaffNumberBoxes::weeklyHours(), 2385, 840, 1845, 315);
     in.caption(QStringLiteral("Number of Shifts per Week"), 345, 1200, 1980, 225);
-    m_shifts = in.edit("txtShifts", 2385, 1200, 1845, 315);
+    m_shifts = in.number("txtShifts", StaffNumberBoxes::weeklyShifts(), 2385, 1200, 1845, 315);
     in.caption(QStringLiteral("Annual Salary"), 345, 1545, 1980, 225);
-    m_salary = in.edit("txtAnnualSalary", 2385, 1545, 1845, 315);
+    m_salary =
+        in.number("txtAnnualSalary", StaffNumberBoxes::annualSalary(), 2385, 1545, 1845, 315);
     in.caption(QStringLiteral("Hourly Rate"), 345, 1890, 1980, 225);
-    m_rate = in.edit("txtHourlyRate", 2385, 1890, 1845, 315);
+    m_rate = in.number("txtHourlyRate", StaffNumberBoxes::hourlyRate(), 2385, 1890, 1845, 315);
     m_save = in.button("cmdSaveShift", QStringLiteral("&Save Shift"), 15, 2625, 4230, 330);
 
     connect(m_list, &QListWidget::itemClicked, this,
@@ -80,10 +83,12 @@ void ShiftsTab::choose()
     const WeeklyShift &shift = m_shiftsListed.at(row);
     m_start->setDate(shift.start);
     m_end->setDate(shift.end);
-    m_hours->setText(shift.weeklyHours);
-    m_shifts->setText(shift.weeklyShifts);
-    m_salary->setText(shift.annualSalary);
-    m_rate->setText(shift.hourlyRate);
+    // As the row holds them: a box left as shown saves its value as it
+    // stands (10.125 an hour, an empty cell), whatever its gate would take.
+    NumberBox::show(m_hours, shift.weeklyHours);
+    NumberBox::show(m_shifts, shift.weeklyShifts);
+    NumberBox::show(m_salary, shift.annualSalary);
+    NumberBox::show(m_rate, shift.hourlyRate);
 }
 
 // The Holiday Allowance box is the staff record's: a new period carries the
@@ -92,7 +97,7 @@ void ShiftsTab::choose()
 void ShiftsTab::zeroEntries()
 {
     for (QLineEdit *box : {m_hours, m_salary, m_shifts, m_rate})
-        box->setText(QStringLiteral("0"));
+        NumberBox::show(box, 0.0);
 }
 
 void ShiftsTab::newShift()
@@ -117,16 +122,35 @@ void ShiftsTab::saveShift()
     }
     shift.start = m_start->date();
     shift.end = m_end->date();
-    shift.weeklyHours = m_hours->text();
-    shift.weeklyShifts = m_shifts->text();
-    shift.holidayAllowance = m_holiday->text();
-    shift.annualSalary = m_salary->text();
-    shift.hourlyRate = m_rate->text();
-    // The editor stays open with what was typed, for the user to mend.
-    if (const QString refused = WeeklyShifts::refusal(shift); !refused.isEmpty()) {
-        MsgBox(refused, vbExclamation);
-        return;
+    // Each box's value: what was typed, as its gate reads it, or the value
+    // it shows as it stands. The editor stays open with what was typed, for
+    // the user to mend, and nothing is stored.
+    const auto refuse = [](const QString &why) { MsgBox(why, vbExclamation); };
+    QString why;
+    const std::optional<QVariant> hours = NumberBox::read(m_hours, &why);
+    if (!hours)
+        return refuse(why);
+    // Hours typed over no shifts say so before the shifts box's own refusal
+    // of an empty text.
+    std::optional<QVariant> shifts = NumberBox::read(m_shifts, &why);
+    const bool typed = !NumberBox::unchanged(m_hours) || !NumberBox::unchanged(m_shifts);
+    if (typed && (shifts || m_shifts->text().trimmed().isEmpty())) {
+        const QString needed = WeeklyShifts::shiftsNeeded(*hours, shifts.value_or(QVariant()));
+        if (!needed.isEmpty())
+            return refuse(needed);
     }
+    if (!shifts)
+        return refuse(why);
+    QVariant *const rest[] = {&shift.holidayAllowance, &shift.annualSalary, &shift.hourlyRate};
+    QLineEdit *const restBoxes[] = {m_holiday, m_salary, m_rate};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<QVariant> value = NumberBox::read(restBoxes[i], &why);
+        if (!value)
+            return refuse(why);
+        *rest[i] = *value;
+    }
+    shift.weeklyHours = *hours;
+    shift.weeklyShifts = *shifts;
     try {
         WeeklyShifts::save(shiftstabConnection(), shift);
     } catch (const VbError &e) {

@@ -2,6 +2,7 @@
 
 #include "../staffdata.h"
 #include "../stafflookups.h"
+#include "../staffnumberboxes.h"
 #include "formbuilder.h"
 #include "frmpicpreview.h"
 
@@ -13,6 +14,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
+#include "platform/numberbox.h"
 #include "platform/picturelabel.h"
 #include "platform/optionaldateedit.h"
 
@@ -204,7 +206,8 @@ void StaffRecordForm::buildFinance(QWidget *frame)
     form.caption(QStringLiteral("Payment Method"), 60, 870, 2040, 315);
     m_payment = form.combo("cmbPaymentMethod", 2160, 870, 1860, 315);
     form.caption(QStringLiteral("Holiday Allowance"), 60, 1290, 2040, 315);
-    m_holiday = form.edit("txtHolidayAllowance", 2160, 1290, 870, 315);
+    m_holiday = form.number("txtHolidayAllowance", StaffNumberBoxes::holidayAllowance(), 2160,
+                            1290, 870, 315);
     // The allowance is a year's holiday in hours, as the time sheet and the
     // holiday figures count it, never days.
     form.caption(QStringLiteral("hours a year"), 3090, 1290, 960, 315, false)
@@ -329,12 +332,15 @@ void StaffRecordForm::show(const StaffRecord &r)
     m_postcode->setText(r.postcode);
     m_dob->setOptionalDate(r.dateOfBirth);
     m_payroll->setText(r.payrollRefNo);
-    // Numbers as the boxes read them back: in the program's locale.
+    // Numbers as the boxes read them back, in the program's locale; a box
+    // left as shown stands for the value as stored (a fraction or an empty
+    // cell an import left), for this record's save and for a new shift
+    // period, which carries the allowance.
     if (m_weeklyHours)
-        m_weeklyHours->setText(TypedNumber::shown(r.weeklyHours.stored));
-    m_holiday->setText(TypedNumber::shown(r.holidayAllowance.stored));
+        NumberBox::show(m_weeklyHours, r.weeklyHours.stored);
+    NumberBox::show(m_holiday, r.holidayAllowance.stored);
     if (m_shifts)
-        m_shifts->setText(TypedNumber::shown(r.weeklyShifts.stored));
+        NumberBox::show(m_shifts, r.weeklyShifts.stored);
     // A code the list lacks leaves the list on its first entry.
     const int payment =
         r.paymentMethodCode.isValid() ? m_payment->findData(r.paymentMethodCode.toInt()) : -1;
@@ -440,10 +446,8 @@ void StaffRecordForm::clear()
     // Emptied, not typed: clear() alone would mark the boxes modified, and a
     // new member's save would read their empty text as typed.
     for (QLineEdit *box : {m_weeklyHours, m_shifts, m_holiday, m_salary, m_rate}) {
-        if (box) {
-            box->clear();
-            box->setModified(false);
-        }
+        if (box)
+            NumberBox::show(box, QVariant());
     }
     m_department->setCurrentIndex(m_department->count() > 0 ? 0 : -1);
     for (QLineEdit *box : {m_bankAccount, m_bankBranch, m_bankName, m_sortCode, m_society})

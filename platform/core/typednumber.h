@@ -21,9 +21,14 @@ namespace qelm {
 //   empty text;
 // - more decimal digits than the box keeps, trailing zeros too ("20.800"
 //   where the point is the decimal: 20800 may have been meant);
-// - a value outside the range (a sign is read as a sign: "-1" is -1).
-// Group separators in their places are read as the locale writes them
-// ("20,800" where the decimal is a point is 20800).
+// - a value outside the range;
+// - a sign anywhere but in front of the digits, or two of them ("1-",
+//   "--1", "+-1").
+// A leading sign is read as the sign it is: "+5" is 5, and "-1" is -1, which
+// a box that takes no negative numbers refuses by its range, with the
+// message that says the range. Group separators in their places are read
+// as the locale writes them ("20,800" where the decimal is a point is
+// 20800).
 class TypedNumber
 {
 public:

@@ -18,11 +18,15 @@ const TypedNumber shifts(QStringLiteral("Number of Shifts per Week"),
                          QStringLiteral("a whole number of shifts"), 0, 7, 0);
 const TypedNumber salary(QStringLiteral("Annual Salary"), QStringLiteral("a whole amount"), 0,
                          9999999, 0);
+// A box that takes negative numbers too.
+const TypedNumber change(QStringLiteral("Change"), QStringLiteral("a number of minutes"), -600,
+                         600, 1, 7.5);
 
 const TypedNumber &boxNamed(const QString &name)
 {
     return name == QLatin1String("hours")    ? hours
            : name == QLatin1String("shifts") ? shifts
+           : name == QLatin1String("change") ? change
                                              : salary;
 }
 
@@ -45,7 +49,8 @@ void TstTypedNumber::typed_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value"); // -1: refused
+    QTest::addColumn<double>("value"); // NaN: refused
+    const double refused = std::nan("");
     const struct
     {
         const char *row;
@@ -56,39 +61,47 @@ void TstTypedNumber::typed_data()
     } cases[] = {
         // A decimal point where the locale has one, a comma where it has one.
         {"point locale, point", "en_GB", "hours", "37.5", 37.5},
-        {"point locale, comma", "en_GB", "hours", "37,5", -1},
+        {"point locale, comma", "en_GB", "hours", "37,5", refused},
         {"comma locale, comma", "de_DE", "hours", " 37,5 ", 37.5},
-        {"comma locale, point", "de_DE", "hours", "37.5", -1},
+        {"comma locale, point", "de_DE", "hours", "37.5", refused},
         {"C locale, point", "C", "hours", "37.25", 37.25},
-        {"C locale, comma", "C", "hours", "37,25", -1},
+        {"C locale, comma", "C", "hours", "37,25", refused},
         // Group separators only in their places.
         {"thousands with a point", "de_DE", "salary", "20.800", 20800},
         {"thousands with a comma", "en_GB", "salary", "20,800", 20800},
-        {"three decimals of a whole box", "en_GB", "salary", "20.800", -1},
-        {"decimals of a comma locale in a point one", "en_GB", "salary", "20.800,50", -1},
-        {"a group of two", "en_GB", "hours", "10,50", -1},
-        {"a group of four", "de_DE", "salary", "1.0000", -1},
+        {"three decimals of a whole box", "en_GB", "salary", "20.800", refused},
+        {"decimals of a comma locale in a point one", "en_GB", "salary", "20.800,50", refused},
+        {"a group of two", "en_GB", "hours", "10,50", refused},
+        {"a group of four", "de_DE", "salary", "1.0000", refused},
         // Decimal places: trailing zeros count as typed.
         {"two places", "en_GB", "hours", "37.50", 37.5},
-        {"three places", "en_GB", "hours", "37.333", -1},
-        {"three places ending in zero", "en_GB", "hours", "37.500", -1},
-        {"a fraction of a whole box", "en_GB", "shifts", "4.5", -1},
+        {"three places", "en_GB", "hours", "37.333", refused},
+        {"three places ending in zero", "en_GB", "hours", "37.500", refused},
+        {"a fraction of a whole box", "en_GB", "shifts", "4.5", refused},
         {"whole with a point after", "en_GB", "shifts", "5.", 5},
         // Letters, an exponent, junk after the number, nothing.
-        {"letters", "en_GB", "hours", "abc", -1},
-        {"junk after", "en_GB", "hours", "7x", -1},
-        {"a unit", "de_DE", "hours", "37,5 h", -1},
-        {"exponent", "en_GB", "hours", "1e3", -1},
-        {"exponent of a comma locale", "de_DE", "hours", "1E2", -1},
-        {"empty", "en_GB", "hours", "", -1},
-        {"blanks", "en_GB", "hours", "   ", -1},
-        // Signs and ranges.
-        {"minus one", "en_GB", "hours", "-1", -1},
+        {"letters", "en_GB", "hours", "abc", refused},
+        {"junk after", "en_GB", "hours", "7x", refused},
+        {"a unit", "de_DE", "hours", "37,5 h", refused},
+        {"exponent", "en_GB", "hours", "1e3", refused},
+        {"exponent of a comma locale", "de_DE", "hours", "1E2", refused},
+        {"empty", "en_GB", "hours", "", refused},
+        {"blanks", "en_GB", "hours", "   ", refused},
+        // Signs and ranges: a leading sign is read as the sign it is, and
+        // a box of no negatives refuses a negative number by its range.
+        {"minus one", "en_GB", "hours", "-1", refused},
         {"minus zero", "en_GB", "hours", "-0", 0},
         {"plus", "en_GB", "hours", "+40", 40},
-        {"over the range", "en_GB", "hours", "168.01", -1},
+        {"plus five shifts", "de_DE", "shifts", "+5", 5},
+        {"minus where negatives are taken", "de_DE", "change", "-7,5", -7.5},
+        {"plus where negatives are taken", "en_GB", "change", "+7.5", 7.5},
+        {"two signs", "en_GB", "change", "--1", refused},
+        {"plus and minus", "en_GB", "change", "+-1", refused},
+        {"a sign after", "en_GB", "change", "1-", refused},
+        {"a sign apart", "en_GB", "change", "- 1", refused},
+        {"over the range", "en_GB", "hours", "168.01", refused},
         {"the range's end", "de_DE", "hours", "168", 168},
-        {"eight shifts", "en_GB", "shifts", "8", -1},
+        {"eight shifts", "en_GB", "shifts", "8", refused},
         {"no shifts", "en_GB", "shifts", "0", 0},
     };
     for (const auto &c : cases) {
@@ -106,9 +119,9 @@ void TstTypedNumber::typed()
     const QLocale in(locale);
     const TypedNumber &rule = boxNamed(box);
     const std::optional<double> read = rule.read(text, in);
-    QCOMPARE(read.has_value(), value >= 0);
-    QCOMPARE(rule.refusal(text, in).isEmpty(), value >= 0);
-    if (value < 0) {
+    QCOMPARE(read.has_value(), !std::isnan(value));
+    QCOMPARE(rule.refusal(text, in).isEmpty(), !std::isnan(value));
+    if (std::isnan(value)) {
         const VbError e = test::raised([&] { rule.value(text, QStringLiteral("Test"), in); });
         QCOMPARE(e.number(), int(vberr::TypeMismatch));
         QCOMPARE(e.description(), rule.refusal(text, in));
@@ -131,6 +144,10 @@ void TstTypedNumber::refusalNamesTheBox()
     QCOMPARE(hours.refusal(QStringLiteral("37.5"), comma),
              QStringLiteral("Contracted Weekly Hours takes a number of hours from 0 to 168 with at "
                             "most 2 decimal places (such as 37,5), not '37.5'."));
+    // A negative number where the box takes none: refused by its range.
+    QCOMPARE(hours.refusal(QStringLiteral("-1"), point),
+             QStringLiteral("Contracted Weekly Hours takes a number of hours from 0 to 168 with at "
+                            "most 2 decimal places (such as 37.5), not '-1'."));
     QCOMPARE(shifts.refusal(QStringLiteral(" 4.5 "), point),
              QStringLiteral("Number of Shifts per Week takes a whole number of shifts from 0 to 7, "
                             "not '4.5'."));

@@ -3,6 +3,7 @@
 // box, the number boxes it fails, and the saves it compares on each backend.
 
 #include "numberboxcheck.h"
+#include "ratewindow.h"
 
 #include "platform/core/messages.h"
 #include "platform/core/typednumber.h"
@@ -56,57 +57,8 @@ QStringList undeclaredNames(QWidget *window)
     return names;
 }
 
-// A window that saves one rate into a row of a table: the save reads the box
-// as it is told to.
-class RateWindow : public QDialog
-{
-public:
-    enum class Save { ThroughTheGate, ByQLocale, RoundedToItsPlaces, NullAsNought, Unnamed };
 
-    RateWindow(qelm::db::Connection &db, Save save) : m_db(db), m_save(save)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QStringLiteral("Payment Rate")));
-        rate = boxIn(this, "txtRate");
-        layout->addWidget(rate);
-        NumberBox::bind(rate,
-                        TypedNumber(QStringLiteral("Payment Rate"), QStringLiteral("a rate"), 0,
-                                    999.99, 2, 12.5),
-                        NumberBox::Empty::Null);
-        auto *ok = new QPushButton(QStringLiteral("Save"), this);
-        layout->addWidget(ok);
-        connect(ok, &QPushButton::clicked, this, [this] { saveRate(); });
-        NumberBox::show(rate, m_db.scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1")));
-    }
-
-    QLineEdit *rate;
-
-private:
-    void saveRate()
-    {
-        QVariant value;
-        if (m_save == Save::ByQLocale) {
-            value = QLocale().toDouble(rate->text());
-        } else {
-            QString refusal;
-            const std::optional<QVariant> read = NumberBox::read(rate, &refusal);
-            if (!read) {
-                qelm::MsgBox(m_save == Save::Unnamed ? QStringLiteral("Not saved.") : refusal,
-                             qelm::vbExclamation);
-                return;
-            }
-            value = *read;
-            if (m_save == Save::RoundedToItsPlaces && !value.isNull())
-                value = std::round(value.toDouble() * 100) / 100;
-            if (m_save == Save::NullAsNought && value.isNull())
-                value = 0;
-        }
-        m_db.execute(QStringLiteral("UPDATE rates SET rate = ? WHERE id = 1"), {value});
-    }
-
-    qelm::db::Connection &m_db;
-    Save m_save;
-};
+using platformtests::RateWindow;
 
 } // namespace
 
@@ -324,8 +276,7 @@ void TstTypingBoxes::savesAreCompared()
     qelm::test::ScratchDatabases places{qelm::db::Backend(backend)};
     std::unique_ptr<qelm::db::Connection> db(
         qelm::test::ScratchDatabases::open(places.location(QStringLiteral("rates"))));
-    db->execute(QStringLiteral("CREATE TABLE rates (id integer PRIMARY KEY, rate numeric(12,4))"));
-    db->execute(QStringLiteral("INSERT INTO rates (id, rate) VALUES (1, 5)"));
+    platformtests::makeRates(*db);
     const RateWindow::Save how = save == QLatin1String("through the gate") ? RateWindow::Save::ThroughTheGate
                                  : save == QLatin1String("by QLocale") ? RateWindow::Save::ByQLocale
                                  : save == QLatin1String("rounded") ? RateWindow::Save::RoundedToItsPlaces

@@ -92,7 +92,8 @@ struct NumberRead
 };
 
 // A chain that ends in a box's text: ui.txtRate->text(), m_boxes[i]->Text().
-const QString kBoxText = QStringLiteral(R"([\w.:>\-\[\]]*[Tt]ext\(\)(?:\s*\.\s*(?:trimmed|simplified)\(\))*)");
+const QString kBoxText =
+    QStringLiteral(R"([\w.:>\-\[\]]*[Tt]ext\(\)(?:\s*\.\s*(?:trimmed|simplified)\(\))*)");
 const QString kToNumber =
     QStringLiteral(R"(to(?:Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort|Double|Float))");
 
@@ -103,14 +104,21 @@ QList<NumberRead> numberReadsIn(const QString &text, const QSet<QString> &spinBo
 {
     static const QList<std::pair<QString, QRegularExpression>> forms{
         {QStringLiteral("a box's text read by QString"),
-         QRegularExpression(QStringLiteral(R"([Tt]ext\(\)(?:\s*\.\s*(?:trimmed|simplified)\(\))*\s*\.\s*)")
-                            + kToNumber + QStringLiteral(R"(\s*\()"))},
+         QRegularExpression(
+             QStringLiteral(R"([Tt]ext\(\)(?:\s*\.\s*(?:trimmed|simplified)\(\))*\s*\.\s*)")
+             + kToNumber + QStringLiteral(R"(\s*\()"))},
         {QStringLiteral("a box's text read by QLocale"),
          QRegularExpression(QStringLiteral(R"(\.\s*)") + kToNumber + QStringLiteral(R"(\s*\(\s*)")
                             + kBoxText)},
         {QStringLiteral("a box's text read by the runtime"),
          QRegularExpression(QStringLiteral(R"(\b(?:CDbl|CInt|CLng|CSng|CCur|CDec|Val)\s*\(\s*)")
                             + kBoxText)},
+        {QStringLiteral("an input box's answer read as a number"),
+         QRegularExpression(
+             QStringLiteral(
+                 R"(\b(?:CDbl|CInt|CLng|CSng|CCur|CDec|Val)\s*\(\s*(?:\w+::)?InputBox\s*\()"
+                 R"(|\bInputBox\s*\([^;]*\)\s*\.\s*)")
+             + kToNumber)},
         {QStringLiteral("a validator that drops what is typed"),
          QRegularExpression(QStringLiteral(R"(^(?!\s*#).*\bQ(?:Int|Double)Validator\b)"),
                             QRegularExpression::MultilineOption)},
@@ -130,21 +138,22 @@ QList<NumberRead> numberReadsIn(const QString &text, const QSet<QString> &spinBo
         for (const auto &m : pattern.globalMatch(code))
             add(m.capturedStart(), form);
     // A box's text kept in a variable and read from there.
-    static const QRegularExpression kept(QStringLiteral(R"(\b(\w+)\s*=\s*)") + kBoxText
-                                         + QStringLiteral(R"(\s*;)"));
+    static const QRegularExpression kept(QStringLiteral(R"(\b(\w+)\s*=\s*(?:)") + kBoxText
+                                         + QStringLiteral(R"(\s*;|(?:\w+::)?InputBox\s*\())"));
     QSet<QString> texts;
     for (const auto &m : kept.globalMatch(code))
         texts.insert(m.captured(1));
     for (const QString &name : std::as_const(texts)) {
         const QRegularExpression read(
-            QStringLiteral(R"(\b%1\s*\.\s*%2\s*\(|\.\s*%2\s*\(\s*%1\b|\b(?:CDbl|CInt|CLng|CSng|CCur|CDec|Val)\s*\(\s*%1\b)")
+            QStringLiteral(
+                R"(\b%1\s*\.\s*%2\s*\(|\.\s*%2\s*\(\s*%1\b|\b(?:CDbl|CInt|CLng|CSng|CCur|CDec|Val)\s*\(\s*%1\b)")
                 .arg(QRegularExpression::escape(name), kToNumber));
         for (const auto &m : read.globalMatch(code))
             add(m.capturedStart(), QStringLiteral("a box's text kept in %1 and read").arg(name));
     }
     for (const QString &name : spinBoxes) {
-        const QRegularExpression value(
-            QStringLiteral(R"(\b%1\s*(?:->|\.)\s*value\s*\(\s*\))").arg(QRegularExpression::escape(name)));
+        const QRegularExpression value(QStringLiteral(R"(\b%1\s*(?:->|\.)\s*value\s*\(\s*\))")
+                                           .arg(QRegularExpression::escape(name)));
         for (const auto &m : value.globalMatch(code))
             add(m.capturedStart(), QStringLiteral("a spin box's value()"));
     }
@@ -156,8 +165,8 @@ QList<NumberRead> numberReadsIn(const QString &text, const QSet<QString> &spinBo
 // The names a file gives spin boxes: QSpinBox *name, name = new QSpinBox.
 QSet<QString> spinBoxesIn(const QString &text)
 {
-    static const QRegularExpression declared(
-        QStringLiteral(R"(\bQ(?:Double)?SpinBox\s*\*\s*(\w+)|\b(\w+)\s*=\s*new\s+Q(?:Double)?SpinBox\b)"));
+    static const QRegularExpression declared(QStringLiteral(
+        R"(\bQ(?:Double)?SpinBox\s*\*\s*(\w+)|\b(\w+)\s*=\s*new\s+Q(?:Double)?SpinBox\b)"));
     QSet<QString> names;
     for (const auto &m : declared.globalMatch(codeOf(text)))
         names.insert(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
@@ -166,7 +175,8 @@ QSet<QString> spinBoxesIn(const QString &text)
 
 bool skipped(const QString &relative)
 {
-    return relative.startsWith(QLatin1String("build")) || relative.contains(QLatin1String("/tests/"))
+    return relative.startsWith(QLatin1String("build"))
+           || relative.contains(QLatin1String("/tests/"))
            || relative.startsWith(QLatin1String("bench/")) || relative.startsWith(QLatin1Char('.'))
            || relative.startsWith(QLatin1String("platform/testsupport/"));
 }
@@ -204,6 +214,10 @@ void TstNumberReads::everyFormIsFound_data()
     row("double validator", "auto *v = new QDoubleValidator(this);", true);
     row("kept in a variable", "const QString typed = txtRate->text();\nn = typed.toInt();", true);
     row("kept and read by Val", "QString s = ui.txtX->text();\nx = vb::Val(s);", true);
+    row("input box answer", "n = vb::Val(InputBox(QStringLiteral(\"Copies\")));", true);
+    row("input box answer kept", "const QString answer = InputBox(prompt);\nn = answer.toInt();",
+        true);
+    row("input box answer by QString", "n = InputBox(prompt, title).toInt(&ok);", true);
     row("spin box value", "QSpinBox *UpDownDays = nullptr;\nd = UpDownDays->value();", true);
     row("spin box made", "m_days = new QDoubleSpinBox(this);\nd = m_days->value();", true);
 
@@ -264,7 +278,8 @@ void TstNumberReads::noBoxIsReadOutsideItsGate()
         }
     }
     for (auto entry = notBoxes().cbegin(); entry != notBoxes().cend(); ++entry)
-        QVERIFY2(allowed.contains(entry.key()), qPrintable(entry.key() + QStringLiteral(" is gone")));
+        QVERIFY2(allowed.contains(entry.key()),
+                 qPrintable(entry.key() + QStringLiteral(" is gone")));
     // One line each: QTest cuts long messages short.
     for (const QString &line : std::as_const(offenders))
         qWarning("read outside its gate (bind the box with NumberBox::bind and read it with "

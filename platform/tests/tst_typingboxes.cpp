@@ -57,7 +57,6 @@ QStringList undeclaredNames(QWidget *window)
     return names;
 }
 
-
 using platformtests::RateWindow;
 
 } // namespace
@@ -143,8 +142,9 @@ void TstTypingBoxes::tableOfAGate()
     const auto texts = [](const QLocale &locale) {
         QStringList lines;
         for (const qelm::test::TypedCase &c : qelm::test::typedCases(hoursGate(), false, locale))
-            lines << c.typed + (c.meant ? QStringLiteral(" = ") + c.meant->toString()
-                                        : QStringLiteral(" refused"));
+            lines << c.typed
+                         + (c.meant ? QStringLiteral(" = ") + c.meant->toString()
+                                    : QStringLiteral(" refused"));
         return lines;
     };
     QCOMPARE(texts(QLocale(QLocale::English, QLocale::UnitedKingdom)),
@@ -163,11 +163,11 @@ void TstTypingBoxes::tableOfAGate()
     for (const qelm::test::TypedCase &c :
          qelm::test::typedCases(change, true, QLocale(QLocale::English, QLocale::UnitedKingdom)))
         lines << c.typed
-                     + (!c.meant           ? QStringLiteral(" refused")
-                        : c.meant->isNull() ? QStringLiteral(" = Null")
-                                            : QStringLiteral(" = ") + c.meant->toString()
-                                                  + QLatin1Char(' ')
-                                                  + QString::fromLatin1(c.meant->typeName()));
+                     + (!c.meant ? QStringLiteral(" refused")
+                        : c.meant->isNull()
+                            ? QStringLiteral(" = Null")
+                            : QStringLiteral(" = ") + c.meant->toString() + QLatin1Char(' ')
+                                  + QString::fromLatin1(c.meant->typeName()));
     QCOMPARE(lines, QStringList({"12 = 12 qlonglong", "1,234 = 1234 qlonglong", "12,5 refused",
                                  "12,34 refused", "abc refused", "12x refused",
                                  "-12 = -12 qlonglong", "12e2 refused", "12.5 refused",
@@ -183,9 +183,10 @@ void TstTypingBoxes::soundNumberBoxesPass()
     NumberBox::show(hours, QVariant(37.5));
     layout->addWidget(hours);
     QLineEdit *days = boxIn(&window, "txtDays");
-    NumberBox::bind(days, TypedNumber(QStringLiteral("Days"), QStringLiteral("a number of days"),
-                                      -5000, 5000, 0),
-                    NumberBox::Empty::Null);
+    NumberBox::bind(
+        days,
+        TypedNumber(QStringLiteral("Days"), QStringLiteral("a number of days"), -5000, 5000, 0),
+        NumberBox::Empty::Null);
     days->setEnabled(false); // typed into all the same, and left disabled
     layout->addWidget(days);
     window.show();
@@ -204,14 +205,19 @@ void TstTypingBoxes::faultyNumberBoxesFail_data()
     QTest::addColumn<QString>("seen");
     QTest::newRow("validator") << "validator"
                                << "en_GB, a trailing letter '12.25x': the box shows '12.25'";
-    QTest::newRow("length") << "length" << "en_GB, the number meant '12.25': the box shows '12.2'";
+    QTest::newRow("length") << "length"
+                            << "en_GB, the number meant '12.25': the box shows '12.2'";
     QTest::newRow("rewrites the separator")
-        << "rewrites" << "en_GB, the other separator '12,25': the box shows '12.25'";
+        << "rewrites"
+        << "en_GB, the other separator '12,25': the box shows '12.25'";
     QTest::newRow("rounds what it shows")
-        << "rounds" << "en_GB, stored 12.253 (double) shown as '12.25' and left alone: read as 12.25";
-    QTest::newRow("gate names no box") << "nameless" << "its gate names no box";
+        << "rounds"
+        << "en_GB, stored 12.253 (double) shown as '12.25' and left alone: read as 12.25";
+    QTest::newRow("gate names no box") << "nameless"
+                                       << "its gate names no box";
     QTest::newRow("a whole number read as a double")
-        << "places" << "en_GB, the number meant '12': read as 12 (double), not 12 (qlonglong)";
+        << "places"
+        << "en_GB, the number meant '12': read as 12 (double), not 12 (qlonglong)";
 }
 
 void TstTypingBoxes::faultyNumberBoxesFail()
@@ -240,7 +246,8 @@ void TstTypingBoxes::faultyNumberBoxesFail()
                 box->setText(rounded);
         });
     } else if (fault == QLatin1String("nameless")) {
-        NumberBox::bind(box, TypedNumber(QString(), QStringLiteral("a number of hours"), 0, 168, 2));
+        NumberBox::bind(box,
+                        TypedNumber(QString(), QStringLiteral("a number of hours"), 0, 168, 2));
     } else if (fault == QLatin1String("places")) {
         // A whole number box the program reads as a fraction: a gate of no
         // places gives a whole number, so one of two places is no stand-in.
@@ -264,9 +271,8 @@ void TstTypingBoxes::faultyNumberBoxesFail()
 
 void TstTypingBoxes::savesAreCompared_data()
 {
-    qelm::test::backendCaseRows("save",
-                                {"through the gate", "by QLocale", "rounded", "Null as nought",
-                                 "refused unnamed"});
+    qelm::test::backendCaseRows(
+        "save", {"through the gate", "by QLocale", "rounded", "Null as nought", "refused unnamed"});
 }
 
 void TstTypingBoxes::savesAreCompared()
@@ -277,11 +283,12 @@ void TstTypingBoxes::savesAreCompared()
     std::unique_ptr<qelm::db::Connection> db(
         qelm::test::ScratchDatabases::open(places.location(QStringLiteral("rates"))));
     platformtests::makeRates(*db);
-    const RateWindow::Save how = save == QLatin1String("through the gate") ? RateWindow::Save::ThroughTheGate
-                                 : save == QLatin1String("by QLocale") ? RateWindow::Save::ByQLocale
-                                 : save == QLatin1String("rounded") ? RateWindow::Save::RoundedToItsPlaces
-                                 : save == QLatin1String("Null as nought") ? RateWindow::Save::NullAsNought
-                                                                           : RateWindow::Save::Unnamed;
+    const RateWindow::Save how =
+        save == QLatin1String("through the gate") ? RateWindow::Save::ThroughTheGate
+        : save == QLatin1String("by QLocale")     ? RateWindow::Save::ByQLocale
+        : save == QLatin1String("rounded")        ? RateWindow::Save::RoundedToItsPlaces
+        : save == QLatin1String("Null as nought") ? RateWindow::Save::NullAsNought
+                                                  : RateWindow::Save::Unnamed;
     std::unique_ptr<RateWindow> window;
     qelm::test::SavedNumberBox box;
     box.name = QStringLiteral("RateWindow txtRate");
@@ -291,9 +298,7 @@ void TstTypingBoxes::savesAreCompared()
         window->show();
         return window->rate;
     };
-    box.save = [&] {
-        QTest::mouseClick(window->findChild<QPushButton *>(), Qt::LeftButton);
-    };
+    box.save = [&] { QTest::mouseClick(window->findChild<QPushButton *>(), Qt::LeftButton); };
     box.stored = [&] { return db->scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1")); };
     box.store = [&](const QVariant &value) {
         db->execute(QStringLiteral("UPDATE rates SET rate = ? WHERE id = 1"), {value});
@@ -317,8 +322,9 @@ void TstTypingBoxes::savesAreCompared()
                  qPrintable(all));
     } else {
         QVERIFY2(all.contains(QLatin1String("en_GB, empty '': stored 0")), qPrintable(all));
-        QVERIFY2(all.contains(QLatin1String("a row holding Null saved with nothing typed: stored 0")),
-                 qPrintable(all));
+        QVERIFY2(
+            all.contains(QLatin1String("a row holding Null saved with nothing typed: stored 0")),
+            qPrintable(all));
     }
 }
 

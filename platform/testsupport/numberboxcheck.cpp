@@ -32,7 +32,8 @@ constexpr bool kTypingBoxFaultsFail = false;
 // Hidden by the program (hide(), setVisible(false)), not merely not shown yet.
 bool hiddenOnPurpose(const QWidget *w)
 {
-    return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+    return w->testAttribute(Qt::WA_WState_ExplicitShowHide)
+           && w->testAttribute(Qt::WA_WState_Hidden);
 }
 
 // Whether the box, or a panel it sits in below the window, is hidden on
@@ -66,7 +67,8 @@ bool isTypingBox(const QWidget *w)
     if (auto *edit = qobject_cast<const QLineEdit *>(w)) {
         // A spin box's or combo box's own edit is that box.
         const QWidget *parent = edit->parentWidget();
-        if (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent))
+        if (qobject_cast<const QAbstractSpinBox *>(parent)
+            || qobject_cast<const QComboBox *>(parent))
             return false;
         return !edit->isReadOnly();
     }
@@ -100,7 +102,8 @@ QString captionOf(const QWidget *box)
             return painted(label->text());
     if (const QWidget *parent = box->parentWidget())
         if (auto *form = qobject_cast<QFormLayout *>(parent->layout()))
-            if (auto *label = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(box))))
+            if (auto *label =
+                    qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(box))))
                 return painted(label->text());
     const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
     const QLabel *left = nullptr;
@@ -108,7 +111,8 @@ QString captionOf(const QWidget *box)
     int leftGap = 0;
     int aboveGap = 0;
     for (const QLabel *label : labels) {
-        if (label->text().trimmed().isEmpty() || label->window() != window || outOfUse(label, window))
+        if (label->text().trimmed().isEmpty() || label->window() != window
+            || outOfUse(label, window))
             continue;
         const QRect r(label->mapTo(window, QPoint(0, 0)), label->size());
         const int middle = r.center().y();
@@ -218,7 +222,10 @@ private:
 class DefaultLocale
 {
 public:
-    explicit DefaultLocale(const QLocale &locale) : m_before(QLocale()) { QLocale::setDefault(locale); }
+    explicit DefaultLocale(const QLocale &locale) : m_before(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
     ~DefaultLocale() { QLocale::setDefault(m_before); }
     DefaultLocale(const DefaultLocale &) = delete;
     DefaultLocale &operator=(const DefaultLocale &) = delete;
@@ -339,8 +346,8 @@ QList<TypedCase> typedCases(const TypedNumber &gate, bool takesEmpty, const QLoc
     const QString other = point == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     const QString text = written(*meant, places, locale);
     const QString whole = written(std::trunc(*meant), 0, locale);
-    const QString fraction = places > 0 ? text.mid(text.indexOf(point) + point.size())
-                                        : QStringLiteral("5");
+    const QString fraction =
+        places > 0 ? text.mid(text.indexOf(point) + point.size()) : QStringLiteral("5");
     const double step = std::pow(10.0, -places);
     const auto refused = [&cases](const char *what, const QString &typed) {
         cases << TypedCase{QString::fromLatin1(what), typed, std::nullopt};
@@ -354,9 +361,8 @@ QList<TypedCase> typedCases(const TypedNumber &gate, bool takesEmpty, const QLoc
                            asRead(grouped, places)};
     }
     refused("the other separator", whole + other + fraction);
-    refused("a group separator out of place",
-            QStringLiteral("12") + group + QStringLiteral("34")
-                + (places > 0 ? point + fraction : QString()));
+    refused("a group separator out of place", QStringLiteral("12") + group + QStringLiteral("34")
+                                                  + (places > 0 ? point + fraction : QString()));
     refused("letters", QStringLiteral("abc"));
     refused("a trailing letter", text + QStringLiteral("x"));
     if (inRange(gate, -*meant))
@@ -423,8 +429,7 @@ QStringList numberBoxFaults(QLineEdit *box)
             typeInto(box, c.typed);
             if (!alive)
                 return faults << QStringLiteral("went while %1 was typed").arg(quoted(c.typed));
-            const QString head =
-                QStringLiteral("%1, %2 %3").arg(in, c.what, quoted(c.typed));
+            const QString head = QStringLiteral("%1, %2 %3").arg(in, c.what, quoted(c.typed));
             if (box->text() != c.typed) {
                 faults << QStringLiteral("%1: the box shows %2 (a validator, mask or length "
                                          "drops what is typed)")
@@ -482,9 +487,10 @@ QStringList typingBoxFaults(QWidget *window)
         }
         const auto *combo = qobject_cast<const QComboBox *>(box);
         const auto *spin = qobject_cast<const QAbstractSpinBox *>(box);
-        const QWidget *own = combo ? static_cast<QWidget *>(combo->lineEdit())
-                             : spin ? spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)
-                                    : nullptr;
+        const QWidget *own =
+            combo  ? static_cast<QWidget *>(combo->lineEdit())
+            : spin ? spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)
+                   : nullptr;
         if (isDeclaredTextBox(box) || isDeclaredTextBox(own))
             continue;
         faults << QStringLiteral("%1: neither a number box nor declared text").arg(boxName(box));

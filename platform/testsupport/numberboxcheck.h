@@ -119,7 +119,11 @@ class NumberSaves
 public:
     explicit NumberSaves(db::Backend backend) : m_backend(backend) {}
     db::Backend backend() const { return m_backend; }
-    void check(const SavedNumberBox &box) { m_faults << savedNumberBoxFaults(box); ++m_boxes; }
+    void check(const SavedNumberBox &box)
+    {
+        m_faults << savedNumberBoxFaults(box);
+        ++m_boxes;
+    }
     const QStringList &faults() const { return m_faults; }
     int boxes() const { return m_boxes; }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-// The door simulation's own account of the door's lines (tst_doorsim): every
-// card line the door's sync files hold, whose swipe each stands for, what
-// the office removed, and what was said, with the rules a site relies on
-// worked from them alone, never from the code under test.
+// The door simulation's own account (tst_doorsim): every card it typed into
+// a reader, and when, whether the door was reading then; the lines the
+// door's sync files hold, read with the simulation's own reader
+// (doorsimsyncfile.h), each paired with the card it stands for; what the
+// office removed, and what was said. The rules a site relies on are worked
+// from them alone, never from the code under test.
 
+#include "doorsimsyncfile.h"
 #include "doorswipes.h"
 #include "staffdb/rosterslot.h"
-#include "swipecore/syncfilereader.h"
 
 #include "platform/core/connection.h"
 
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace qelm::doorsim {
 
@@ -41,7 +44,38 @@ struct DoorLine
     int code = 0;
     int ordinal = 1; // its place among the run's swipes of its card, second and code
     int seenAt = 0;  // the step after which it was first seen
+    int typed = -1;  // the card typed that it stands for; -1: none
 };
+
+// A card the simulation typed into a reader.
+struct TypedCard
+{
+    int code = 1;    // the reader's: 1 the external, 2 the internal
+    QString text;    // as typed
+    qint64 at = 0;   // when, ms since the epoch
+    int step = 0;
+    bool must = false; // typed while the door read and had not been asked to stop
+    QString holder;  // the member whose card it was then, empty for none
+    int line = -1;   // its line in the account's lines, -1: none (yet)
+};
+
+// A reader's text as a sync file and a log show it (docs/hostile-input.md):
+// control characters as \xhh, the marks that turn text round as \uhhhh.
+inline QString spelledOut(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e
+                 || u == 0x200f || u == 0x061c)
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 using journeys::storedSwipes;
 using journeys::StoredSwipe;
@@ -61,8 +95,7 @@ public:
     // A member of the site: its UserID and card.
     void addMember(const QString &userId, const QString &card)
     {
-        m_members.insert(userId.toUpper(), userId.toUpper());
-        m_members.insert(card.toLower(), userId.toUpper());
+        m_byCard.insert(card.toLower(), userId.toUpper());
         m_cards.insert(userId.toUpper(), card);
     }
     // The member whose rows the database refuses for good.
@@ -86,12 +119,55 @@ public:
     }
     const QList<Said> &said() const { return m_said; }
     const QList<DoorLine> &lines() const { return m_lines; }
+    const QList<TypedCard> &typedCards() const { return m_typed; }
 
-    // The member a line names; empty for a card nobody holds.
+    // The member whose card the text is: by the card alone, never by a
+    // UserID it may read as.
+    QString holderOf(const QString &text) const { return m_byCard.value(text.toLower()); }
+
+    // A card typed now into the reader of the code. A text of a UserID's
+    // form, which no card has, the door may refuse to write (docs/site.md):
+    // it is no card of anyone's either way.
+    void typed(int code, const QString &text, int step, bool must)
+    {
+        static const QRegularExpression userId(
+            QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
+                           "[0-9A-Fa-f]{12}\\}$"));
+        m_typed << TypedCard{code,   text, QDateTime::currentMSecsSinceEpoch(),
+                             step,   must && !userId.match(text).hasMatch(),
+                             holderOf(text), -1};
+    }
+    // The door was asked to stop now: a card typed just before may still be
+    // on its way through the reader's line when the door closes it.
+    void stopAsked()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (TypedCard &card : m_typed)
+            if (card.must && card.line < 0 && card.at > now - 300)
+                card.must = false;
+    }
+    // The door ended without a stop (killed, or at a crash point): the
+    // cards of each reader after the last that became a line may have been
+    // read and not written, or not read.
+    void doorDied()
+    {
+        for (const int code : {1, 2}) {
+            int last = -1;
+            for (int i = 0; i < m_typed.size(); ++i)
+                if (m_typed.at(i).code == code && m_typed.at(i).line >= 0)
+                    last = i;
+            for (int i = last + 1; i < m_typed.size(); ++i)
+                if (m_typed.at(i).code == code)
+                    m_typed[i].must = false;
+        }
+    }
+
+    // The member a line names: the holder of the card typed that it stands
+    // for, by that card alone; empty for a card nobody holds, or a line no
+    // card typed stands for.
     QString memberOf(const DoorLine &line) const
     {
-        const QString byId = m_members.value(line.identifier.toUpper());
-        return byId.isEmpty() ? m_members.value(line.identifier.toLower()) : byId;
+        return line.typed < 0 ? QString() : holderOf(m_typed.at(line.typed).text);
     }
     QString keyOf(const DoorLine &line) const
     {
@@ -101,62 +177,102 @@ public:
 
     // Reads the door's files again; a line seen before that reads otherwise
     // now is a fault (its words), as a file's lines are only ever added.
+    // Then pairs the lines with the cards typed.
     QString scan(const QString &folder, int step)
     {
         const QDir dir(folder);
-        for (const QString &name : dir.entryList(
-                 {QStringLiteral("*") + SyncFileReader::extension()}, QDir::Files, QDir::Name)) {
-            QList<DoorLine> &known = m_byFile[name];
-            qsizetype index = 0;
-            try {
-                SyncFileReader reader(dir.filePath(name));
-                SyncFileReader::NumberedLine line;
-                while (reader.next(line)) {
-                    // A line still being written, or cut short by a kill.
-                    if (line.unterminated)
-                        break;
-                    const std::optional<SyncSwipe> swipe =
-                        SyncFileReader::checkRecord(line, nullptr);
-                    if (!swipe)
-                        return QStringLiteral("%1 line %2 is no swipe: %3")
-                            .arg(name)
-                            .arg(line.number)
-                            .arg(line.text);
-                    if (index < known.size()) {
-                        const DoorLine &seen = known.at(index++);
-                        if (seen.number != line.number || seen.text != line.text)
-                            return QStringLiteral("%1 line %2 read \"%3\", and now line %4 "
-                                                  "reads \"%5\"")
-                                .arg(name)
-                                .arg(seen.number)
-                                .arg(seen.text)
-                                .arg(line.number)
-                                .arg(line.text);
-                        continue;
-                    }
-                    DoorLine added{name,
-                                   line.number,
-                                   line.text,
-                                   swipe->identifier,
-                                   swipe->dayNumber,
-                                   swipe->time,
-                                   swipe->code,
-                                   swipe->ordinal,
-                                   step};
-                    known << added;
-                    m_lines << added;
-                    ++index;
-                }
-            } catch (const std::exception &e) {
-                return QStringLiteral("%1 cannot be read: %2")
-                    .arg(name, QString::fromLocal8Bit(e.what()));
+        QStringList names = dir.entryList({QStringLiteral("*.sync")}, QDir::Files);
+        std::sort(names.begin(), names.end(), doorFileBefore);
+        bool added = false;
+        QString fault;
+        for (const QString &name : std::as_const(names)) {
+            QList<int> &known = m_byFile[name];
+            const SyncFileRead read = readDoorSyncFile(dir.filePath(name));
+            if (!read.fault.isEmpty() && fault.isEmpty() && !m_badFiles.contains(name)) {
+                m_badFiles.insert(name);
+                fault = QStringLiteral("%1 %2").arg(name, read.fault);
             }
-            if (index < known.size())
-                return QStringLiteral("%1 lost its lines after line %2")
-                    .arg(name)
-                    .arg(known.at(index).number);
+            for (qsizetype index = 0; index < read.lines.size(); ++index) {
+                const SyncLine &line = read.lines.at(index);
+                if (index < known.size()) {
+                    const DoorLine &seen = m_lines.at(known.at(index));
+                    if ((seen.number != line.number || seen.text != line.text)
+                        && fault.isEmpty())
+                        fault = QStringLiteral("%1 line %2 read \"%3\", and now line %4 "
+                                               "reads \"%5\"")
+                                    .arg(name)
+                                    .arg(seen.number)
+                                    .arg(seen.text)
+                                    .arg(line.number)
+                                    .arg(line.text);
+                    continue;
+                }
+                known << int(m_lines.size());
+                m_lines << DoorLine{name,      line.number, line.text,    line.identifier,
+                                    line.day,  line.time,   line.code,    line.ordinal,
+                                    step,      -1};
+                m_order << int(m_lines.size() - 1);
+                added = true;
+            }
+            if (read.lines.size() < known.size() && fault.isEmpty())
+                fault = QStringLiteral("%1 lost its lines after line %2")
+                            .arg(name)
+                            .arg(m_lines.at(known.at(read.lines.size())).number);
         }
-        return {};
+        if (added) {
+            // The order the door wrote them: its files in the order made.
+            std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+                const DoorLine &x = m_lines.at(a);
+                const DoorLine &y = m_lines.at(b);
+                return x.file == y.file ? x.number < y.number : doorFileBefore(x.file, y.file);
+            });
+            pair();
+        }
+        return fault;
+    }
+
+    // The account against the lines: every card typed while the door read,
+    // not asked to stop, is one line (said once it is due: a later card of
+    // its reader has its line, or it was typed ten seconds ago, or the door
+    // has ended), and every line stands for a card typed.
+    QStringList checkAccount(bool doorEnded)
+    {
+        QStringList faults;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (int i = 0; i < m_typed.size(); ++i) {
+            const TypedCard &card = m_typed.at(i);
+            if (!card.must || card.line >= 0 || m_saidTyped.contains(i))
+                continue;
+            bool later = false;
+            for (int j = i + 1; j < m_typed.size() && !later; ++j)
+                later = m_typed.at(j).code == card.code && m_typed.at(j).line >= 0;
+            if (!later && !doorEnded && now - card.at < 10000)
+                continue;
+            m_saidTyped.insert(i);
+            faults << QStringLiteral("the card \"%1\" typed into the %2 reader at %3 (step %4), "
+                                     "while the door read, became no line%5")
+                          .arg(spelledOut(card.text),
+                               card.code == 1 ? QStringLiteral("external")
+                                              : QStringLiteral("internal"),
+                               QDateTime::fromMSecsSinceEpoch(card.at)
+                                   .toString(QStringLiteral("HH:mm:ss.zzz")))
+                          .arg(card.step)
+                          .arg(later ? QStringLiteral(", though a later card of its reader did")
+                                     : QString());
+        }
+        for (int i = 0; i < m_lines.size(); ++i) {
+            const DoorLine &line = m_lines.at(i);
+            if (line.typed >= 0 || m_saidLines.contains(i))
+                continue;
+            m_saidLines.insert(i);
+            faults << QStringLiteral("%1 line %2 \"%3\" (seen after step %4) stands for no card "
+                                     "typed, or for one that has a line already")
+                          .arg(line.file)
+                          .arg(line.number)
+                          .arg(line.text)
+                          .arg(line.seenAt);
+        }
+        return faults;
     }
 
     // After every step: no swipe stored twice, none the office removed back,
@@ -178,7 +294,7 @@ public:
                 continue;
             m_excess[it.key()] += it.value() - allowed;
             if (swipes.isEmpty()) {
-                faults << QStringLiteral("%1 is stored %2 time(s), and no card line holds it")
+                faults << QStringLiteral("%1 is stored %2 time(s), and no card typed stands for it")
                               .arg(it.key())
                               .arg(it.value());
             } else {
@@ -328,8 +444,96 @@ private:
         return false;
     }
 
-    QHash<QString, QString> m_members; // UserID or card (folded) -> UserID
-    QHash<QString, QString> m_cards;   // UserID -> card
+    // Pairs each reader's lines, in the order written, with its cards, in
+    // the order typed: a line stands for a card whose text it names (as the
+    // door spells it out, or as its holder's UserID) and that was typed by
+    // its second; a card the door was reading has its line within a
+    // minute. Of the pairings, the one that leaves the fewest cards the
+    // door read without a line and the fewest lines without a card.
+    void pair()
+    {
+        for (TypedCard &card : m_typed)
+            card.line = -1;
+        for (DoorLine &line : m_lines)
+            line.typed = -1;
+        for (const int code : {1, 2}) {
+            QList<int> cards;
+            for (int i = 0; i < m_typed.size(); ++i)
+                if (m_typed.at(i).code == code)
+                    cards << i;
+            QList<int> lines;
+            for (const int i : std::as_const(m_order))
+                if (m_lines.at(i).code == code)
+                    lines << i;
+            const qsizetype n = cards.size();
+            const qsizetype m = lines.size();
+            QStringList spelled;
+            QStringList holders;
+            for (const int i : std::as_const(cards)) {
+                spelled << spelledOut(m_typed.at(i).text);
+                holders << holderOf(m_typed.at(i).text);
+            }
+            QList<qint64> read;
+            for (const int i : std::as_const(lines)) {
+                const DoorLine &line = m_lines.at(i);
+                read << QDateTime(QDate(1980, 1, 1).addDays(line.day),
+                                  QTime::fromString(line.time, QStringLiteral("HH:mm:ss")))
+                            .toMSecsSinceEpoch();
+            }
+            std::vector<char> fit(size_t(n * m));
+            for (qsizetype t = 0; t < n; ++t) {
+                const TypedCard &card = m_typed.at(cards.at(t));
+                for (qsizetype l = 0; l < m; ++l) {
+                    const QString &identifier = m_lines.at(lines.at(l)).identifier;
+                    const bool named =
+                        identifier == spelled.at(t)
+                        || (!card.holder.isEmpty()
+                            && identifier.compare(card.holder, Qt::CaseInsensitive) == 0)
+                        || (!holders.at(t).isEmpty()
+                            && identifier.compare(holders.at(t), Qt::CaseInsensitive) == 0);
+                    fit[size_t(t * m + l)] = named && read.at(l) >= card.at / 1000 * 1000 - 1000
+                                             && (!card.must || read.at(l) <= card.at + 60000);
+                }
+            }
+            const auto fits = [&](qsizetype t, qsizetype l) { return fit[size_t(t * m + l)] != 0; };
+            std::vector<int> cost(size_t((n + 1) * (m + 1)));
+            const auto at = [&](qsizetype t, qsizetype l) -> int & {
+                return cost[size_t(t * (m + 1) + l)];
+            };
+            for (qsizetype t = n; t >= 0; --t)
+                for (qsizetype l = m; l >= 0; --l) {
+                    if (t == n) {
+                        at(t, l) = int(m - l);
+                        continue;
+                    }
+                    const int must = m_typed.at(cards.at(t)).must ? 1 : 0;
+                    int best = at(t + 1, l) + must;
+                    if (l < m) {
+                        best = std::min(best, at(t, l + 1) + 1);
+                        if (fits(t, l))
+                            best = std::min(best, at(t + 1, l + 1));
+                    }
+                    at(t, l) = best;
+                }
+            qsizetype t = 0;
+            qsizetype l = 0;
+            while (t < n && l < m) {
+                if (fits(t, l) && at(t, l) == at(t + 1, l + 1)) {
+                    m_typed[cards.at(t)].line = lines.at(l);
+                    m_lines[lines.at(l)].typed = cards.at(t);
+                    ++t;
+                    ++l;
+                } else if (at(t, l) == at(t + 1, l) + (m_typed.at(cards.at(t)).must ? 1 : 0)) {
+                    ++t;
+                } else {
+                    ++l;
+                }
+            }
+        }
+    }
+
+    QHash<QString, QString> m_byCard; // card (folded) -> UserID
+    QHash<QString, QString> m_cards;  // UserID -> card
     QString m_refused;
     QString m_later;
     int m_registeredAt = -1;
@@ -340,8 +544,13 @@ private:
     QHash<QString, int> m_excess;
     QHash<QString, int> m_lost;
     QHash<QString, int> m_unsaid;
-    QHash<QString, QList<DoorLine>> m_byFile;
+    QHash<QString, QList<int>> m_byFile; // a file's lines in m_lines
+    QSet<QString> m_badFiles;
     QList<DoorLine> m_lines;
+    QList<int> m_order; // m_lines in the order the door wrote them
+    QList<TypedCard> m_typed;
+    QSet<int> m_saidTyped;
+    QSet<int> m_saidLines;
     QList<Said> m_said;
 };
 

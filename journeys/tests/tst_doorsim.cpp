@@ -31,6 +31,7 @@
 #include "monitor/frmmain.h"
 #include "monitor/modpreferences.h"
 #include "monitor/tests/doorsettings.h"
+#include "staffdb/dum.h"
 #include "staffdb/staffbookkeeping.h"
 #include "swipecore/comports.h"
 #include "swipecore/doorsettled.h"
@@ -62,6 +63,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -141,6 +143,8 @@ enum class Kind {
     RefuseWhile,
     AllowWhile,
     RegisterLater,
+    DoorLogin,
+    Upgrade,
     Quiet,
 };
 
@@ -159,6 +163,7 @@ struct Step
     int signalAfter = 0;
     quint32 pick = 0;
     int role = 0; // 0 the site's login; 1 none, 2 SELECT only on the marks
+    int flavour = 0; // a story's
     QString text; // what it was, for the report
 };
 
@@ -214,7 +219,7 @@ public:
     {
         m_admin.reset(db::Connection::open(test::postgresConnectionString()));
         const quint32 tag = QRandomGenerator::global()->generate();
-        for (const char *kind : {"hidden", "readonly"}) {
+        for (const char *kind : {"hidden", "readonly", "door"}) {
             const QString role = QStringLiteral("qelm_sim_%1_%2")
                                      .arg(QLatin1String(kind))
                                      .arg(tag, 8, 16, QLatin1Char('0'));
@@ -233,7 +238,8 @@ public:
             }
         }
     }
-    // Grants on a new site's database, made with its tables.
+    // Grants on a new site's database, made with its tables: the door's
+    // login every right daily use needs on every table.
     void grant(db::Connection &c) const
     {
         for (const QString &role : m_roles) {
@@ -242,10 +248,24 @@ public:
                           .arg(role));
             c.execute(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1")
                           .arg(role));
-            c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
         }
+        for (const QString &role : {m_roles.at(0), m_roles.at(1)})
+            c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
         c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(m_roles.at(1)));
     }
+    // The door's login's rights on the door's marks: 0 every right, 1 none,
+    // 2 SELECT alone.
+    void grantDoorMarks(db::Connection &c, int shape) const
+    {
+        const QString &door = m_roles.at(2);
+        c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(door));
+        if (shape == 0)
+            c.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON tblDoorSettled TO %1")
+                          .arg(door));
+        else if (shape == 2)
+            c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(door));
+    }
+    QString door() const { return m_roles.at(2); }
     QString role(int which) const { return m_roles.at(which - 1); }
 
 private:
@@ -277,9 +297,27 @@ private:
     static QStringList withoutNames();
     static QSet<Kind> without();
     // A step of the kind, its details drawn; flavour: one of a story's.
-    enum Flavour { Any = 0, Refused, Killed, Settle, Recent, Latest };
+    enum Flavour {
+        Any = 0,
+        Refused,
+        Killed,
+        Settle,
+        Recent,
+        Latest,
+        // An unknown card, then another, then the door's end (a kill here,
+        // else the story's stop next); a person's import of its file.
+        UnknownThenEnd,
+        OfUnknown,
+        // A text no member holds as a card (a UserID, hostile bytes), then
+        // the door's end; the roads that read its file.
+        StrangeThenEnd,
+        OfStrange,
+        // The file of the latest line of the member refused for a while.
+        OfWhile,
+    };
     Step make(Kind kind, int flavour);
     QString card();
+    QString strangeCard();
     QString perform(Step &step);
     QString performStep(Step &step);
     // Reads the database and the door's files and checks the rules that
@@ -296,9 +334,26 @@ private:
     bool windowRuns() const { return m_window != nullptr; }
     bool writable() const { return !m_turn; }
     test::PtyPair &reader(Reader which) { return which == External ? *m_external : *m_internal; }
+    // The door reads its readers: started and not asked to stop.
+    bool reading() const { return (doorRuns() || windowRuns()) && !m_stopAsked; }
+    // Types the card into the reader, into the account first.
     bool type(Reader which, const QString &card)
     {
+        m_model.typed(which == External ? 1 : 2, card, m_step, reading());
         return reader(which).type(card.toUtf8() + "\r\n");
+    }
+    // The door is asked to stop now.
+    void askStop()
+    {
+        m_stopAsked = true;
+        m_model.stopAsked();
+    }
+    // The door ended without a stop: its files as it left them, then the
+    // account of the cards it may not have written.
+    void died()
+    {
+        fault(m_model.scan(app(), m_step));
+        m_model.doorDied();
     }
 
     QString startDoor(const QByteArray &failpoint);
@@ -317,7 +372,11 @@ private:
     QString removal(const Step &step);
     QString removeOne(const Step &step);
     QString quiet();
-    QString chooseFile(quint32 pick) const;
+    // The door's login from its next start, and the rights of its own
+    // login on tblDoorSettled.
+    void doorLogin(bool own, int marks);
+    QString upgrade();
+    QString chooseFile(quint32 pick, int flavour = Any) const;
     qsizetype lineCount() const;
     // Gathers what the door and the logs said since the last time.
     void gather();
@@ -340,6 +399,16 @@ private:
     std::unique_ptr<QProcess> m_door;
     QByteArray m_doorFailpoint;
     bool m_doorEndExpected = false;
+    bool m_stopAsked = false;
+    // The database as the version before this one made it, until the
+    // owner's upgrade.
+    bool m_previous = false;
+    bool m_upgraded = false;
+    // On the server: the door's login (the owner's, or a login of its
+    // own) and that login's rights on tblDoorSettled (0 all, 1 none, 2
+    // SELECT).
+    bool m_doorOwnLogin = false;
+    int m_doorMarks = 0;
     std::unique_ptr<glimmet::frmMain> m_window;
     std::unique_ptr<MessageService> m_previousService;
     QStringList m_boxes;
@@ -400,6 +469,27 @@ QString Simulation::run()
     QString said;
     for (const Said &s : m_model.said())
         said += QStringLiteral("--- after step %1\n%2\n").arg(s.step).arg(s.text);
+    // The account: each card typed, and the line that stands for it.
+    said += QStringLiteral("--- the cards typed\n");
+    for (const TypedCard &card : m_model.typedCards()) {
+        const DoorLine *line = card.line >= 0 ? &m_model.lines().at(card.line) : nullptr;
+        said += QStringLiteral("step %1 %2 %3 \"%4\"%5: %6\n")
+                    .arg(card.step)
+                    .arg(QDateTime::fromMSecsSinceEpoch(card.at).toString(
+                        QStringLiteral("HH:mm:ss.zzz")))
+                    .arg(card.code == 1 ? QStringLiteral("ext") : QStringLiteral("int"))
+                    .arg(spelledOut(card.text))
+                    .arg(card.must ? QStringLiteral(" (read)") : QString())
+                    .arg(line ? QStringLiteral("%1:%2 %3").arg(line->file).arg(line->number).arg(
+                                    line->text)
+                              : QStringLiteral("no line"));
+    }
+    for (const DoorLine &line : m_model.lines())
+        if (line.typed < 0)
+            said += QStringLiteral("no card typed: %1:%2 %3\n")
+                        .arg(line.file)
+                        .arg(line.number)
+                        .arg(line.text);
     const QString output = qEnvironmentVariable("QELM_JOURNEY_OUTPUT");
     QString saved;
     if (!output.isEmpty() && QDir().mkpath(output)) {
@@ -454,6 +544,20 @@ bool Simulation::setUp()
     fennix::SwipeReceiver::ensureJournal(*m_office);
     if (m_roles)
         m_roles->grant(*m_office);
+    // The seed's world, from a generator of its own so that the steps'
+    // draws stay as they were: half the sites' databases made by the
+    // version before this one (version 13, whose tblDoorSettled has no
+    // UnknownLines), upgraded by the owner at a step; on the server, the
+    // door on a login of its own half the time.
+    QRandomGenerator world(m_seed ^ 0x5eedu);
+    m_previous = world.bounded(2) == 0;
+    if (m_previous) {
+        if (StaffBookkeeping::hasDoorUnknownLines(*m_office))
+            m_office->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+        m_office->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    }
+    if (m_roles && world.bounded(2) == 0)
+        doorLogin(true, 0);
     m_otherPc.reset(db::Connection::open(m_connection));
 
     m_external = std::make_unique<test::PtyPair>(m_home.path(), QStringLiteral("ext"));
@@ -517,6 +621,8 @@ QSet<Kind> Simulation::without()
         {QStringLiteral("turn"), Kind::HoldTurn},
         {QStringLiteral("refusal"), Kind::RefuseWhile},
         {QStringLiteral("register"), Kind::RegisterLater},
+        {QStringLiteral("login"), Kind::DoorLogin},
+        {QStringLiteral("upgrade"), Kind::Upgrade},
     };
     QSet<Kind> left;
     for (const QString &name : withoutNames())
@@ -528,15 +634,36 @@ QSet<Kind> Simulation::without()
 QString Simulation::card()
 {
     const quint32 r = m_rng.bounded(100);
-    if (r < 56)
+    if (r < 52)
         return knownStaff.at(int(r % 4)).card;
-    if (r < 72)
+    if (r < 66)
         return refusedForAWhile.card;
-    if (r < 76)
+    if (r < 70)
         return refusedForGood.card;
-    if (r < 91)
+    if (r < 84)
         return registeredLater.card;
-    return nobodysCard;
+    if (r < 88)
+        return nobodysCard;
+    return strangeCard();
+}
+
+QString Simulation::strangeCard()
+{
+    // Texts no member holds as a card: a member's UserID as it stands and
+    // in small letters, and reader lines with control and direction
+    // characters.
+    switch (m_rng.bounded(5)) {
+    case 0:
+        return knownStaff.at(int(m_rng.bounded(4))).id;
+    case 1:
+        return knownStaff.at(int(m_rng.bounded(4))).id.toLower();
+    case 2:
+        return m_rng.bounded(2) ? refusedForAWhile.id : registeredLater.id;
+    case 3:
+        return QStringLiteral("\x1b[31m4182");
+    default:
+        return QStringLiteral("41\u202e82");
+    }
 }
 
 Step Simulation::next()
@@ -553,7 +680,11 @@ Step Simulation::next()
                           : kind == Kind::HoldTurn    ? writable()
                           : kind == Kind::ReleaseTurn ? !writable()
                           : kind == Kind::Removal     ? writable() && !m_storedBefore.isEmpty()
-                                                      : true;
+                          : kind == Kind::RegisterLater
+                              ? writable() && !door && !m_model.isRegistered()
+                          : kind == Kind::PersonImport || kind == Kind::SyncImport ? writable()
+                          : kind == Kind::DoorLogin ? !door && m_roles
+                                                    : true;
         if (fits && !m_without.contains(kind))
             return make(kind, flavour);
     }
@@ -576,6 +707,10 @@ Step Simulation::next()
                 << Choice{m_refusingWhile ? Kind::AllowWhile : Kind::RefuseWhile,
                           m_refusingWhile && door ? 5 : 3}
                 << Choice{Kind::HoldTurn, 1};
+        if (!door && m_roles)
+            choices << Choice{Kind::DoorLogin, 2};
+        if (m_previous && !m_upgraded)
+            choices << Choice{Kind::Upgrade, 1};
         if (!door && !m_model.isRegistered())
             choices << Choice{Kind::RegisterLater, 1};
     } else {
@@ -588,8 +723,29 @@ Step Simulation::next()
     // Now and then a story the issue tells of: swipes refused for a while
     // across a start, or another writer's turn held over one; its steps
     // follow one another, each drawn as any other.
-    if (m_rng.bounded(14) == 0) {
-        if (m_rng.bounded(2) == 0)
+    if (m_rng.bounded(9) == 0) {
+        const quint32 story = m_rng.bounded(4);
+        if (story == 2 && !m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
+            m_story = {{Kind::StartDoor, 0},          {Kind::Cards, UnknownThenEnd},
+                       {Kind::Stop, 0},               {Kind::StartDoor, 0},
+                       {Kind::Cards, 0},              {Kind::Stop, 0},
+                       {Kind::RegisterLater, 0},      {Kind::PersonImport, OfUnknown},
+                       {Kind::Quiet, 0}};
+        else if (story >= 2)
+            m_story = {{Kind::StartDoor, 0},  {Kind::Cards, StrangeThenEnd},
+                       {Kind::Stop, 0},       {Kind::StartDoor, 0},
+                       {Kind::Cards, 0},      {Kind::Stop, 0},
+                       {Kind::PersonImport, OfStrange}, {Kind::SyncImport, OfStrange},
+                       {Kind::Quiet, 0}};
+        else if (story == 1 && m_roles && m_rng.bounded(2) == 0)
+            // A door without rights on the marks, a line refused for a
+            // while, the office's import of its file, its removal.
+            m_story = {{Kind::DoorLogin, Refused},   {Kind::RefuseWhile, 0},
+                       {Kind::StartDoor, 0},         {Kind::Cards, Refused},
+                       {Kind::AllowWhile, 0},        {Kind::PersonImport, OfWhile},
+                       {Kind::Removal, Latest},      {Kind::StartDoor, 0},
+                       {Kind::Cards, Settle},        {Kind::Stop, 0}};
+        else if (m_rng.bounded(2) == 0)
             m_story = {{Kind::RefuseWhile, 0}, {Kind::StartDoor, 0},    {Kind::Cards, Refused},
                        {Kind::StartDoor, 0},   {Kind::Cards, 0},        {Kind::AllowWhile, 0},
                        {Kind::Cards, Settle},  {Kind::Removal, Latest}, {Kind::Stop, 0}};
@@ -616,6 +772,7 @@ Step Simulation::make(Kind kind, int flavour)
     const bool door = doorRuns() || windowRuns();
     Step step;
     step.kind = kind;
+    step.flavour = flavour;
     switch (step.kind) {
     case Kind::StartDoor:
         if (m_rng.bounded(10) < 3) {
@@ -637,6 +794,31 @@ Step Simulation::make(Kind kind, int flavour)
         step.text = QStringLiteral("the door's window started in the test's process");
         break;
     case Kind::Cards: {
+        if ((flavour == UnknownThenEnd || flavour == StrangeThenEnd) && door) {
+            const Reader first = m_rng.bounded(2) ? Internal : External;
+            if (m_rng.bounded(2))
+                step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card};
+            step.cards << std::pair{first, flavour == UnknownThenEnd ? registeredLater.card
+                                                                    : strangeCard()};
+            // Another line after it: a member refused for good, or any.
+            const Reader second = m_rng.bounded(3) ? first : (first == External ? Internal
+                                                                               : External);
+            step.cards << std::pair{second,
+                                    m_rng.bounded(2) ? refusedForGood.card : card()};
+            step.gapMs = 30 + int(m_rng.bounded(200));
+            if (doorRuns() && m_rng.bounded(2)) {
+                step.killAfterCard = int(step.cards.size()) - 1 - int(m_rng.bounded(2));
+                step.killAfterMs = int(m_rng.bounded(300));
+            }
+            step.text = QStringLiteral("cards %1, %2 ms apart")
+                            .arg(cardsText(step.cards))
+                            .arg(step.gapMs);
+            if (step.killAfterCard >= 0)
+                step.text += QStringLiteral(", the door killed (-9) %1 ms after card %2")
+                                 .arg(step.killAfterMs)
+                                 .arg(step.killAfterCard + 1);
+            break;
+        }
         const int n = door ? 1 + int(m_rng.bounded(6)) : 1 + int(m_rng.bounded(2));
         for (int i = 0; i < n; ++i)
             step.cards << std::pair{m_rng.bounded(2) ? Internal : External, card()};
@@ -714,8 +896,18 @@ Step Simulation::make(Kind kind, int flavour)
         default:
             break;
         }
+        if (flavour == OfUnknown || flavour == OfStrange || flavour == OfWhile) {
+            // The story's import: of every right, run through.
+            step.role = 0;
+            step.failpoint.clear();
+            step.killAfterMs = -1;
+        }
         step.text =
             QStringLiteral("a person's import (Rotavo <file>.sync), file pick %1").arg(step.pick);
+        if (flavour == OfUnknown)
+            step.text += QStringLiteral(", of the file of the unknown card's line");
+        if (flavour == OfStrange)
+            step.text += QStringLiteral(", of the file of the line no member's card");
         if (step.role)
             step.text += step.role == 1
                              ? QStringLiteral(" by a login without rights on the marks")
@@ -729,6 +921,8 @@ Step Simulation::make(Kind kind, int flavour)
         step.pick = m_rng.generate();
         step.text =
             QStringLiteral("the synchroniser's import of a whole file, pick %1").arg(step.pick);
+        if (flavour == OfStrange)
+            step.text += QStringLiteral(", of the file of the line no member's card");
         break;
     case Kind::Removal:
         step.pick = m_rng.generate();
@@ -756,6 +950,20 @@ Step Simulation::make(Kind kind, int flavour)
     case Kind::RegisterLater:
         step.text = QStringLiteral("the office registers card %1 to a new member")
                         .arg(registeredLater.card);
+        break;
+    case Kind::DoorLogin:
+        step.role = int(m_rng.bounded(4)); // 0 the owner's; 1-3 its own, with marks 0, 1, 2
+        if (flavour == Refused)
+            step.role = 2;
+        step.text = step.role == 0
+                        ? QStringLiteral("the door's login is the owner's")
+                        : QStringLiteral("the door's login is one of its own, %1 tblDoorSettled")
+                              .arg(step.role == 1   ? QStringLiteral("with every right on")
+                                   : step.role == 2 ? QStringLiteral("without rights on")
+                                                    : QStringLiteral("that may only read"));
+        break;
+    case Kind::Upgrade:
+        step.text = QStringLiteral("the owner opens the database: its upgrade");
         break;
     case Kind::Quiet:
         break;
@@ -820,6 +1028,11 @@ QString Simulation::performStep(Step &step)
         m_model.addMember(registeredLater.id, registeredLater.card);
         m_model.registered(registeredLater.id, m_step);
         return {};
+    case Kind::DoorLogin:
+        doorLogin(step.role > 0, step.role > 0 ? step.role - 1 : m_doorMarks);
+        return {};
+    case Kind::Upgrade:
+        return upgrade();
     case Kind::Quiet:
         return quiet();
     }
@@ -853,6 +1066,8 @@ bool Simulation::check(bool stepEnds)
         return false;
     }
     fault(m_model.scan(app(), m_step));
+    for (const QString &text : m_model.checkAccount(!doorRuns() && !windowRuns()))
+        fault(text);
     QSet<QString> now;
     for (const StoredSwipe &s : std::as_const(stored))
         now.insert(s.key);
@@ -940,6 +1155,7 @@ QString Simulation::startDoor(const QByteArray &failpoint)
     m_door->setProcessEnvironment(env);
     m_doorFailpoint = failpoint;
     m_doorEndExpected = false;
+    m_stopAsked = false;
     m_door->start(journeys::suiteProgram(QStringLiteral("Glimmet")), {});
     if (!m_door->waitForStarted(30000))
         return QStringLiteral("Glimmet did not start: %1").arg(m_door->errorString());
@@ -958,6 +1174,7 @@ QString Simulation::doorEnded()
     if (!m_door || m_door->state() != QProcess::NotRunning || m_doorEndExpected)
         return {};
     m_doorEndExpected = true;
+    died();
     if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty())
         return {};
     return QStringLiteral("Glimmet ended by itself (%1 %2): %3")
@@ -974,6 +1191,7 @@ void Simulation::killDoor()
     m_doorEndExpected = true;
     m_door->kill();
     m_door->waitForFinished(30000);
+    died();
 }
 
 QString Simulation::stopDoor(int signal)
@@ -986,14 +1204,17 @@ QString Simulation::stopDoor(int signal)
     if (!doorRuns())
         return doorEnded();
     m_doorEndExpected = true;
+    askStop();
     ::kill(pid_t(m_door->processId()), signal);
     if (!m_door->waitForFinished(120000)) {
         killDoor();
         return QStringLiteral("Glimmet did not end within two minutes of %1")
             .arg(signalName(signal));
     }
-    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty())
+    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty()) {
+        died();
         return {};
+    }
     if (m_door->exitStatus() != QProcess::NormalExit || m_door->exitCode() != 0)
         return QStringLiteral("Glimmet stopped by %1 ended with %2 (%3), not 0")
             .arg(signalName(signal))
@@ -1005,6 +1226,7 @@ QString Simulation::stopDoor(int signal)
 
 QString Simulation::startWindow()
 {
+    m_stopAsked = false;
     m_window = std::make_unique<glimmet::frmMain>();
     m_window->show();
     m_window->Form_Activate();
@@ -1017,6 +1239,7 @@ QString Simulation::closeWindow(int typeForMs)
 {
     // Closed by its close box, the question answered Yes.
     QSignalSpy closed(m_window.get(), &glimmet::frmMain::closed);
+    askStop();
     m_window->close();
     // Cards go on coming as the window ends.
     if (typeForMs > 0)
@@ -1097,6 +1320,7 @@ QString Simulation::burst(const Step &step)
     if (!doorRuns())
         return doorEnded();
     m_doorEndExpected = true;
+    askStop();
     ::kill(pid_t(m_door->processId()), step.signal);
     // Cards go on coming until it has ended.
     QElapsedTimer since;
@@ -1110,8 +1334,10 @@ QString Simulation::burst(const Step &step)
         return QStringLiteral("Glimmet did not end within two minutes of %1")
             .arg(signalName(step.signal));
     }
-    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty())
+    if (m_door->exitStatus() == QProcess::CrashExit && !m_doorFailpoint.isEmpty()) {
+        died();
         return {};
+    }
     if (m_door->exitStatus() != QProcess::NormalExit || m_door->exitCode() != 0)
         return QStringLiteral("Glimmet stopped by %1 ended with %2, not 0")
             .arg(signalName(step.signal))
@@ -1119,12 +1345,29 @@ QString Simulation::burst(const Step &step)
     return {};
 }
 
-QString Simulation::chooseFile(quint32 pick) const
+QString Simulation::chooseFile(quint32 pick, int flavour) const
 {
     const QStringList files =
         QDir(app()).entryList({QStringLiteral("*.sync")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         return {};
+    // A story's: the file of the latest line of a card nobody held when
+    // typed (the card registered later, or a text no member holds).
+    if (flavour == OfUnknown || flavour == OfStrange) {
+        const QList<TypedCard> &typed = m_model.typedCards();
+        for (qsizetype i = m_model.lines().size() - 1; i >= 0; --i) {
+            const DoorLine &line = m_model.lines().at(i);
+            if (line.typed < 0 || !typed.at(line.typed).holder.isEmpty())
+                continue;
+            const QString text = typed.at(line.typed).text;
+            if ((flavour == OfUnknown) == (text == registeredLater.card))
+                return line.file;
+        }
+    }
+    if (flavour == OfWhile)
+        for (qsizetype i = m_model.lines().size() - 1; i >= 0; --i)
+            if (m_model.memberOf(m_model.lines().at(i)) == refusedForAWhile.id.toUpper())
+                return m_model.lines().at(i).file;
     // Half the time a file holding a swipe the office removed.
     QStringList removedFrom;
     for (const DoorLine &line : m_model.lines())
@@ -1137,7 +1380,7 @@ QString Simulation::chooseFile(quint32 pick) const
 
 QString Simulation::personImport(const Step &step)
 {
-    const QString name = chooseFile(step.pick);
+    const QString name = chooseFile(step.pick, step.flavour);
     if (name.isEmpty())
         return {};
     const QString path = QDir(app()).filePath(name);
@@ -1192,7 +1435,7 @@ QString Simulation::personImport(const Step &step)
 
 QString Simulation::syncImport(const Step &step)
 {
-    const QString name = chooseFile(step.pick);
+    const QString name = chooseFile(step.pick, step.flavour);
     if (name.isEmpty())
         return {};
     const QByteArray bytes = test::fileBytes(QDir(app()).filePath(name));
@@ -1339,6 +1582,37 @@ QString Simulation::removeOne(const Step &step)
     return {};
 }
 
+void Simulation::doorLogin(bool own, int marks)
+{
+    m_doorOwnLogin = own;
+    m_doorMarks = marks;
+    m_roles->grantDoorMarks(*m_office, marks);
+    const QString database =
+        db::ConnectionString::parse(m_connection).value(QStringLiteral("Database"));
+    glimmet::modPreferences::setLastDB(
+        own ? QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                  .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database,
+                       m_roles->door())
+            : m_connection);
+}
+
+// The owner opens the database with this version: its versioned upgrade.
+QString Simulation::upgrade()
+{
+    DUM dum;
+    dum.setDBCnn(m_office.get());
+    dum.CheckDatabaseVersion();
+    m_upgraded = true;
+    const QVariant version =
+        m_office->scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
+    m_steps.last() += QStringLiteral(" [version %1, UnknownLines %2]")
+                          .arg(version.toString(),
+                               StaffBookkeeping::hasDoorUnknownLines(*m_office)
+                                   ? QStringLiteral("there")
+                                   : QStringLiteral("missing"));
+    return {};
+}
+
 QString Simulation::quiet()
 {
     if (m_turn) {
@@ -1350,6 +1624,9 @@ QString Simulation::quiet()
         m_refusingWhile = false;
     }
     fault(windowRuns() ? closeWindow(0) : doorRuns() ? stopDoor(SIGTERM) : QString());
+    // The site gives the door's login the rights its words ask for.
+    if (m_roles && m_doorMarks != 0)
+        doorLogin(m_doorOwnLogin, 0);
     // Checked as the door left it, then taken up.
     check();
     const QString started = startDoor({});
@@ -1405,6 +1682,8 @@ private slots:
 
 public:
     static inline db::Backend backend = db::Backend::SQLite;
+    // A backend's time when QELM_DOORSIM_SECONDS does not say.
+    static constexpr int defaultSeconds = 120;
 
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
@@ -1413,7 +1692,7 @@ private:
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
-    int m_seconds = 60;
+    int m_seconds = defaultSeconds;
     quint32 m_nextSeed = 1;
     QList<quint32> m_ran;
 };
@@ -1430,8 +1709,18 @@ void tst_DoorSim::initTestCase()
     if (ok && seconds > 0)
         m_seconds = seconds;
     const int first = qEnvironmentVariableIntValue("QELM_DOORSIM_FIRST", &ok);
-    if (ok && first > 0)
+    if (ok && first > 0) {
         m_nextSeed = quint32(first);
+    } else {
+        // Seeds no run tried before: from this run's clock and process, in a
+        // range apart from the kept seeds'.
+        m_nextSeed = 100000
+                     + quint32((QDateTime::currentMSecsSinceEpoch() ^ (qint64(getpid()) << 20))
+                               % 2000000000);
+    }
+    qInfo("new seeds from %u (replay one with QELM_DOORSIM_SEED=<seed>, the run with "
+          "QELM_DOORSIM_FIRST=%u)",
+          m_nextSeed, m_nextSeed);
     m_spent.start();
 }
 
@@ -1444,8 +1733,10 @@ void tst_DoorSim::doorLines_data()
     if (qEnvironmentVariableIsSet("QELM_DOORSIM_SEED"))
         return;
     bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
-    for (int minute = 1; minute <= (ok && seconds > 60 ? (seconds + 59) / 60 : 1); ++minute)
+    int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
+    if (!ok || seconds <= 0)
+        seconds = defaultSeconds;
+    for (int minute = 1; minute <= (seconds + 59) / 60; ++minute)
         QTest::addRow("new seeds, minute %d", minute) << minute;
 }
 
@@ -1483,7 +1774,11 @@ void tst_DoorSim::doorLines()
             failed.removeAll(QString());
             ++ran;
         }
-        qInfo("%d new seed(s); %lld s spent", ran, m_spent.elapsed() / 1000);
+        QStringList seeds;
+        for (const quint32 seed : std::as_const(m_ran))
+            seeds << QString::number(seed);
+        qInfo("%d new seed(s); %lld s spent; seeds run so far: %s", ran,
+              m_spent.elapsed() / 1000, qPrintable(seeds.join(QLatin1Char(' '))));
     }
     failed.removeAll(QString());
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("\n\n"))));
@@ -1495,8 +1790,10 @@ void tst_DoorSim::doorLines()
 static void allowTheRun()
 {
     bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
-    if (ok && seconds > 0 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+    int seconds = qEnvironmentVariableIntValue("QELM_DOORSIM_SECONDS", &ok);
+    if (!ok || seconds <= 0)
+        seconds = tst_DoorSim::defaultSeconds;
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(seconds) + 600) * 1000));
 }
 

@@ -189,6 +189,14 @@ void TstTypingBoxes::soundNumberBoxesPass()
         NumberBox::Empty::Null);
     days->setEnabled(false); // typed into all the same, and left disabled
     layout->addWidget(days);
+    // A box on a tab not in front is typed into as well.
+    auto *tabs = new QTabWidget(&window);
+    tabs->addTab(new QWidget, QStringLiteral("First"));
+    auto *second = new QWidget;
+    QLineEdit *rate = boxIn(second, "txtRate");
+    NumberBox::bind(rate, TypedNumber(QStringLiteral("Rate"), QStringLiteral("a rate"), 0, 99, 1));
+    tabs->addTab(second, QStringLiteral("Second"));
+    layout->addWidget(tabs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QLocale before = QLocale();

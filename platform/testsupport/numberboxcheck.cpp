@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -303,11 +304,35 @@ QList<NumberSavesEntry> &savesRegistered()
 QList<QWidget *> typingBoxes(QWidget *window)
 {
     QList<QWidget *> boxes;
-    const auto widgets = window->findChildren<QWidget *>();
-    for (QWidget *w : widgets)
-        if (w->window() == window && isTypingBox(w) && !insideQtPart(w, window)
-            && !outOfUse(w, window))
-            boxes << w;
+    const auto collect = [&boxes, window] {
+        const auto widgets = window->findChildren<QWidget *>();
+        for (QWidget *w : widgets)
+            if (w->window() == window && !boxes.contains(w) && isTypingBox(w)
+                && !insideQtPart(w, window) && !outOfUse(w, window))
+                boxes << w;
+    };
+    collect();
+    // Every tab brought to the front in turn: a page may be a panel the
+    // window shows over its tabs (the staff record's), hidden the while.
+    const QPointer<QWidget> alive(window);
+    const auto bars = window->findChildren<QTabBar *>();
+    for (const QPointer<QTabBar> bar : bars) {
+        if (!bar || bar->window() != window || outOfUse(bar, window))
+            continue;
+        const int current = bar->currentIndex();
+        for (int i = 0; i < bar->count() && alive && bar; ++i) {
+            if (i == current || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
+                continue;
+            bar->setCurrentIndex(i);
+            QApplication::processEvents();
+            if (alive)
+                collect();
+        }
+        if (alive && bar) {
+            bar->setCurrentIndex(current);
+            QApplication::processEvents();
+        }
+    }
     return boxes;
 }
 

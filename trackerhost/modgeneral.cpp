@@ -13,6 +13,7 @@
 #include "platform/modalwindow.h"
 #include "platform/core/programlog.h"
 #include "platform/core/showntext.h"
+#include "platform/core/terminalmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include <QApplication>
@@ -73,7 +74,13 @@ int Main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (commandLine.isImportRun()) {
-        setUnattended();
+        // No box is shown. A script or service sets QELM_UNATTENDED and reads
+        // the "MSG|..." lines; a person's own run at a terminal reads each
+        // message's text as a box would show it.
+        if (qEnvironmentVariableIsEmpty("QELM_UNATTENDED"))
+            setMessageService(std::make_unique<TerminalMessageService>());
+        else
+            setUnattended();
         return importRun(commandLine);
     }
     return interactiveRun(app, commandLine);

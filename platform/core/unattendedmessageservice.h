@@ -4,7 +4,8 @@
 
 namespace qelm {
 
-// Used when nobody watches (QELM_UNATTENDED, command-line imports): each call
+// Used when nobody watches (QELM_UNATTENDED; a person's own command-line
+// import at a terminal uses TerminalMessageService): each call
 // becomes one line "MSG|<icon>|<title>|<text>" in the program's log and the
 // same on standard error with the text's line breaks kept (its later lines
 // indented); answers come from QELM_ANSWERS, a comma-separated queue.

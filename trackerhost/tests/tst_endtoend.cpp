@@ -108,25 +108,47 @@ void tst_EndToEnd::importRunSaysWhatItStored_data()
 {
     QTest::addColumn<QStringList>("lines"); // after the header; "@" is Ann's card, "#" the day
     QTest::addColumn<int>("times");         // runs with the same file
+    QTest::addColumn<bool>("unattended");   // QELM_UNATTENDED set, as a script runs it
     QTest::addColumn<int>("exitCode");      // of the last run
     QTest::addColumn<QString>("message");   // its start; "" for none
+    QTest::addColumn<QString>("logged");    // its entry in the log
     QTest::addColumn<QStringList>("stored");
 
     const QStringList both{"08:00:00|1", "12:30:00|2"};
-    QTest::newRow("all stored") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 1 << 0 << ""
-                                << both;
+    const QStringList unknown{"@,#,08:00:00,1", "NOBODY,#,09:00:00,1", "@,#,12:30:00,2"};
+    const QStringList bad{"@,#,08:00:00,1", "@,#,25:61:00,2"};
+    QTest::newRow("all stored") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 1 << false
+                                << 0 << "" << "" << both;
     // Nothing went wrong: its summary goes to the log alone.
-    QTest::newRow("sent again") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 2 << 0
-                                << "" << both;
+    QTest::newRow("sent again") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 2 << false
+                                << 0 << "" << "" << both;
+    // A person's run at a terminal reads the message as a box shows it, its
+    // lines as lines; the log keeps them as the entry's lines.
     QTest::newRow("unknown card")
-        << QStringList{"@,#,08:00:00,1", "NOBODY,#,09:00:00,1", "@,#,12:30:00,2"} << 1 << 3
+        << unknown << 1 << false << 3
+        << "The swipe file @F was imported: 2 swipes stored, 1 not stored.\n\nNot stored:\n"
+           "Line 4: no staff member has the identifier 'NOBODY'"
+        << "Exclamation: The swipe file @F was imported: 2 swipes stored, 1 not stored.\n"
+           "  Not stored:\n  Line 4: no staff member has the identifier 'NOBODY'"
+        << both;
+    QTest::newRow("bad line") << bad << 1 << false << 1
+                              << "The swipe file @F was not imported: 1 line is not a swipe"
+                              << "Critical: The swipe file @F was not imported: 1 line is not "
+                                 "a swipe"
+                              << QStringList();
+    // A script's run keeps its one "MSG|..." line a message.
+    QTest::newRow("unknown card, unattended")
+        << unknown << 1 << true << 3
+        << "MSG|Exclamation|Rotavo|The swipe file @F was imported: 2 swipes stored, 1 not "
+           "stored.\\n\\nNot stored:\\nLine 4: no staff member has the identifier 'NOBODY'"
         << "MSG|Exclamation|Rotavo|The swipe file @F was imported: 2 swipes stored, 1 not "
            "stored.\\n\\nNot stored:\\nLine 4: no staff member has the identifier 'NOBODY'"
         << both;
-    QTest::newRow("bad line") << QStringList{"@,#,08:00:00,1", "@,#,25:61:00,2"} << 1 << 1
-                              << "MSG|Critical|Rotavo|The swipe file @F was not imported: 1 line "
-                                 "is not a swipe"
-                              << QStringList();
+    QTest::newRow("bad line, unattended")
+        << bad << 1 << true << 1
+        << "MSG|Critical|Rotavo|The swipe file @F was not imported: 1 line is not a swipe"
+        << "MSG|Critical|Rotavo|The swipe file @F was not imported: 1 line is not a swipe"
+        << QStringList();
 }
 
 namespace {
@@ -163,11 +185,16 @@ void writeSyncFile(const QString &path, const QStringList &lines)
                + "\r\n");
 }
 
-QProcess *startImport(const QString &sync, QObject *parent, const QString &home = QString())
+// A person's run, unless unattended (QELM_UNATTENDED, as scripts run it).
+QProcess *startImport(const QString &sync, QObject *parent, const QString &home = QString(),
+                      bool unattended = false)
 {
     auto *rotavo = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QELM_UNATTENDED"));
+    if (unattended)
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
     if (!home.isEmpty())
         env.insert(QStringLiteral("QELM_HOME"), home);
     rotavo->setProcessEnvironment(env);
@@ -197,8 +224,10 @@ void tst_EndToEnd::importRunSaysWhatItStored()
 {
     QFETCH(QStringList, lines);
     QFETCH(int, times);
+    QFETCH(bool, unattended);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(QString, logged);
     QFETCH(QStringList, stored);
     guarded([&] {
         QTemporaryDir dir;
@@ -213,33 +242,40 @@ void tst_EndToEnd::importRunSaysWhatItStored()
         QString errors;
         const QString home = dir.filePath(QStringLiteral("home"));
         for (int run = 1; run <= times; ++run) {
-            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr, home));
+            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr, home, unattended));
             QVERIFY(rotavo->waitForFinished(120000));
             QCOMPARE(rotavo->exitStatus(), QProcess::NormalExit);
             errors = QString::fromUtf8(rotavo->readAllStandardError());
             if (run == times)
                 QVERIFY2(rotavo->exitCode() == exitCode, qPrintable(errors));
         }
+        const QString log =
+            QString::fromUtf8(test::fileBytes(home + QStringLiteral("/Logs/Rotavo.log")));
+        const QString file = QDir::toNativeSeparators(sync);
+        message.replace(QStringLiteral("@F"), file);
+        logged.replace(QStringLiteral("@F"), file);
         // Standard error keeps the text's line breaks: no written "\n".
         QVERIFY2(!errors.contains(QLatin1String("\\n")), qPrintable(errors));
         const QStringList messages = test::messageLines(errors.toUtf8());
         if (message.isEmpty()) {
             QVERIFY2(messages.isEmpty(), qPrintable(errors));
-        } else {
+        } else if (unattended) {
             QCOMPARE(messages.size(), 1);
-            message.replace(QStringLiteral("@F"), QDir::toNativeSeparators(sync));
             QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
+        } else {
+            QVERIFY2(messages.isEmpty() && errors.contains(message), qPrintable(errors));
+        }
+        if (!logged.isEmpty()) {
+            QVERIFY2(log.contains(QStringLiteral(" ") + logged), qPrintable(log));
+            QCOMPARE(log.contains(QLatin1String("MSG|")), unattended);
         }
         QCOMPARE(endToEndFileHash(sync), before);
         QCOMPARE(storedSwipes(database), stored);
         // A run that stored everything (or found it there) wrote its summary
         // to the log, as a plain entry.
         if (exitCode == 0) {
-            const QByteArray logged = test::fileBytes(home + QStringLiteral("/Logs/Rotavo.log"));
-            QVERIFY2(logged.contains(QFile::encodeName(QDir::toNativeSeparators(sync))
-                                     + " was imported: "),
-                     logged.constData());
-            QVERIFY2(!logged.contains("MSG|"), logged.constData());
+            QVERIFY2(log.contains(file + QStringLiteral(" was imported: ")), qPrintable(log));
+            QVERIFY2(!log.contains(QLatin1String("MSG|")), qPrintable(log));
         }
     });
 }
@@ -272,10 +308,12 @@ void tst_EndToEnd::importRunIntoTheDefaultDatabase()
             QVERIFY2(rotavo->exitCode() == (unknown ? 3 : 0), errors.constData());
             const QString said = note.arg(QDir::toNativeSeparators(sync),
                                           QDir::toNativeSeparators(fallback));
-            const QStringList messages = test::messageLines(errors);
-            QVERIFY2(messages.size() == (unknown ? 2 : 0), errors.constData());
-            if (unknown)
-                QCOMPARE(messages.first(), QStringLiteral("MSG|Information|Rotavo|") + said);
+            // A person's run: the note and the summary as a person reads them.
+            const QString shown = QString::fromUtf8(errors);
+            QVERIFY2(shown.contains(said + QLatin1Char('\n')) == unknown
+                         && shown.contains(QLatin1String(" was imported: ")) == unknown
+                         && !shown.contains(QLatin1String("MSG|")),
+                     errors.constData());
             const QString logged =
                 QString::fromUtf8(test::fileBytes(home + QStringLiteral("/Logs/Rotavo.log")));
             QVERIFY2(logged.contains(said), qPrintable(logged));

@@ -569,7 +569,8 @@ QStringList savedNumberBoxFaults(const SavedNumberBox &box)
     for (const QLocale &locale : checkedLocales()) {
         const DefaultLocale scoped(locale);
         const QString in = locale.name();
-        QLineEdit *edit = box.open();
+        // Watched: a window that closes on its save takes its box with it.
+        QPointer<QLineEdit> edit = box.open();
         const TypedNumber *gate = edit ? NumberBox::gate(edit) : nullptr;
         if (!gate) {
             fault(QStringLiteral("the box the window opens is no number box"));
@@ -610,12 +611,14 @@ QStringList savedNumberBoxFaults(const SavedNumberBox &box)
             if (!named)
                 fault(QStringLiteral("%1: no message names the box \"%2\" (shown: %3)")
                           .arg(head, rule.box(), script->texts().join(QStringLiteral(" | "))));
-            if (edit->text() != c.typed)
+            if (!edit)
+                fault(QStringLiteral("%1: the window went, and the text with it").arg(head));
+            else if (edit->text() != c.typed)
                 fault(QStringLiteral("%1: the box lost its text (now %2)")
                           .arg(head, quoted(edit->text())));
         }
-        for (const QVariant &held : storedOutsideTheGate(rule)) {
-            box.store(held);
+        for (const QVariant &outside : storedOutsideTheGate(rule)) {
+            box.store(outside);
             const QVariant before = box.stored();
             if (!box.open())
                 continue;

@@ -82,9 +82,9 @@ QStringList typingBoxFaults(QWidget *window);
 // reports them (one warning line each). QELM_TYPING_BOXES=fail or =report
 // overrides the default for a run.
 bool typingBoxFaultsFail();
-// A window whose typing boxes are known not to pass yet: with the check
-// failing, it is expected to fail (and fails once it passes, so the entry
-// goes).
+// A window (by the name QELM_WINDOW registers it under) whose typing boxes
+// are known not to pass yet: with the check failing, it is expected to fail
+// (and fails once it passes, so the entry goes).
 bool registerTypingBoxesStillFailing(const char *name, const char *what);
 std::optional<QString> typingBoxesStillFailing(const QString &name);
 

@@ -16,6 +16,8 @@
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
 #include "platform/core/showntext.h"
+#include "portbox.h"
+#include "platform/numberbox.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -44,6 +46,8 @@ FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent
     setFont(QFont(QStringLiteral("Verdana"), 8));
     m_host->setAlignment(Qt::AlignCenter);
     m_port->setAlignment(Qt::AlignCenter);
+    declareTextBox(m_host); // a name or an address
+    PortBox::bind(m_port, QStringLiteral("Server Port"));
 
     auto *connection = new QGroupBox(QStringLiteral("Connection Info"));
     auto *grid = new QGridLayout(connection);
@@ -96,7 +100,7 @@ FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent
 
     const ClientSettings settings = ClientSettings::load();
     m_host->setText(settings.serverIp);
-    m_port->setText(settings.serverPort);
+    PortBox::show(m_port, settings.serverPort);
     m_schedule->addItems(SyncSchedule::parse(settings.syncTimes));
     if (m_diagnostic) {
         m_debug = new FrmDebug(m_log, this);
@@ -153,9 +157,16 @@ void FrmClient::cmdRemove_Click()
 
 void FrmClient::cmdSave_Click()
 {
+    QString refusal;
+    const std::optional<QString> port = PortBox::read(m_port, &refusal);
+    if (!port) {
+        MsgBox(refusal, vbExclamation);
+        m_port->setFocus();
+        return;
+    }
     ClientSettings settings = ClientSettings::load();
     settings.serverIp = m_host->text();
-    settings.serverPort = m_port->text();
+    settings.serverPort = *port;
     settings.syncTimes = SyncSchedule::join(scheduleEntries());
     settings.save();
 }
@@ -224,9 +235,10 @@ SyncRunResult FrmClient::Send()
     const ClientSettings settings = ClientSettings::load();
     m_client->setSharedSecret(settings.sharedSecret);
     m_client->setServerFingerprint(settings.serverFingerprint);
-    const SyncRunResult result = ClientSync::run(m_folder, [this](const FilePiece &piece) {
+    const SyncRunResult result = ClientSync::run(m_folder, [this, &settings](const FilePiece &piece) {
         m_client->setRemoteHost(m_host->text());
-        m_client->setRemotePort(m_port->text());
+        // A port the box refuses is not sent to: the one applied last is.
+        m_client->setRemotePort(PortBox::read(m_port).value_or(settings.serverPort));
         return m_client->send(piece);
     });
     const QString now = Clock::time().toString(QStringLiteral("HH:mm:ss"));

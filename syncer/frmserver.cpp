@@ -17,6 +17,8 @@
 #include "platform/core/programlog.h"
 #include "platform/core/showntext.h"
 #include "staffdb/commonroutines.h"
+#include "portbox.h"
+#include "platform/numberbox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,6 +58,8 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
     m_port->setAlignment(Qt::AlignCenter);
     m_port->setToolTip(QStringLiteral("Enter the Port which the Server should Use"));
     m_db->setAlignment(Qt::AlignCenter);
+    declareTextBox(m_db);
+    PortBox::bind(m_port, QStringLiteral("Server Port"));
     m_db->setToolTip(QStringLiteral("The Tracker Database which the Swipe Data is entered into"));
     auto *browse = new QPushButton(QStringLiteral("..."));
     auto *server = new QPushButton(QStringLiteral("Server"));
@@ -199,7 +203,7 @@ void FrmServer::LoadSettings()
     m_startServer->setChecked(settings.startServer);
     // A Password= in the setting is never used, and never shown either.
     m_db->setText(db::ConnectionString::withoutPassword(settings.dbPath));
-    m_port->setText(settings.portNumber);
+    PortBox::show(m_port, settings.portNumber);
     m_log->WriteLine(QStringLiteral("Loaded Application Settings"));
 }
 
@@ -221,7 +225,7 @@ void FrmServer::startServer()
         const ServerLimits limits = ServerLimits::load();
         m_connection.reset(db::Connection::open(text));
         m_server->setConnection(m_connection.get());
-        m_server->setPort(m_port->text());
+        m_server->setPort(PortBox::value(m_port, QStringLiteral("FrmServer::startServer")));
         m_server->setSharedSecret(settings.sharedSecret);
         m_server->setCertificateFiles(settings.certificateFile, settings.keyFile);
         m_server->setMaxFileSize(limits.maxFileSize);
@@ -271,13 +275,20 @@ void FrmServer::cmdServerDB_Click()
 
 void FrmServer::cmdSave_Click()
 {
+    QString refusal;
+    const std::optional<QString> port = PortBox::read(m_port, &refusal);
+    if (!port) {
+        MsgBox(refusal, vbExclamation);
+        m_port->setFocus();
+        return;
+    }
     m_log->WriteLine(QStringLiteral("Saved Server Properties"));
     ServerSettings settings = ServerSettings::load();
     settings.startWithWindows = m_startWindows->isChecked();
     settings.startServer = m_startServer->isChecked();
     settings.startInTray = m_startInTray->isChecked();
     settings.dbPath = m_db->text();
-    settings.portNumber = m_port->text();
+    settings.portNumber = *port;
     settings.save();
     try {
         // An entry of the old name would start a second server at log-in.

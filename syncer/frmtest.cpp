@@ -16,6 +16,8 @@
 #include "platform/logview.h"
 #include "platform/messageservice.h"
 #include "platform/titlebar.h"
+#include "portbox.h"
+#include "platform/numberbox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -49,6 +51,10 @@ FrmTest::FrmTest(QWidget *parent)
     m_db->setObjectName(QStringLiteral("txtDB"));
     m_secret->setObjectName(QStringLiteral("txtSecret"));
     m_secret->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *text : {m_host, m_file, m_db, m_secret})
+        declareTextBox(text);
+    PortBox::bind(m_remotePort, QStringLiteral("Remote Port"));
+    PortBox::bind(m_port, QStringLiteral("Local Port"), 0);
     // The client's secret, which a developer's own pair of programs share.
     m_secret->setText(ClientSettings::load().sharedSecret);
     m_status->setObjectName(QStringLiteral("txtStatus"));
@@ -140,7 +146,7 @@ void FrmTest::say(const QString &line)
 void FrmTest::cmdSend_Click()
 {
     m_client->setRemoteHost(m_host->text());
-    m_client->setRemotePort(m_remotePort->text());
+    m_client->setRemotePort(PortBox::value(m_remotePort, QStringLiteral("frmTest::cmdSend_Click")));
     m_client->setSharedSecret(m_secret->text());
     const QString path = m_file->text().trimmed();
     say(QStringLiteral("Sending %1 to %2:%3").arg(path, m_host->text(), m_remotePort->text()));
@@ -171,7 +177,7 @@ void FrmTest::startServer()
             say(QStringLiteral("Made the test database ") + TesterFile::testDatabasePath());
         m_connection.reset(db::Connection::open(db::ConnectionString::forSetting(m_db->text())));
         m_server->setConnection(m_connection.get());
-        m_server->setPort(m_port->text());
+        m_server->setPort(PortBox::value(m_port, QStringLiteral("frmTest::cmdListen_Click")));
         m_server->setSharedSecret(m_secret->text());
         m_server->Listen();
     } catch (const VbError &error) {

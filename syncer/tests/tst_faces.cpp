@@ -36,6 +36,9 @@
 #include <QTest>
 #include "testmain.h"
 
+#include <functional>
+#include <memory>
+
 using namespace qelm;
 using namespace qelm::fennix;
 
@@ -52,6 +55,8 @@ private slots:
     void serverExit();
     void serverOnATakenPortEndsOnceItsBoxIsAnswered();
     void clientSchedule();
+    void portsTyped_data();
+    void portsTyped();
     void clientFailedRunIsNotSilent();
     void balloonTakenAwayWithTheTip();
 };
@@ -255,6 +260,77 @@ void TestFaces::clientSchedule()
     frm.tmrChecker_Timer();
     frm.cmdSave_Click();
     QCOMPARE(GetSetting(clientTitle(), section(), QStringLiteral("SyncTimes")), QString());
+}
+
+// The port boxes typed as a person types, then the window's save: the
+// settings hold the port meant, or the box's refusal is said, the settings
+// keep the port they had and the box its text.
+void TestFaces::portsTyped_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    for (const bool server : {true, false}) {
+        const auto row = [server](const char *name, const char *locale, const char *typed,
+                                  const char *stored) {
+            QTest::addRow("%s %s", server ? "server" : "client", name)
+                << server << QString::fromLatin1(locale) << QString::fromLatin1(typed)
+                << QString::fromLatin1(stored);
+        };
+        row("gb port", "en_GB", "6000", "6000");
+        row("gb grouped", "en_GB", "6,000", "6000");
+        row("gb fraction", "en_GB", "6000.5", "");
+        row("gb other separator", "en_GB", "60,00", "");
+        row("gb trailing letter", "en_GB", "6000x", "");
+        row("gb exponent", "en_GB", "6e3", "");
+        row("gb sign", "en_GB", "-6000", "");
+        row("gb beyond the ports", "en_GB", "65536", "");
+        row("gb empty", "en_GB", "", "");
+        row("de grouped", "de_DE", "6.000", "6000");
+        row("de fraction", "de_DE", "6000,5", "");
+    }
+}
+
+void TestFaces::portsTyped()
+{
+    QFETCH(bool, server);
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    test::ScopedLocale numbers{QLocale(locale)};
+    const QString app = server ? serverTitle() : clientTitle();
+    const QString key = server ? QStringLiteral("PortNumber") : QStringLiteral("ServerPort");
+    SaveSetting(app, section(), key, QStringLiteral("5889"));
+    std::unique_ptr<QWidget> window;
+    QLineEdit *box = nullptr;
+    std::function<void()> save;
+    if (server) {
+        auto *frm = new FrmServer(false);
+        window.reset(frm);
+        frm->firstActivation();
+        box = frm->txtPort();
+        save = [frm] { frm->cmdSave_Click(); };
+    } else {
+        auto *frm = new FrmClient(false);
+        window.reset(frm);
+        box = frm->txtRemotePort();
+        save = [frm] { frm->cmdSave_Click(); };
+    }
+    QCOMPARE(box->text(), QStringLiteral("5889"));
+    box->clear();
+    QTest::keyClicks(box, typed);
+    ScopedMessageScript script;
+    save();
+    if (stored.isEmpty()) {
+        QCOMPARE(script->shown().size(), 1);
+        QVERIFY2(script->lastText().startsWith(QStringLiteral("Server Port takes a port number")),
+                 qPrintable(script->lastText()));
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(GetSetting(app, section(), key), QStringLiteral("5889"));
+        return;
+    }
+    QCOMPARE(GetSetting(app, section(), key), stored);
 }
 
 void TestFaces::clientFailedRunIsNotSilent()

@@ -1,0 +1,40 @@
+#include "portbox.h"
+
+#include "platform/core/vberror.h"
+#include "platform/numberbox.h"
+
+#include <QLineEdit>
+
+namespace qelm::fennix {
+
+void PortBox::bind(QLineEdit *edit, const QString &caption, int minimum)
+{
+    NumberBox::bind(edit,
+                    TypedNumber(caption, QStringLiteral("a port number"), minimum, 65535, 0));
+}
+
+void PortBox::show(QLineEdit *edit, const QString &stored)
+{
+    NumberBox::show(edit, QVariant(stored));
+}
+
+std::optional<QString> PortBox::read(const QLineEdit *edit, QString *refusal)
+{
+    const std::optional<QVariant> port = NumberBox::read(edit, refusal);
+    if (!port)
+        return std::nullopt;
+    if (const std::optional<double> number = TypedNumber::storedNumber(*port))
+        return QString::number(qint64(*number));
+    return port->toString();
+}
+
+QString PortBox::value(const QLineEdit *edit, const QString &source)
+{
+    QString refusal;
+    const std::optional<QString> port = read(edit, &refusal);
+    if (!port)
+        throw VbError(vberr::TypeMismatch, source, refusal);
+    return *port;
+}
+
+} // namespace qelm::fennix

@@ -113,6 +113,11 @@ QList<NumberRead> numberReadsIn(const QString &text, const QSet<QString> &spinBo
         {QStringLiteral("a box's text read by the runtime"),
          QRegularExpression(QStringLiteral(R"(\b(?:CDbl|CInt|CLng|CSng|CCur|CDec|Val)\s*\(\s*)")
                             + kBoxText)},
+        {QStringLiteral("a box's text read by the C++ library"),
+         QRegularExpression(
+             QStringLiteral(
+                 R"(\b(?:stoi|stol|stoll|stoul|stod|stof|atoi|atol|atof|strtol|strtod)\s*\(\s*)")
+             + kBoxText)},
         {QStringLiteral("an input box's answer read as a number"),
          QRegularExpression(
              QStringLiteral(
@@ -210,6 +215,7 @@ void TstNumberReads::everyFormIsFound_data()
     row("Val", "const double page = vb::Val(m_txtPage->text());", true);
     row("CDbl", "rate = CDbl(txtRate->Text());", true);
     row("CLng", "n = vb::CLng(ui.txtCount->text().trimmed());", true);
+    row("std::stoi", "n = std::stoi(txtCount->text().toStdString());", true);
     row("int validator", "txtRate->setValidator(new QIntValidator(0, 9999, txtRate));", true);
     row("double validator", "auto *v = new QDoubleValidator(this);", true);
     row("kept in a variable", "const QString typed = txtRate->text();\nn = typed.toInt();", true);

@@ -441,9 +441,18 @@ QVariant ctlRotavo::LoadDatabase()
     const QString last = RtvPreferences::LastRtvDB();
     if (last.isEmpty() || db::ConnectionString::isMissingFile(last))
         return {};
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
     try {
-        RtvConnection *shared = clsData::shared().RtvDataConnection();
         shared->open(db::ConnectionString::forSetting(last));
+        // A database without the staff tables is said once, here, and not
+        // kept open: the version check, the tree and the rebuilds would each
+        // meet the server's error for a table that is not there.
+        if (const QString missing = TrackerDatabase::missingStaffTables(*shared->connection());
+            !missing.isEmpty()) {
+            shared->close();
+            MsgBox(missing, vbExclamation, ctlrotavoRotavo());
+            return {};
+        }
         m_panels->loadUserNames(*shared->connection());
     } catch (const VbError &e) {
         writeProgramLog(QStringLiteral("LoadDatabase: ") + e.text());

@@ -60,6 +60,28 @@ void TrackerDatabase::open(const QString &path)
     RtvPreferences::setLastRtvDB(path);
 }
 
+QString TrackerDatabase::missingStaffTables(db::Connection &c)
+{
+    if (c.tableExists(QStringLiteral("tblUsers")))
+        return QString();
+    if (c.backend() == db::Backend::PostgreSQL && c.tables().isEmpty()) {
+        return QStringLiteral(
+                   "The %1 holds no tables: the staff database has not been made in it yet, "
+                   "so Rotavo works without a database.\n\nThe role that is to own its "
+                   "tables makes it once: in the tracker, Global, File, New Server Database, "
+                   "naming this server and database (\"A site on several PCs\" in the "
+                   "documentation says which rights the role needs). Then open it with Global, "
+                   "File, Open Server Database, or start Rotavo again.")
+            .arg(db::ConnectionString::describeSetting(c.connectionString()));
+    }
+    try {
+        StaffBookkeeping::requireStaffDatabase(c);
+    } catch (const VbError &e) {
+        return e.description();
+    }
+    return QString();
+}
+
 QString TrackerDatabase::openFailureText(const QString &path, const VbError &error)
 {
     const QString shown = db::ConnectionString::isConnectionText(path)

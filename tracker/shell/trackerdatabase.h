@@ -7,6 +7,10 @@ namespace qelm {
 class DUM;
 class VbError;
 
+namespace db {
+class Connection;
+}
+
 // The tracker's database as its commands see it: the shared connection of
 // clsData opened on a staff database (a file, or a database on a PostgreSQL
 // server named by a connection text), remembered as the last database,
@@ -30,6 +34,12 @@ public:
     // the last database. Failures reach the caller with the connection closed
     // and the last database unchanged.
     static void open(const QString &path);
+    // Why the database cannot be the tracker's, or an empty text when it
+    // holds the staff tables: a database of a server that holds no tables
+    // yet (made, but the staff database not made in it) is told what is
+    // missing and how its owner makes it; one of other tables is told it is
+    // no staff database.
+    static QString missingStaffTables(db::Connection &c);
     // The message shown when a database could not be opened.
     static QString openFailureText(const QString &path, const VbError &error);
     // Brings the open database to the current version; the maker reports

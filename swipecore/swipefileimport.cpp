@@ -253,6 +253,8 @@ QString SwipeImportSummary::text() const
     text += QLatin1Char('.');
     if (!markDamage.isEmpty())
         text += QLatin1Char(' ') + markDamage;
+    if (!awaitedUpgrade.isEmpty())
+        text += QLatin1Char(' ') + awaitedUpgrade;
     if (doorMarks && passedOver > 0)
         text += QStringLiteral(" %1 passed over: they were settled before (stored by the door "
                                "that wrote the file, an import or the synchroniser, or refused "
@@ -355,14 +357,21 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     // named for a person.
     QList<qint64> taken;
     QList<qint64> unknownCards;
-    const auto recordSettled = [&] {
+    // A piece of the door's catch-up settles to its own last line.
+    const auto settleTo = [&](qint64 line, qint64 bytes) {
         if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
             return;
-        const bool toEnd = settleAs->toEnd || (lastLine == settled.line && !torn);
         DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
-                            {settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0,
-                             taken, {}, unknownCards},
-                            settleAs->door, markInTurn ? &*markInTurn : nullptr);
+                            {line, bytes, taken, {}, unknownCards}, settleAs->door,
+                            markInTurn ? &*markInTurn : nullptr);
+        taken.clear();
+        unknownCards.clear();
+    };
+    const auto recordSettled = [&] {
+        if (!settleAs)
+            return;
+        const bool toEnd = settleAs->toEnd || (lastLine == settled.line && !torn);
+        settleTo(settleAs->toEnd ? settled.line : lastLine, toEnd ? settled.bytes : 0);
     };
     if (summary.swipes == 0) {
         // A torn last line alone: named, and settled all the same.
@@ -382,6 +391,25 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         return summary;
     }
 
+    // The door's catch-up, which a stop may cut short, commits the file in
+    // pieces, each stored and settled in a transaction of its own, the stop
+    // looked for between them: a stop ends it within a piece, and the next
+    // start goes on from the mark of the last piece. Each piece is sized
+    // from the time the one before took, so that it takes about pieceMs.
+    const bool inPieces = settleAs && settleAs->stop && !connection.inTransaction();
+    const std::atomic<bool> *stop = inPieces ? settleAs->stop : nullptr;
+    constexpr qint64 pieceMs = 250;
+    qint64 pieceLines = 64;
+    // What the pieces committed so far: it stands whatever a later piece
+    // meets.
+    struct Committed
+    {
+        qint64 stored = 0;
+        qint64 alreadyThere = 0;
+        qint64 unknownStaff = 0;
+        qint64 dayFull = 0;
+        NamedLines notStored;
+    } committed;
     try {
         StaffBookkeeping::requireStaffDatabase(connection);
         WriterWait wait(connection, settleAs ? settleAs->writerWait : writerWaitMs);
@@ -403,26 +431,38 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (settleAs)
                 DoorSettled::kept(connection);
         }
-        db::Transaction transaction(connection);
-        // The whole file in one turn of the roster's writers, as SQLite's
-        // write lock gives it there; the door's catch-up waits briefly.
-        if (settleAs && settleAs->toEnd)
-            RosterWriter::takeTurnBriefly(connection);
-        else
-            RosterWriter::takeTurn(connection);
-        // The mark as it stands now that no other writer moves it: lines it
-        // settled since it was read (the running door, another import) are
-        // passed over too.
+        std::optional<db::Transaction> transaction;
         std::optional<DoorSettled::Mark> now;
-        if (settleAs && !settled.fileKey.isEmpty()) {
-            DoorSettled::Mark mark;
-            if (DoorSettled::find(connection, settleAs->fileName, settled.fileKey, &mark))
-                now = mark;
-            markInTurn = now.value_or(
-                DoorSettled::Mark{settleAs->fileName, settled.fileKey, 0, 0, {}, {}, {}});
-            if (now && !now->damaged.isEmpty())
-                summary.markDamage = DoorSettled::damageText(*now);
-        }
+        // The mark as the first piece found it, which the summary's words
+        // follow.
+        std::optional<DoorSettled::Mark> first;
+        QElapsedTimer pieceTime;
+        const auto begin = [&] {
+            transaction.emplace(connection);
+            pieceTime.start();
+            // The whole file (or piece) in one turn of the roster's writers,
+            // as SQLite's write lock gives it there; the door's catch-up
+            // waits briefly.
+            if (settleAs && settleAs->toEnd)
+                RosterWriter::takeTurnBriefly(connection);
+            else
+                RosterWriter::takeTurn(connection);
+            // The mark as it stands now that no other writer moves it:
+            // lines it settled since it was read (the running door, another
+            // import) are passed over too.
+            now.reset();
+            if (settleAs && !settled.fileKey.isEmpty()) {
+                DoorSettled::Mark mark;
+                if (DoorSettled::find(connection, settleAs->fileName, settled.fileKey, &mark))
+                    now = mark;
+                markInTurn = now.value_or(
+                    DoorSettled::Mark{settleAs->fileName, settled.fileKey, 0, 0, {}, {}, {}});
+                if (now && !now->damaged.isEmpty() && summary.markDamage.isEmpty())
+                    summary.markDamage = DoorSettled::damageText(*now);
+            }
+        };
+        begin();
+        first = now;
         // Whether the mark as it stands now leaves the line to this import:
         // lines settled since it was read (by the running door, another
         // import) are passed over too.
@@ -473,12 +513,44 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             unknownNamed.clear();
             unknownNumbers.clear();
         };
+        // The lines of the piece under way: how many, and the last one.
+        qint64 pieceSeen = 0;
+        qint64 pieceEnd = 0;
+        bool cut = false;
+        const auto endPiece = [&] {
+            writeStretch();
+            if (pieceEnd > 0)
+                settleTo(pieceEnd, 0);
+            failpoint("catchup-commit-before");
+            transaction->commit();
+            transaction.reset();
+            failpoint("catchup-commit-after");
+            committed = {summary.stored, summary.alreadyThere, summary.unknownStaff,
+                         summary.dayFull, notStored};
+            // The next piece takes about pieceMs, growing or shrinking by at
+            // most four times a piece.
+            const qint64 took = std::max<qint64>(1, pieceTime.elapsed());
+            pieceLines = std::clamp(pieceLines * pieceMs / took,
+                                    std::max<qint64>(1, pieceLines / 4), pieceLines * 4);
+            pieceSeen = 0;
+            pieceEnd = 0;
+        };
         SyncFileReader reader(path);
         qint64 seen = 0;
         while (seen < summary.swipes && reader.next(line)) {
             if (passed(line.number))
                 continue;
+            if (stop && (pieceSeen >= pieceLines || stop->load())) {
+                endPiece();
+                if (stop->load()) {
+                    cut = true;
+                    break;
+                }
+                begin();
+            }
             ++seen;
+            ++pieceSeen;
+            pieceEnd = line.number;
             if (settledNow(line.number)) {
                 ++settledSince;
                 continue;
@@ -520,30 +592,49 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (batch.isFull() || unknownNumbers.size() >= RosterBatch::capacity())
                 writeStretch();
         }
+        if (cut) {
+            // Stopped between two pieces: the lines after the last piece
+            // wait after its mark, for the next start.
+            summary.untriedLines = summary.swipes - seen;
+            summary.swipes -= settledSince;
+            summary.passedOver += settledSince;
+            summary.imported = true;
+            summary.namedLines = notStored.text();
+            return summary;
+        }
         if (seen < summary.swipes)
             fileChanged(path);
         writeStretch();
         summary.swipes -= settledSince;
         summary.passedOver += settledSince;
         // The lines taken up besides those after afterLine, in the mark's
-        // words now: not settled before, or of cards unknown then.
-        summary.unsettledLines.removeIf(settledNow);
-        if (now) {
+        // words when the import began: not settled before, or of cards
+        // unknown then.
+        summary.unsettledLines.removeIf([&first, unknownToo](qint64 number) {
+            return first && (unknownToo ? !first->leavesToPerson(number) : first->settles(number));
+        });
+        if (first) {
             for (const qint64 number : std::as_const(summary.unsettledLines))
-                if (now->settles(number))
+                if (first->settles(number))
                     summary.unknownLines << number;
             summary.unsettledLines.removeIf(
-                [&now](qint64 number) { return now->settles(number); });
+                [&first](qint64 number) { return first->settles(number); });
         }
         if (settleAs) {
             recordSettled();
             failpoint("catchup-commit-before");
         }
-        transaction.commit();
+        transaction->commit();
         if (settleAs)
             failpoint("catchup-commit-after");
     } catch (const std::exception &e) {
-        summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
+        // Nothing of the piece that failed stands; the pieces before it do,
+        // settled in the mark.
+        summary.stored = committed.stored;
+        summary.alreadyThere = committed.alreadyThere;
+        summary.unknownStaff = committed.unknownStaff;
+        summary.dayFull = committed.dayFull;
+        summary.namedLines = committed.notStored.text();
         summary.tornLines = 0;
         summary.problem = databaseWords(describe(e, connection));
         return summary;
@@ -705,15 +796,30 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
     } catch (const std::exception &) {
         // A database that cannot say meets the import's own failure.
     }
-    const QString problem = DoorSettled::accessProblem(connection, access);
-    if (!problem.isEmpty()) {
+    QString problem = DoorSettled::accessProblem(connection, access);
+    QString others;
+    QString awaited;
+    try {
+        // Another login that stores swipes without the marks (a door's)
+        // would bring back what this import stored and the office removed.
+        if (problem.isEmpty())
+            others = DoorSettled::othersProblem(connection);
+        awaited = DoorSettled::awaitedUpgrade(connection);
+    } catch (const std::exception &) {
+        // A database that cannot say meets the import's own failure.
+    }
+    if (!problem.isEmpty() || !others.isEmpty()) {
         SwipeImportSummary refused;
         refused.file = path;
         refused.doorMarks = true;
-        refused.problem = problem
-                          + QStringLiteral(" The file is a door's sync file, so nothing of it was "
-                                           "stored: what the door settled of it, and the office "
-                                           "may have removed since, would come back.");
+        refused.problem =
+            problem.isEmpty()
+                ? others + QStringLiteral(" The file is a door's sync file, so nothing of it was "
+                                          "stored.")
+                : problem
+                      + QStringLiteral(" The file is a door's sync file, so nothing of it was "
+                                       "stored: what the door settled of it, and the office "
+                                       "may have removed since, would come back.");
         return refused;
     }
     // What it stores is settled in the door's mark of the file; the lines of
@@ -729,6 +835,7 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
                             nullptr};
     SwipeImportSummary summary = run(connection, path, known ? mark.line : 0, &settleAs, taking);
     summary.doorMarks = true;
+    summary.awaitedUpgrade = awaited;
     return summary;
 }
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -213,9 +214,25 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
                             readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
         return 0;
     }
+    // A card that reads as a member's UserID would be that member's swipe
+    // to every reader of the sync file: refused here, before its line.
+    const QString read = card.trimmed();
+    bool userIdRead = readsAsUserId(read);
+    if (!userIdRead) {
+        QMutexLocker lock(&m_mutex);
+        userIdRead = m_userIds.contains(folded(read));
+    }
+    if (userIdRead) {
+        emit noted(QStringLiteral("The card read at %1 (%2) has the form of a staff member's "
+                                  "UserID, which no card has: it is not taken as a card, and "
+                                  "was neither stored nor written to the sync file.")
+                       .arg(readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                            shownText(card)));
+        return 0;
+    }
     Queued swipe;
     swipe.ticket = m_nextTicket++;
-    swipe.card = card.trimmed();
+    swipe.card = read;
     swipe.code = code;
     swipe.readAt = readAt;
     swipe.connectionString = modRtvCore::connectionString();
@@ -303,6 +320,17 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     }
     emit pendingChanged();
     return swipe.ticket;
+}
+
+bool SwipeQueue::readsAsUserId(const QString &card)
+{
+    // ASCII digits and letters alone: the forms a database's UserID column
+    // matches without regard to case (SQLite's NOCASE, citext on
+    // PostgreSQL).
+    static const QRegularExpression guid(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
+                       "[0-9A-Fa-f]{12}\\}?")));
+    return guid.match(card.trimmed()).hasMatch();
 }
 
 void SwipeQueue::listOwnFile()
@@ -502,8 +530,10 @@ void SwipeQueue::work()
         // Stored or refused by an answering database: settled, in the order
         // of the file's lines (in the database already, in its transaction).
         // An unknown card's line is named for a person by the next swipe
-        // stored, which moves the mark past it.
-        if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty())
+        // stored, which moves the mark past it; the list stays before it
+        // till then. Where the database keeps no marks, the refusal is all
+        // there is to record, and the list moves past it.
+        if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty() && m_marking)
             m_unknownLines << swipe.fileLine;
         if (swipe.fileLine > 0)
             settle(swipe, ledger);
@@ -580,6 +610,10 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
                                           "until the right is given.")
                                .arg(QDir::toNativeSeparators(
                                    QDir(ledger.folder()).filePath(UnstoredLedger::fileName())));
+        // Once a start: what of the marks waits for the owner's upgrade.
+        const QString awaited = DoorSettled::awaitedUpgrade(*m_connection);
+        if (!awaited.isEmpty())
+            notes << awaited;
     } catch (const VbError &e) {
         goAway(e.text());
         return false;
@@ -625,7 +659,15 @@ QString SwipeQueue::door() const
 
 qint64 SwipeQueue::listLine() const
 {
-    return m_asideLines.isEmpty() ? m_markLine : std::min(m_markLine, m_asideLines.first() - 1);
+    // Before a line set aside, and before an unknown card's line that no
+    // mark names yet: the next start takes it up from the list, whatever
+    // the database's mark says, only once the mark records it.
+    qint64 line = m_markLine;
+    if (!m_asideLines.isEmpty())
+        line = std::min(line, m_asideLines.first() - 1);
+    if (!m_unknownLines.isEmpty())
+        line = std::min(line, m_unknownLines.first() - 1);
+    return line;
 }
 
 void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
@@ -674,10 +716,10 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
     }
     if (!named)
         text += QStringLiteral(" The database's mark of the file cannot name it as waiting "
-                               "(tblDoorSettled has no UnsettledLines, and this login may not "
-                               "add it), so the mark stays before it: the next start takes up "
-                               "the swipes after it again too, storing none twice, but one the "
-                               "office removes meanwhile comes back.");
+                               "(tblDoorSettled has no UnsettledLines until the owner's "
+                               "upgrade adds it), so the mark stays before it: the next start "
+                               "takes up the swipes after it again too, storing none twice, but "
+                               "one the office removes meanwhile comes back.");
     note(text);
 }
 
@@ -848,8 +890,27 @@ SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
     // answer, not the outage, settles them.
     *answers = summary.imported || (!m_stopping && reachable(connectionString, *why));
     if (!summary.imported && summary.badLines == 0 && *answers) {
+        // The pieces the whole file's road committed before it failed are
+        // stored and settled: line by line passes them over, and they are
+        // counted here.
+        const SwipeImportSummary pieces = summary;
         summary = SwipeFileImport::runEachLine(*m_connection, readPath, earlier.afterLine,
                                                settleAs, earlier.unsettled, asideWithinMs());
+        const qint64 committed =
+            pieces.stored + pieces.alreadyThere + pieces.unknownStaff + pieces.dayFull;
+        if (summary.imported && committed > 0) {
+            summary.stored += pieces.stored;
+            summary.alreadyThere += pieces.alreadyThere;
+            summary.unknownStaff += pieces.unknownStaff;
+            summary.dayFull += pieces.dayFull;
+            summary.swipes += committed;
+            summary.passedOver = std::max<qint64>(0, summary.passedOver - committed);
+            if (!pieces.namedLines.isEmpty())
+                summary.namedLines = summary.namedLines.isEmpty()
+                                         ? pieces.namedLines
+                                         : pieces.namedLines + QLatin1Char('\n')
+                                               + summary.namedLines;
+        }
         *answers = (summary.imported && summary.waiting() == 0)
                    || (!m_stopping && reachable(connectionString, *why));
     }
@@ -1012,9 +1073,16 @@ void SwipeQueue::connectTo(const QString &connectionString)
     q.finish();
     for (const QString &card : shared)
         holders.remove(card);
+    QSet<QString> userIds;
+    QSqlQuery ids = opened->query(QStringLiteral("SELECT UserID FROM tblUsers"));
+    while (ids.next())
+        userIds.insert(folded(ids.value(0).toString().trimmed()));
+    ids.finish();
+    userIds.remove(QString());
     {
         QMutexLocker lock(&m_mutex);
         m_holders = holders;
+        m_userIds = userIds;
     }
     m_connection = std::move(opened);
     m_connectedTo = connectionString;
@@ -1035,6 +1103,7 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
     try {
         connectTo(swipe.connectionString);
         const bool marked = !swipe.fileKey.isEmpty() && DoorSettled::kept(*m_connection);
+        m_marking = marked;
         // The swipe, or the database's refusal of it, and its file's mark
         // stand or fall together.
         db::Transaction transaction(*m_connection);
@@ -1088,10 +1157,21 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
                                  {swipe.fileLine}, m_asideLines, m_unknownLines},
                                 door(), &mark);
         }
+        // The unknown cards' lines the mark records now, named or settled:
+        // one a table of an older version cannot name keeps the mark
+        // before it, and the list stays there too.
+        std::optional<DoorSettled::Mark> recorded;
+        if (settledTo > 0 && !m_unknownLines.isEmpty() && m_unknownLines.first() <= settledTo) {
+            DoorSettled::Mark now;
+            if (DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &now))
+                recorded = now;
+        }
         failpoint("door-commit-before");
         transaction.commit();
         failpoint("door-commit-after");
-        m_unknownLines.removeIf([settledTo](qint64 line) { return line <= settledTo; });
+        m_unknownLines.removeIf([settledTo, &recorded](qint64 line) {
+            return line <= settledTo && recorded && recorded->settles(line);
+        });
     } catch (const VbError &e) {
         outcome.stored = false;
         outcome.name.clear();

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QWaitCondition>
 
@@ -140,8 +141,18 @@ public:
     bool claimed() const;
     // Records a card line read at readAt with swipe code `code`; answers the
     // swipe's ticket. A sync file that cannot be written is reported as a
-    // "Swipe Error" at once; the swipe is queued all the same.
+    // "Swipe Error" at once; the swipe is queued all the same. A card that
+    // reads as a UserID (readsAsUserId, or a member's UserID as the holders
+    // were read) is no card: said (noted), neither written nor queued;
+    // ticket 0.
     quint64 submit(const QString &card, int code, const QDateTime &readAt);
+    // Whether a card read has the form of a UserID: a GUID of hexadecimal
+    // digits 8-4-4-4-12, in any case, with or without its braces, blanks
+    // around it dropped as a sync file's reader drops them. Every road that
+    // reads a sync file takes a line's identifier for a member's UserID
+    // first (RosterWriter::memberFor), so such a card's line would book the
+    // swipe to that member.
+    static bool readsAsUserId(const QString &card);
     // Connects now (on the thread) to the recorder's database and reads the
     // cards' holders, so the first swipe's line names its member too; a
     // failure is met again, and reported, by the first swipe.
@@ -297,10 +308,14 @@ private:
     qint64 m_markLine = 0;
     qint64 m_markBytes = 0;
     QList<qint64> m_asideLines;
-    // The thread's: lines of unknown cards not yet named in the mark.
+    // The thread's: lines of unknown cards not yet named in the mark
+    // (ascending), and whether the last swipe tried had its file marked.
     QList<qint64> m_unknownLines;
+    bool m_marking = false;
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
+    // Every member's UserID (folded), read with the holders.
+    QSet<QString> m_userIds;
     std::atomic<bool> m_stopping{false};
     QString m_connectPending; // a connectNow's database, for the thread
     QString m_database;       // the last connectNow's database

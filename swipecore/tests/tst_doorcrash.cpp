@@ -7,6 +7,7 @@
 #include "rosterslot.h"
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
+#include "staffdb/dum.h"
 #include "swipefileimport.h"
 #include "syncfilereader.h"
 #include "syncfilewriter.h"
@@ -208,8 +209,14 @@ private slots:
     void writersTurnHeldPastTheWait();
     void anUnknownCardFoundOnceRegistered_data();
     void anUnknownCardFoundOnceRegistered();
+    void anUnknownCardBeforeTheDoorEnds_data();
+    void anUnknownCardBeforeTheDoorEnds();
+    void aCardReadingAsAUserIdIsNoSwipe_data();
+    void aCardReadingAsAUserIdIsNoSwipe();
     void aStopDuringTheCatchUp_data();
     void aStopDuringTheCatchUp();
+    void stopsDuringTheWholeFilesCatchUp_data();
+    void stopsDuringTheWholeFilesCatchUp();
 
 private:
     struct Site
@@ -471,8 +478,8 @@ void tst_DoorCrash::failedWhileAnswering()
     QFETCH(QString, how);
     Site site = makeSite(backend);
     if (how == QLatin1String("an older table")) {
-        // The marks' table as an older version made it: the door adds the
-        // unsettled lines on demand.
+        // The marks' table as an older version made it, which the owner's
+        // upgrade gives the unsettled lines before the door starts.
         site.c->execute(QStringLiteral("DROP TABLE IF EXISTS tblDoorSettled"));
         site.c->execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName text NOT NULL, "
                                        "FileKey text NOT NULL, SettledLine bigint NOT NULL, "
@@ -480,6 +487,10 @@ void tst_DoorCrash::failedWhileAnswering()
                                        "SettledAt VARCHAR(19))"));
         site.c->execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
                                        "(FileName, FileKey)"));
+        site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+        DUM owner;
+        owner.setDBCnn(site.c.get());
+        owner.CheckDatabaseVersion();
     }
     refuseBob(*site.c, true);
     const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
@@ -635,7 +646,7 @@ void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
                  qPrintable(noted));
         QVERIFY2(noted.endsWith(QStringLiteral(
                      " The database's mark of the file cannot name it as waiting (tblDoorSettled "
-                     "has no UnsettledLines, and this login may not add it), so the mark stays "
+                     "has no UnsettledLines until the owner's upgrade adds it), so the mark stays "
                      "before it: the next start takes up the swipes after it again too, storing "
                      "none twice, but one the office removes meanwhile comes back.")),
                  qPrintable(noted));
@@ -1025,6 +1036,97 @@ void tst_DoorCrash::anUnknownCardFoundOnceRegistered()
     QVERIFY(!stored(*site.c).contains(QStringLiteral("%1|14:09:05|1").arg(Ann)));
 }
 
+void tst_DoorCrash::anUnknownCardBeforeTheDoorEnds_data()
+{
+    caseRows("how", {"killed", "stopped"});
+}
+
+// Ann's swipe stored, then a new starter's card (777777) and Bob's swipe,
+// whose rows the database refuses for good, and the door ends before any
+// later swipe is stored: no mark names the unknown card's line yet, so the
+// list may not pass over it either. Once the card is given to its member,
+// the next start stores that swipe; Bob's waits, and a person's import
+// stores it once the rows are taken, bringing back nothing stored before.
+void tst_DoorCrash::anUnknownCardBeforeTheDoorEnds()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, how);
+    Site site = makeSite(backend);
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipes(
+            {{"CARD1", 1, "14:09:05"}, {"777777", 1, "14:09:06"}, {"CARD2", 2, "14:09:10"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QCOMPARE(door.said(QStringLiteral("recorded ")),
+                 QStringList({QStringLiteral("recorded 1 stored"),
+                              QStringLiteral("recorded 2 not")}));
+        if (how == QLatin1String("killed"))
+            door.kill();
+        else
+            QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+    }
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    const QString cy = QStringLiteral("%1|14:09:06|1").arg(Cy);
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+        QVERIFY2(stored(*site.c).contains(cy), qPrintable(door.all()));
+    }
+    refuseBob(*site.c, false);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:05")), 1);
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:05")}));
+    QCOMPARE(stored(*site.c).count(cy), 1);
+}
+
+void tst_DoorCrash::aCardReadingAsAUserIdIsNoSwipe_data()
+{
+    caseRows("how", {"killed", "stopped"});
+}
+
+// A card whose text is Bob's UserID (in lower case, as a reader may send
+// it) read last before the door ends: the door says it takes it as no
+// card and writes no line of it, so neither its next start nor a person's
+// import of its file books a swipe to Bob.
+void tst_DoorCrash::aCardReadingAsAUserIdIsNoSwipe()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, how);
+    Site site = makeSite(backend);
+    QStringList submitted;
+    QString doorSaid;
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        door.swipe(Bob.toLower().toLatin1().constData(), 1, "14:09:06");
+        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 2), 2);
+        QCOMPARE(door.waitFor(QStringLiteral("recorded 1 "), 1), 1);
+        submitted = door.said(QStringLiteral("submitted "));
+        if (how == QLatin1String("killed"))
+            door.kill();
+        else
+            QVERIFY2(door.stop(), qPrintable(door.all()));
+        doorSaid = door.all();
+    }
+    const QString said = startAgain(site);
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported, qPrintable(person.text()));
+    QStringList expected{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                         QStringLiteral("%1|14:10:00|1").arg(Bob)};
+    expected.sort();
+    QVERIFY2(stored(*site.c) == expected, qPrintable(said));
+    QCOMPARE(submitted.last(), QStringLiteral("submitted 0"));
+    QVERIFY2(doorSaid.contains(
+                 QStringLiteral("(%1) has the form of a staff member's UserID").arg(Bob.toLower())),
+             qPrintable(doorSaid));
+}
+
 void tst_DoorCrash::aStopDuringTheCatchUp_data()
 {
     backendRows();
@@ -1069,6 +1171,74 @@ void tst_DoorCrash::aStopDuringTheCatchUp()
     const QString said = startAgain(site);
     QVERIFY2(stored(*site.c) == expected(site, {}), qPrintable(said));
     QCOMPARE(stored(*site.c).count(QStringLiteral("%1|06:00:00|1").arg(Bob)), 1);
+}
+
+// Each row the roster takes costs the database a few milliseconds, as on a
+// busy server: a catch-up of a thousand rows takes seconds.
+void slowRoster(db::Connection &c)
+{
+    if (c.backend() == db::Backend::SQLite) {
+        c.execute(QStringLiteral("CREATE TABLE tst_slow (n integer)"));
+        c.execute(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k "
+                                 "WHERE n < 400) INSERT INTO tst_slow SELECT n FROM k"));
+        for (const char *event : {"INSERT", "UPDATE"})
+            c.execute(QStringLiteral("CREATE TRIGGER tst_slow_%1 AFTER %1 ON tblRoster BEGIN "
+                                     "SELECT count(*) FROM tst_slow a, tst_slow b; END")
+                          .arg(QLatin1String(event)));
+        return;
+    }
+    c.execute(QStringLiteral("CREATE FUNCTION tst_slow() RETURNS trigger AS $$ BEGIN "
+                             "PERFORM pg_sleep(0.005); RETURN NEW; END $$ LANGUAGE plpgsql"));
+    c.execute(QStringLiteral("CREATE TRIGGER tst_slow BEFORE INSERT OR UPDATE ON tblRoster FOR "
+                             "EACH ROW EXECUTE FUNCTION tst_slow()"));
+}
+
+void tst_DoorCrash::stopsDuringTheWholeFilesCatchUp_data()
+{
+    backendRows();
+}
+
+// An earlier run left a file of 1,000 of Ann's swipes, each of a day of its
+// own, and the database takes each row slowly. Two short runs are stopped
+// while they take the file up whole, each once some of it is stored: each
+// stop ends the catch-up between two of its pieces, not after the whole
+// file, and says how many of the file's swipes wait; the second run goes on
+// from where the first stopped, and a last start stores the rest, each
+// swipe once.
+void tst_DoorCrash::stopsDuringTheWholeFilesCatchUp()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    constexpr int swipes = 1000;
+    QList<SyncSwipe> lines;
+    for (int n = 0; n < swipes; ++n)
+        lines.append(
+            {QStringLiteral("CARD1"), 16134 + n, QStringLiteral("07:00:00"), 1 + n % 2, 1});
+    const QString name = QStringLiteral("20240304-1.sync");
+    SyncFileWriter::writeFile(QDir(site.path()).filePath(name), lines);
+    {
+        UnstoredLedger earlier(site.path());
+        QVERIFY(earlier.claim(nullptr));
+        earlier.add(name, 2);
+    }
+    slowRoster(*site.c);
+    int storedBefore = 0;
+    for (int run = 1; run <= 2; ++run) {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("found "), 1), 1);
+        // What the run before stored is not taken up again.
+        QCOMPARE(door.said(QStringLiteral("found ")),
+                 QStringList{QStringLiteral("found %1").arg(swipes - storedBefore)});
+        QVERIFY(QTest::qWaitFor([&] { return stored(*site.c).size() > storedBefore; }, 60000));
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+        const int storedNow = int(stored(*site.c).size());
+        QVERIFY2(storedNow < swipes, qPrintable(QString::number(storedNow)));
+        QCOMPARE(door.said(QStringLiteral("waiting ")),
+                 QStringList{QStringLiteral("waiting %1 %2").arg(name).arg(swipes - storedNow)});
+        storedBefore = storedNow;
+    }
+    const QString said = startAgain(site);
+    QVERIFY2(stored(*site.c) == expected(site, {}), qPrintable(said));
 }
 
 } // namespace doorcrash

@@ -17,6 +17,7 @@
 #include "swipecore/tests/stafffixture.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/scriptedmessageservice.h"
 
@@ -123,6 +124,8 @@ private slots:
     void aLongListNeverHoldsUpACard();
     void oneDoorAFolder();
     void aReadThatCannotStandInTheFileSaysSo();
+    void noCardReadsAsAMembersUserId_data();
+    void noCardReadsAsAMembersUserId();
 };
 
 void tst_SwipeQueue::swipesWaitForAnotherWriter()
@@ -475,9 +478,11 @@ void tst_SwipeQueue::anEarlierRunsSwipesCountWhileTheDatabaseIsAway()
     QSignalSpy pendingSpy(&next, &SwipeQueue::pendingChanged);
     QVERIFY(next.claim());
     next.connectNow();
-    QTRY_COMPARE(next.pending(), 1);
-    QVERIFY(!pendingSpy.isEmpty());
-    QVERIFY(next.away());
+    // The count is the thread's at once; its signal and the database's
+    // absence are told after it.
+    QTRY_VERIFY(next.away());
+    QTRY_VERIFY(!pendingSpy.isEmpty());
+    QCOMPARE(next.pending(), 1);
     QVERIFY(QFile::rename(away, location));
     QTRY_COMPARE(settled.size(), 1);
     QTRY_COMPARE(next.pending(), 0);
@@ -926,6 +931,99 @@ void tst_SwipeQueue::aReadThatCannotStandInTheFileSaysSo()
              qPrintable(script->lastText()));
     QCOMPARE(thisRunLeft(queue.stop()), 0);
     modRtvCore::closeAll();
+}
+
+void tst_SwipeQueue::noCardReadsAsAMembersUserId_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("refused");
+    // The swipe lines of the door's file: Ann's, and the card's.
+    QTest::addColumn<int>("lines");
+    const QString bare = Bob.mid(1, 36);
+    QTest::newRow("a UserID") << Bob << true << 1;
+    QTest::newRow("in lower case") << Bob.toLower() << true << 1;
+    QTest::newRow("without braces") << bare.toLower() << true << 1;
+    QTest::newRow("with one brace") << Bob.chopped(1) << true << 1;
+    QTest::newRow("blanks and a line end around it")
+        << (QStringLiteral("\t ") + Bob + QStringLiteral(" \r\n")) << true << 1;
+    QTest::newRow("a member's UserID of another form") << QStringLiteral("emp-7") << true << 1;
+    // Texts that would break a line, or change what a terminal shows: a
+    // card, written spelled out, and still no member's.
+    QTest::newRow("a zero byte after it") << (Bob + QChar(0)) << false << 2;
+    QTest::newRow("an escape before it") << (QStringLiteral("\x1b[31m") + Bob) << false << 2;
+    QTest::newRow("a line break before it") << (QStringLiteral("7\r\n") + Bob) << false << 2;
+    QTest::newRow("a swipe line after it")
+        << (Bob + QStringLiteral(",16134,08:00:00,1")) << false << 1;
+}
+
+// A card's text read as a member's UserID would book the swipe to that
+// member wherever the sync file is read: the door's next start, a person's
+// import, the synchroniser's server on this site or another. The door takes
+// no such card: it says so, the text spelled out, and writes no line. A
+// text that is no UserID is a card, whatever bytes it holds, and its line
+// reads as no member's.
+void tst_SwipeQueue::noCardReadsAsAMembersUserId()
+{
+    QFETCH(QString, read);
+    QFETCH(bool, refused);
+    QFETCH(int, lines);
+    test::ScratchDatabases places;
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
+    test::addStaffMember(*c, QStringLiteral("EMP-7"), QStringLiteral("Cy Young"),
+                         QStringLiteral("CARD3"));
+    QTemporaryDir folder;
+    pointDoorAt(folder.path(), location);
+    ScopedMessageScript script;
+    const QDateTime at(QDate(2024, 3, 4), QTime(8, 0, 5));
+    quint64 ticket = 0;
+    QStringList said;
+    {
+        SwipeQueue queue;
+        QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+        QSignalSpy noted(&queue, &SwipeQueue::noted);
+        queue.connectNow();
+        QTRY_VERIFY(queue.knowsHolders());
+        ticket = queue.submit(read, 1, at);
+        const quint64 ann = queue.submit(QStringLiteral("CARD1"), 1, at.addSecs(1));
+        // Ann's swipe is stored after the card's.
+        QTRY_VERIFY(!recorded.isEmpty()
+                    && recorded.last().first().value<SwipeQueue::Outcome>().ticket == ann);
+        QCOMPARE(thisRunLeft(queue.stop()), 0);
+        for (const QList<QVariant> &signal : std::as_const(noted))
+            said << signal.first().toString();
+    }
+    modRtvCore::closeAll();
+    // Imported whole into another site's database, and by a person here
+    // under another name: Ann's swipe alone, never one of Bob or Cy.
+    const QString file =
+        QDir(folder.path())
+            .filePath(QDir(folder.path()).entryList({QStringLiteral("*.sync")}).first());
+    const QString office = places.location(QStringLiteral("office"));
+    std::unique_ptr<db::Connection> o = doorDatabase(office);
+    test::addStaffMember(*o, QStringLiteral("EMP-7"), QStringLiteral("Cy Young"),
+                         QStringLiteral("CARD3"));
+    const SwipeImportSummary elsewhere = SwipeFileImport::run(*o, file);
+    QVERIFY2(elsewhere.imported, qPrintable(elsewhere.text()));
+    QTemporaryDir person;
+    const QString copy = QDir(person.path()).filePath(QStringLiteral("copy.sync"));
+    QVERIFY(QFile::copy(file, copy));
+    const SwipeImportSummary here = SwipeFileImport::runPastMarks(*c, copy);
+    QVERIFY2(here.imported, qPrintable(here.text()));
+    const QStringList ann{QStringLiteral("%1|08:00:06|1").arg(Ann)};
+    QCOMPARE(stored(*o), ann);
+    QCOMPARE(stored(*c), ann);
+    // The card's line stands in the file, a card no member holds, unless
+    // it was refused, or could not stand in a line.
+    QCOMPARE(syncLines(folder.path()).size(), lines);
+    QCOMPARE(elsewhere.unknownStaff, qint64(lines - 1));
+    QCOMPARE(ticket == 0, refused);
+    const QString refusal =
+        QStringLiteral("The card read at 04/03/2024 08:00:05 (%1) has the form of a staff "
+                       "member's UserID, which no card has: it is not taken as a card, and "
+                       "was neither stored nor written to the sync file.")
+            .arg(shownText(read));
+    QCOMPARE(said.contains(refusal), refused);
 }
 
 QELM_TEST_MAIN(tst_SwipeQueue)

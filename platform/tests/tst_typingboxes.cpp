@@ -121,8 +121,9 @@ void TstTypingBoxes::findsEveryBoxNeitherBoundNorDeclared()
     auto *tabs = new QTabWidget(&window);
     tabs->addTab(new QWidget, QStringLiteral("First"));
     auto *second = new QWidget;
-    new QVBoxLayout(second);
-    second->layout()->addWidget(boxIn(second, "txtOnSecondPage"));
+    boxIn(second, "txtOnSecondPage")->setGeometry(120, 10, 100, 24);
+    // A caption on another page, where the box's would be, is not its caption.
+    (new QLabel(QStringLiteral("Elsewhere"), tabs->widget(0)))->setGeometry(10, 10, 100, 24);
     tabs->addTab(second, QStringLiteral("Second"));
     layout->addWidget(tabs);
     window.show();
@@ -134,6 +135,8 @@ void TstTypingBoxes::findsEveryBoxNeitherBoundNorDeclared()
                           QStringLiteral("txtOnSecondPage")}));
     // A fault line names the box, its class and its caption.
     QCOMPARE(qelm::test::boxName(name), QStringLiteral("txtName (QLineEdit, \"Name\")"));
+    QCOMPARE(qelm::test::boxName(second->findChild<QLineEdit *>()),
+             QStringLiteral("txtOnSecondPage (QLineEdit)"));
 }
 
 void TstTypingBoxes::tableOfAGate()

@@ -84,6 +84,15 @@ bool isTypingBox(const QWidget *w)
     return false;
 }
 
+// The page of a stacked widget (a tab's) the widget is on, or none.
+const QWidget *pageOf(const QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            return w;
+    return nullptr;
+}
+
 QString painted(QString text)
 {
     text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
@@ -112,8 +121,9 @@ QString captionOf(const QWidget *box)
     int leftGap = 0;
     int aboveGap = 0;
     for (const QLabel *label : labels) {
+        // On the box's own page, and in sight when the box is.
         if (label->text().trimmed().isEmpty() || label->window() != window
-            || outOfUse(label, window))
+            || pageOf(label) != pageOf(box) || (outOfUse(label, window) && !outOfUse(box, window)))
             continue;
         const QRect r(label->mapTo(window, QPoint(0, 0)), label->size());
         const int middle = r.center().y();

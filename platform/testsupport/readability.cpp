@@ -1146,18 +1146,19 @@ void WindowCheck::windows()
         w->removeEventFilter(&keepOpen);
         delete w;
     }
+    // Reported, one line each, until the check is made to fail on them.
+    const bool boxesFail = typingBoxFaultsFail();
+    if (!boxesFail)
+        for (const QString &line : boxFaults)
+            qWarning("typing box of %s: %s", qPrintable(entry.name), qPrintable(line));
     const auto known = stillFailing().find(entry.name);
     if (known != stillFailing().end())
         QEXPECT_FAIL("", qPrintable(known->second), Continue);
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("%1 (picture %2):\n    %3")
                             .arg(entry.name, picture, faults.join(QStringLiteral("\n    ")))));
-    if (!typingBoxFaultsFail()) {
-        // Reported, one line each, until the check is made to fail on them.
-        for (const QString &line : boxFaults)
-            qWarning("typing box of %s: %s", qPrintable(entry.name), qPrintable(line));
+    if (!boxesFail)
         return;
-    }
     if (const std::optional<QString> allowed = typingBoxesStillFailing(entry.name))
         QEXPECT_FAIL("", qPrintable(*allowed), Continue);
     QVERIFY2(boxFaults.isEmpty(),

@@ -10,6 +10,8 @@
 #include "suite/modbuttonforecolor.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
+#include "platform/messageservice.h"
+#include "platform/numberbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +63,12 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     label(QStringLiteral("IP Address"), 180, 840);
     m_txtIP = field(QStringLiteral("0.0.0.0"), twipsToScreenRect(195, 1125, 2280, 285));
     label(QStringLiteral("Device Number"), 2505, 840);
-    m_txtDeviceNumber = field(QStringLiteral("0"), twipsToScreenRect(2505, 1125, 2280, 285));
+    m_txtDeviceNumber = field(QString(), twipsToScreenRect(2505, 1125, 2280, 285));
+    declareTextBox(m_txtName);
+    declareTextBox(m_txtIP); // an address or a host name
+    NumberBox::bind(m_txtDeviceNumber, TypedNumber(QStringLiteral("Device Number"),
+                                                   QStringLiteral("a device number"), 0, 65535, 0));
+    setDeviceNumber(QStringLiteral("0"));
     m_cmdConnect =
         button(QStringLiteral("Connect To Device"), twipsToScreenRect(150, 1620, 4650, 465));
     m_lblDeviceName = new QLabel(this);
@@ -97,7 +104,15 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     connect(m_rx, &Rx9q::Connected, this, [this] { onConnected(); });
     connect(m_rx, &Rx9q::ConnectFailed, this, [this] { onConnectFailed(); });
     connect(m_cmdConnect, &QPushButton::clicked, this,
-            trapped(QStringLiteral("cmdConnect_Click"), [this] { cmdConnect_Click(); }));
+            trapped(QStringLiteral("cmdConnect_Click"), [this] {
+                // Pressed by a person: a device number the box refuses is said.
+                QString refusal;
+                if (!typedDeviceNumber(&refusal)) {
+                    MsgBox(refusal, vbExclamation);
+                    m_txtDeviceNumber->setFocus();
+                }
+                cmdConnect_Click();
+            }));
     connect(m_cmdSync, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdSync_Click"), [this] { cmdSync_Click(); }));
     connect(m_cmdGetSwipes, &QPushButton::clicked, this,
@@ -127,11 +142,23 @@ void ctlRxqD::setIPAddress(const QString &value)
 }
 QString ctlRxqD::DeviceNumber() const
 {
-    return m_txtDeviceNumber->text();
+    // The settings keep the number typed, or what they held while the box
+    // holds a text it refuses.
+    return typedDeviceNumber().value_or(m_storedDeviceNumber);
 }
 void ctlRxqD::setDeviceNumber(const QString &value)
 {
-    m_txtDeviceNumber->setText(value);
+    m_storedDeviceNumber = value;
+    NumberBox::show(m_txtDeviceNumber, QVariant(value));
+}
+std::optional<QString> ctlRxqD::typedDeviceNumber(QString *refusal) const
+{
+    const std::optional<QVariant> number = NumberBox::read(m_txtDeviceNumber, refusal);
+    if (!number)
+        return std::nullopt;
+    if (const std::optional<double> whole = TypedNumber::storedNumber(*number))
+        return QString::number(qint64(*whole));
+    return number->toString();
 }
 int ctlRxqD::DisplayMode() const
 {
@@ -166,8 +193,16 @@ void ctlRxqD::cmdConnect_Click()
             QStringLiteral("Failed to Connect to Device - Invalid IP Address Specified"));
         return;
     }
+    QString refusal;
+    const std::optional<QString> number = typedDeviceNumber(&refusal);
+    if (!number) {
+        m_lblDeviceName->setText(QStringLiteral("Failed to Connect to Device - ") + refusal);
+        emit Problem(QStringLiteral("Failed to Connect to Device '%1' (%2): %3")
+                         .arg(DeviceName(), IPAddress(), refusal));
+        return;
+    }
     m_rx->setIPAddress(address);
-    m_rx->Connect(DeviceNumber());
+    m_rx->Connect(*number);
 }
 
 void ctlRxqD::onConnected()

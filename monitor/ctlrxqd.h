@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -64,6 +65,10 @@ signals:
     void Problem(const QString &text);
 
 private:
+    // The device number typed, as the recorder is told it; nothing (and the
+    // box's refusal) for a text the box refuses.
+    std::optional<QString> typedDeviceNumber(QString *refusal = nullptr) const;
+
     void onConnected();
     void onConnectFailed();
     bool download();
@@ -79,6 +84,7 @@ private:
     QPushButton *m_cmdGetSwipes = nullptr;
     QPushButton *m_cmdRemove = nullptr;
     QString m_lastTarget;
+    QString m_storedDeviceNumber;
 };
 
 } // namespace qelm::glimmet

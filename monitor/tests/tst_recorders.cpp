@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QProcess>
 #include <QScopeGuard>
@@ -170,6 +172,60 @@ private slots:
         QVERIFY(requests.contains(QStringLiteral("MODE 1")));
         QVERIFY(requests.contains(QStringLiteral("TIME 2026-12-14 09:30:05")));
         QCOMPARE(problems.size(), 1);
+    }
+
+    // The device number typed as a person types, then Connect: the recorder
+    // is greeted with the number meant and the settings get it, or the box's
+    // refusal is said, nothing is sent and the settings keep the number they
+    // had.
+    void typedDeviceNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("number"); // empty: refused
+        QTest::newRow("gb number") << "en_GB" << "7" << "7";
+        QTest::newRow("gb fraction") << "en_GB" << "7.5" << "";
+        QTest::newRow("gb other separator") << "en_GB" << "7,5" << "";
+        QTest::newRow("gb trailing letter") << "en_GB" << "7x" << "";
+        QTest::newRow("gb exponent") << "en_GB" << "7e0" << "";
+        QTest::newRow("gb sign") << "en_GB" << "-7" << "";
+        QTest::newRow("gb out of range") << "en_GB" << "70000" << "";
+        QTest::newRow("gb empty") << "en_GB" << "" << "";
+        QTest::newRow("de number") << "de_DE" << "7" << "7";
+        QTest::newRow("de fraction") << "de_DE" << "7,5" << "";
+    }
+
+    void typedDeviceNumbers()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, number);
+        test::ScopedLocale numbers{QLocale(locale)};
+        FakeRecorder recorder(kSwipes, 1);
+        ctlRxqD panel;
+        panel.setIPAddress(QStringLiteral("127.0.0.1"));
+        panel.setDeviceNumber(QStringLiteral("3"));
+        auto *box = panel.findChildren<QLineEdit *>().at(2);
+        QCOMPARE(box->text(), QStringLiteral("3"));
+        box->clear();
+        QTest::keyClicks(box, typed);
+        ScopedMessageScript script;
+        QTest::mouseClick(panel.findChildren<QPushButton *>().at(0), Qt::LeftButton);
+        if (number.isEmpty()) {
+            QCOMPARE(script->shown().size(), 1);
+            QVERIFY2(script->lastText().startsWith(QStringLiteral("Device Number takes a device "
+                                                                  "number from 0 to 65535")),
+                     qPrintable(script->lastText()));
+            QVERIFY(!panel.Connected());
+            QVERIFY(recorder.requests().isEmpty());
+            QCOMPARE(box->text(), typed);
+            QCOMPARE(panel.DeviceNumber(), QStringLiteral("3"));
+            return;
+        }
+        QVERIFY(script->shown().isEmpty());
+        QVERIFY(panel.Connected());
+        QVERIFY(recorder.requests().contains(QStringLiteral("HELLO ") + number));
+        QCOMPARE(panel.DeviceNumber(), number);
     }
 
     void aRecordersOwnNameIsShownAsText()

@@ -3,6 +3,7 @@
 #include "platform/toolbox/datefunctions.h"
 #include "rosterslot.h"
 #include "schemawriter.h"
+#include "staffbookkeeping.h"
 #include "staffschema.h"
 #include "upgradeplan.h"
 
@@ -109,6 +110,9 @@ void DataUpgrades::run(int step, Mode mode, bool stampVersion)
             break;
         case UpgradeAction::ChangeColumnType:
             writer.ensureColumnType(action.table, action.column);
+            break;
+        case UpgradeAction::DoorMarks:
+            StaffBookkeeping::upgradeDoorSettled(m_connection);
             break;
         }
     }

@@ -424,7 +424,6 @@ bool DUM::buildStaffDatabase(db::Connection &connection, bool includeTrackerTabl
     if (includeTrackerTables) {
         StaffBookkeeping::ensureSyncJournal(connection);
         StaffBookkeeping::ensureSwipeOrdinals(connection);
-        StaffBookkeeping::ensureDoorSettled(connection);
         StaffBookkeeping::installRebuildLog(connection);
     }
     transaction.commit();

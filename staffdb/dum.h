@@ -12,8 +12,8 @@ namespace qelm {
 
 // The staff database maker (ProgID Qelm_KdlCore.DUM): makes new staff
 // databases, SQLite files or PostgreSQL databases, adds the attendance
-// tracker tables to one, and brings any database of versions 1 to 11 up to
-// the current version 12.
+// tracker tables to one, and brings any database of an earlier version up
+// to the current one (StaffSchema::CurrentVersion).
 //
 // A connection that DUM opens itself (CreateStaffDatabase,
 // AddRotavoTablestoDB) is its child; a caller that keeps using it after the

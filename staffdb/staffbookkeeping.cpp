@@ -1,6 +1,7 @@
 #include "staffbookkeeping.h"
 
 #include "rosterslot.h"
+#include "schemawriter.h"
 #include "staffschema.h"
 
 #include "platform/core/connection.h"
@@ -9,6 +10,7 @@
 #include "platform/core/vberror.h"
 #include "platform/toolbox/datefunctions.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -201,16 +203,68 @@ bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
 
 namespace {
 
-// How long a change of the door's marks waits for the other sessions using
-// them.
-constexpr int doorSettledLockWaitMs = 2000;
-
 bool hasColumn(db::Connection &connection, const QString &table, const char *name)
 {
-    const QStringList columns = connection.columns(table);
+    QStringList columns;
+    if (connection.backend() == db::Backend::PostgreSQL) {
+        // The server's own list, which shows the columns of a table this role
+        // may not read, as the owner's upgrade asks of any role.
+        QSqlQuery q = connection.query(
+            QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                           "AND attnum > 0 AND NOT attisdropped"),
+            {table.toLower()});
+        while (q.next())
+            columns << q.value(0).toString();
+    } else {
+        columns = connection.columns(table);
+    }
     return std::any_of(columns.cbegin(), columns.cend(), [name](const QString &column) {
         return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     });
+}
+
+QString upgradeSource()
+{
+    return QStringLiteral("StaffBookkeeping::upgradeDoorSettled");
+}
+
+// PostgreSQL: only the role that owns the marks' table may add its columns
+// (a door's login made it where an older version let whoever connected
+// first make it); any other is told whose upgrade it waits for.
+void requireDoorSettledOwner(db::Connection &connection, const QStringList &missing)
+{
+    QSqlQuery q = connection.query(
+        QStringLiteral("SELECT pg_get_userbyid(relowner), pg_has_role(relowner, 'USAGE') "
+                       "FROM pg_class WHERE oid = to_regclass('tbldoorsettled')"));
+    if (!q.next() || q.value(1).toBool())
+        return;
+    throw VbError(vberr::PermissionDenied, upgradeSource(),
+                  QStringLiteral("The staff database waits for its owner's upgrade: its table "
+                                 "tblDoorSettled belongs to the role %1, and only that role can "
+                                 "add %2 to it. Open the database once with that role and this "
+                                 "version of the programs.")
+                      .arg(q.value(0).toString(), missing.join(QStringLiteral(" and "))));
+}
+
+// PostgreSQL: the marks' table given what its neighbour has: each role (or
+// PUBLIC) that may insert into tblRoster may read and write the marks, as a
+// road that stores a door's swipes settles them there. Read from the
+// table's own list of rights, the names quoted by the server.
+void grantDoorSettledAsRoster(db::Connection &connection)
+{
+    QStringList grantees;
+    QSqlQuery q = connection.query(
+        QStringLiteral("SELECT DISTINCT CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
+                       "ELSE quote_ident(pg_get_userbyid(a.grantee)) END "
+                       "FROM pg_class c, aclexplode(c.relacl) a "
+                       "WHERE c.oid = to_regclass('tblroster') AND a.privilege_type = 'INSERT' "
+                       "AND a.grantee <> c.relowner"));
+    while (q.next())
+        grantees << q.value(0).toString();
+    q.finish();
+    for (const QString &grantee : std::as_const(grantees))
+        connection.execute(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1").arg(grantee));
 }
 
 } // namespace
@@ -225,37 +279,64 @@ bool StaffBookkeeping::hasDoorUnknownLines(db::Connection &connection)
     return hasColumn(connection, doorSettledTable(), "UnknownLines");
 }
 
-bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
+bool StaffBookkeeping::upgradeDoorSettled(db::Connection &connection)
 {
-    if (connection.tableExists(doorSettledTable())) {
-        // A table an older version made gains the lines left unsettled, and
-        // those of unknown cards. The change takes the table from every
-        // other session (a door settling, an import under way): its wait is
-        // bounded, and a table that could not be changed now is changed at a
-        // later connection.
-        bool added = false;
-        db::Transaction transaction(connection);
-        connection.limitLockWaits(doorSettledLockWaitMs);
-        for (const char *column : {"UnsettledLines", "UnknownLines"}) {
-            if (hasColumn(connection, doorSettledTable(), column))
-                continue;
-            connection.execute(QStringLiteral("ALTER TABLE tblDoorSettled ADD COLUMN %1 text")
-                                   .arg(QLatin1String(column)));
-            added = true;
+    const bool server = connection.backend() == db::Backend::PostgreSQL;
+    bool changed = false;
+    // Asked of the server's rights, which show a table this role may not
+    // read, where its catalogue views hide it.
+    if (connection.tableRights(doorSettledTable()).exists) {
+        QStringList missing;
+        for (const char *column : {"UnsettledLines", "UnknownLines"})
+            if (!hasColumn(connection, doorSettledTable(), column))
+                missing << QLatin1String(column);
+        if (!missing.isEmpty()) {
+            if (server)
+                requireDoorSettledOwner(connection, missing);
+            // The change takes the table from every other session (a door
+            // settling, an import under way): the wait is bounded, and the
+            // step then rolls back whole and is made at the next start.
+            db::Transaction transaction(connection);
+            connection.limitLockWaits(SchemaWriter::ColumnTypeLockWaitMs);
+            try {
+                for (const QString &column : std::as_const(missing))
+                    connection.execute(
+                        QStringLiteral("ALTER TABLE tblDoorSettled ADD COLUMN %1 text")
+                            .arg(column));
+            } catch (const VbError &e) {
+                if (e.number() != vberr::DbLocked)
+                    throw;
+                throw VbError(vberr::DbLocked, upgradeSource(),
+                              QStringLiteral("The upgrade could not take its lock on "
+                                             "tblDoorSettled within %1 seconds: another program "
+                                             "or session is using the table. Nothing was "
+                                             "changed; the upgrade is tried again at the next "
+                                             "start, and the programs work on meanwhile with "
+                                             "the database as it is.")
+                                  .arg(SchemaWriter::ColumnTypeLockWaitMs / 1000));
+            }
+            transaction.commit();
+            changed = true;
         }
-        transaction.commit();
-        return added;
+    } else {
+        const QString text = caselessText(connection);
+        connection.execute(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS tblDoorSettled (FileName %1 NOT NULL, "
+                           "FileKey %1 NOT NULL, SettledLine bigint NOT NULL, SettledBytes "
+                           "bigint NOT NULL, Door %1, SettledAt VARCHAR(19), UnsettledLines "
+                           "text, UnknownLines text)")
+                .arg(text));
+        changed = true;
     }
-    const QString text = caselessText(connection);
-    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblDoorSettled (FileName %1 NOT "
-                                      "NULL, FileKey %1 NOT NULL, SettledLine bigint NOT NULL, "
-                                      "SettledBytes bigint NOT NULL, Door %1, SettledAt "
-                                      "VARCHAR(19), UnsettledLines text, UnknownLines text)")
-                           .arg(text));
     // The key of the door's upsert: one row a file, however often it settles.
-    connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idxDoorSettled ON "
-                                      "tblDoorSettled (FileName, FileKey)"));
-    return true;
+    if (!hasIndex(connection, QStringLiteral("idxDoorSettled"))) {
+        connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idxDoorSettled ON "
+                                          "tblDoorSettled (FileName, FileKey)"));
+        changed = true;
+    }
+    if (server && connection.tableExists(QStringLiteral("tblRoster")))
+        grantDoorSettledAsRoster(connection);
+    return changed;
 }
 
 bool StaffBookkeeping::hasRebuildLog(db::Connection &connection)

@@ -16,10 +16,11 @@ class Connection;
 // rebuilds' log of changes with the triggers that keep it (RebuildLog in the
 // tracker reads it). The database maker makes all of it, so a role that only
 // reads and writes the tables can use a database made by another.
-// None of it belongs to a schema version, so a database holding it stays
-// readable by every program that accepts its version; every database the
-// version check accepts gains what it lacks when the suite first writes to
-// it (the tracker's start-up bookkeeping, a swipe import, the synchroniser's
+// But for the door's marks (a step of the version, below), none of it
+// belongs to a schema version, so a database holding it stays readable by
+// every program that accepts its version; every database the version check
+// accepts gains what it lacks when the suite first writes to it (the
+// tracker's start-up bookkeeping, a swipe import, the synchroniser's
 // server). Each call reads the catalogue first and writes only what is
 // missing, so it is cheap when all is there. Failures raise.
 class StaffBookkeeping
@@ -52,10 +53,18 @@ public:
     // is), SettledLine, SettledBytes, Door, SettledAt, UnsettledLines (the
     // lines up to SettledLine that are not settled, "5,9"), UnknownLines
     // (those refused as no staff member's card, the same way), one row a
-    // file, keyed on FileName and FileKey; answers whether it was made, or
-    // an older table gained a column.
+    // file, keyed on FileName and FileKey. Unlike the rest of this class's
+    // tables it is a step of the database's version (upgrade step 13), made
+    // by the owner's upgrade alone: the table when missing, with every
+    // column, or the columns an older table lacks; on PostgreSQL every role
+    // that may insert into tblRoster is given SELECT, INSERT and UPDATE on
+    // it, as the roles that store swipes need the marks too. Only the role
+    // that owns the table may add a column: any other is refused with
+    // PermissionDenied (70), naming the owner. The wait for the table's lock
+    // is bounded (DbLocked after SchemaWriter::ColumnTypeLockWaitMs). Answers
+    // whether anything was made or added; never called on connecting.
     static QString doorSettledTable() { return QStringLiteral("tblDoorSettled"); }
-    static bool ensureDoorSettled(db::Connection &connection);
+    static bool upgradeDoorSettled(db::Connection &connection);
     static bool hasDoorUnsettledLines(db::Connection &connection);
     static bool hasDoorUnknownLines(db::Connection &connection);
 

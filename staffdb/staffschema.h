@@ -47,7 +47,7 @@ struct SchemaTable
 class StaffSchema
 {
 public:
-    static constexpr int CurrentVersion = 13;
+    static constexpr int CurrentVersion = 14;
 
     // Every table of the current version, in the order a new database makes them.
     static const QList<SchemaTable> &tables();

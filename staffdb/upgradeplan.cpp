@@ -176,6 +176,11 @@ QList<UpgradeAction> UpgradePlan::step(int number)
         // the integer column stored 37.5 as 38.
         return {changeColumnType("tblTrackerUserInfo", "WeeklyHours"),
                 changeColumnType("tblWeeklyShifts", "WeeklyHours")};
+    case 13:
+        // The door's marks, with the lines they keep waiting and those of
+        // unknown cards, which a program connecting first used to add; and
+        // on a server the rights the roles that store swipes need on them.
+        return {action(Kind::DoorMarks, "tblDoorSettled", {s("tblRoster")})};
     default:
         throw VbError(vberr::InvalidProcedureCall, QStringLiteral("UpgradePlan::step"),
                       QStringLiteral("There is no upgrade step %1").arg(number));

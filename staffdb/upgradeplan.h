@@ -24,6 +24,7 @@ struct UpgradeAction
         AddBankRows,       // a bank row for every tracker row without one
         CreateUsersView,   // the view qryUsers
         ChangeColumnType,  // table.column to the type the schema declares
+        DoorMarks,         // tblDoorSettled (StaffBookkeeping::upgradeDoorSettled)
     };
 
     Kind kind = Execute;
@@ -44,7 +45,7 @@ struct UpgradeAction
 class UpgradePlan
 {
 public:
-    static constexpr int StepCount = 12;
+    static constexpr int StepCount = 13;
     // Raises error 5 for a number outside 1 to StepCount.
     static QList<UpgradeAction> step(int number);
 };

@@ -25,7 +25,8 @@ namespace {
 constexpr const char *doorSettledKeptProperty = "qelmDoorSettledKept";
 constexpr const char *doorUnsettledKeptProperty = "qelmDoorUnsettledKept";
 constexpr const char *doorUnknownKeptProperty = "qelmDoorUnknownKept";
-// Lines of unknown cards a mark keeps for a person's import.
+// Lines of unknown cards a mark keeps as such; the rest it names as
+// waiting (record).
 constexpr qsizetype unknownLinesKept = 2000;
 
 QString settledAtNow()
@@ -86,24 +87,11 @@ DoorSettled::Access DoorSettled::access(db::Connection &connection)
 {
     if (connection.property(doorSettledKeptProperty).toBool())
         return Access::Usable;
-    const QString table = StaffBookkeeping::doorSettledTable();
-    db::Connection::TableRights rights = connection.tableRights(table);
-    const auto columnsThere = [&] {
-        return StaffBookkeeping::hasDoorUnsettledLines(connection)
-               && StaffBookkeeping::hasDoorUnknownLines(connection);
-    };
-    bool columns = rights.select && columnsThere();
-    if ((!rights.exists || (rights.select && !columns)) && !connection.inTransaction()) {
-        // A role that may not make tables (or add a column) leaves the door
-        // its list alone (or its marks without the lines they name).
-        try {
-            StaffBookkeeping::ensureDoorSettled(connection);
-        } catch (const std::exception &) {
-            // Another door may have made it meanwhile: the catalogue says.
-        }
-        rights = connection.tableRights(table);
-        columns = rights.select && columnsThere();
-    }
+    // The table and its columns are the owner's upgrade's to make
+    // (StaffBookkeeping::upgradeDoorSettled): a program takes them as they
+    // are, and what they cannot keep yet waits (record, awaitedUpgrade).
+    const db::Connection::TableRights rights =
+        connection.tableRights(StaffBookkeeping::doorSettledTable());
     if (!rights.exists)
         return Access::Absent;
     if (!rights.select)
@@ -128,17 +116,72 @@ bool DoorSettled::keepsUnsettled(db::Connection &connection)
     return kept(connection) && connection.property(doorUnsettledKeptProperty).toBool();
 }
 
+bool DoorSettled::keepsUnknown(db::Connection &connection)
+{
+    return kept(connection) && connection.property(doorUnknownKeptProperty).toBool();
+}
+
+QString DoorSettled::awaitedUpgrade(db::Connection &connection)
+{
+    const Access now = access(connection);
+    if (now == Access::Hidden)
+        return QString(); // what this login may not read, accessProblem says
+    const QString owner =
+        QStringLiteral(" The role that owns the database's tables makes it by opening the "
+                       "database once with this version of the programs (the tracker, "
+                       "Rotavo).");
+    if (now == Access::Absent)
+        return QStringLiteral("The staff database waits for its owner's upgrade: it has no "
+                              "table tblDoorSettled, the door's marks of what it has stored of "
+                              "each sync file. Until then no road can tell what a door stored "
+                              "of a file: the door goes by its own list of what waits, and a "
+                              "person's import of a door's file stores every swipe of it that "
+                              "is not there, also one the office removed.")
+               + owner;
+    const bool unsettled = StaffBookkeeping::hasDoorUnsettledLines(connection);
+    const bool unknown = StaffBookkeeping::hasDoorUnknownLines(connection);
+    if (unsettled && unknown)
+        return QString();
+    if (!unsettled)
+        return QStringLiteral("The staff database waits for its owner's upgrade: its table "
+                              "tblDoorSettled has no UnsettledLines%1, so a door's mark cannot "
+                              "name a line that waits. Until then the mark stays before the "
+                              "first line the database failed to store or whose card no staff "
+                              "member held, and each start takes the lines after it up again: "
+                              "none is stored twice, but a swipe among them that the office "
+                              "removed comes back.")
+                   .arg(unknown ? QString() : QStringLiteral(" and no UnknownLines"))
+               + owner;
+    return QStringLiteral("The staff database waits for its owner's upgrade: its table "
+                          "tblDoorSettled has no UnknownLines, which keeps the lines of cards "
+                          "no staff member held when the door read them. Until then such a "
+                          "line waits in its sync file as one not stored: each start of the "
+                          "door asks for its card again, and a person's import stores it once "
+                          "the card is given to a staff member.")
+           + owner;
+}
+
+namespace {
+
+// The login as an identifier of the server's: "Office" stays "Office" in a
+// grant, where the bare name would grant the role office.
+QString quotedLogin(db::Connection &connection)
+{
+    QString login;
+    try {
+        login = connection.scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString();
+    } catch (const std::exception &) {
+    }
+    return login.isEmpty() ? QStringLiteral("<login>") : login;
+}
+
+} // namespace
+
 QString DoorSettled::accessProblem(db::Connection &connection, Access access)
 {
     if (access != Access::Hidden && access != Access::ReadOnly)
         return QString();
-    QString login;
-    try {
-        login = connection.scalar(QStringLiteral("SELECT current_user")).toString();
-    } catch (const std::exception &) {
-    }
-    if (login.isEmpty())
-        login = QStringLiteral("<login>");
+    const QString login = quotedLogin(connection);
     return QStringLiteral(
                "This login (%1) may %2 the door's marks in tblDoorSettled, which say what each "
                "door has stored of its sync files. The table's owner gives the right with: "
@@ -147,8 +190,37 @@ QString DoorSettled::accessProblem(db::Connection &connection, Access access)
                                              : QStringLiteral("read but not write"));
 }
 
-void DoorSettled::record(db::Connection &connection, const Mark &mark, const QString &door,
-                         bool replacing)
+QString DoorSettled::othersProblem(db::Connection &connection)
+{
+    if (connection.backend() != db::Backend::PostgreSQL || !kept(connection))
+        return QString();
+    // The logins the server lets store swipes (an insert into tblRoster)
+    // that may not read and write the marks; superusers may do both.
+    QStringList logins;
+    QSqlQuery q = connection.query(QStringLiteral(
+        "SELECT quote_ident(rolname) FROM pg_roles WHERE rolcanlogin "
+        "AND rolname NOT LIKE 'pg\\_%' AND has_table_privilege(oid, 'tblroster', 'INSERT') "
+        "AND NOT (has_table_privilege(oid, 'tbldoorsettled', 'SELECT') "
+        "AND has_table_privilege(oid, 'tbldoorsettled', 'INSERT') "
+        "AND has_table_privilege(oid, 'tbldoorsettled', 'UPDATE')) ORDER BY 1"));
+    while (q.next())
+        logins << q.value(0).toString();
+    q.finish();
+    if (logins.isEmpty())
+        return QString();
+    return QStringLiteral(
+               "The login%1 %2 may store swipes in tblRoster but may not read and write the "
+               "door's marks in tblDoorSettled, so a door that logs in so cannot tell what "
+               "another program stored of its files: a swipe stored here and removed by the "
+               "office would come back when that door takes its file up again. The table's "
+               "owner gives the right with: GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO "
+               "%3; (the owner's upgrade gives it too, to the roles that may write tblRoster).")
+        .arg(logins.size() == 1 ? QString() : QStringLiteral("s"),
+             logins.join(QStringLiteral(", ")), logins.join(QStringLiteral(", ")));
+}
+
+qint64 DoorSettled::record(db::Connection &connection, const Mark &given, const QString &door,
+                           bool replacing)
 {
     // A mark that moved back stays as it is; a damaged one is written afresh.
     const auto onlyForward = [replacing](const char *comparison) {
@@ -157,6 +229,21 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
                                           "excluded.SettledLine")
                                .arg(QLatin1String(comparison));
     };
+    // No line of an unknown card is passed over: what the mark cannot keep
+    // as unknown (no UnknownLines before the owner's upgrade, or more than
+    // it keeps) it names as waiting, so a start asks for its card again and
+    // a person's import takes it up; where it cannot name lines that wait
+    // either, it stops before the first of them.
+    Mark mark = given;
+    const bool keepsUnknown = connection.property(doorUnknownKeptProperty).toBool();
+    const qsizetype keptUnknown = keepsUnknown ? unknownLinesKept : 0;
+    if (mark.unknown.size() > keptUnknown) {
+        for (const qint64 number : mark.unknown.mid(keptUnknown))
+            if (!mark.unsettled.contains(number))
+                mark.unsettled << number;
+        mark.unknown = mark.unknown.mid(0, keptUnknown);
+        std::sort(mark.unsettled.begin(), mark.unsettled.end());
+    }
     if (!connection.property(doorUnsettledKeptProperty).toBool()) {
         // The mark alone: it stops before the first line not settled.
         const qint64 line =
@@ -171,7 +258,7 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
                 + onlyForward("<"),
             {mark.fileName, mark.fileKey, line, line == mark.line ? mark.bytes : qint64(0), door,
              settledAtNow()});
-        return;
+        return line;
     }
     // At the same line too: a line stored since leaves the unsettled ones.
     const auto listed = [](const QList<qint64> &lines) {
@@ -184,10 +271,8 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
     QString columns = QStringLiteral("UnsettledLines");
     QString places = QStringLiteral("?");
     QString updates = QStringLiteral("UnsettledLines = excluded.UnsettledLines");
-    if (connection.property(doorUnknownKeptProperty).toBool()) {
-        // A file of a reader gone wrong holds a card line after another: the
-        // first ones are kept for a person, the rest are settled as refused.
-        values << listed(mark.unknown.mid(0, unknownLinesKept));
+    if (keepsUnknown) {
+        values << listed(mark.unknown);
         columns += QStringLiteral(", UnknownLines");
         places += QStringLiteral(", ?");
         updates += QStringLiteral(", UnknownLines = excluded.UnknownLines");
@@ -199,14 +284,15 @@ void DoorSettled::record(db::Connection &connection, const Mark &mark, const QSt
                                       "SettledLine = excluded.SettledLine, "
                                       "SettledBytes = excluded.SettledBytes, "
                                       "Door = excluded.Door, SettledAt = excluded.SettledAt, %3")
-                           .arg(columns, places, updates)
+                               .arg(columns, places, updates)
                            + onlyForward("<="),
                        values);
+    return mark.line;
 }
 
-void DoorSettled::settle(db::Connection &connection, const QString &fileName,
-                         const QString &fileKey, const Settling &settling, const QString &door,
-                         const Mark *inTurn)
+qint64 DoorSettled::settle(db::Connection &connection, const QString &fileName,
+                           const QString &fileKey, const Settling &settling, const QString &door,
+                           const Mark *inTurn)
 {
     Mark now{fileName, fileKey, 0, 0, {}, {}, {}};
     if (inTurn)
@@ -239,7 +325,7 @@ void DoorSettled::settle(db::Connection &connection, const QString &fileName,
             next.unknown << number;
     std::sort(next.unsettled.begin(), next.unsettled.end());
     std::sort(next.unknown.begin(), next.unknown.end());
-    record(connection, next, door, !now.damaged.isEmpty());
+    return record(connection, next, door, !now.damaged.isEmpty());
 }
 
 namespace {

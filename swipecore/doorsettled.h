@@ -42,10 +42,16 @@ class Connection;
 // A line whose card no staff member held when it was read is settled for
 // the door, and named among the unknown ones (UnknownLines): a person's
 // import of the file takes those up again, so a new starter's swipes from
-// before their card was registered are found. A table of an older version
-// gains the columns when the door first needs them; where it cannot, the
-// settled line stays before the first unsettled one, and unknown lines are
-// settled as any refusal.
+// before their card was registered are found.
+//
+// The table and its columns are a step of the database's version, made by
+// the owner's upgrade (StaffBookkeeping::upgradeDoorSettled); no program
+// makes or changes them on connecting. Until the owner has upgraded, no
+// unknown card's line is passed over: where the table has no UnknownLines
+// (or a mark holds more than it keeps), such a line is named among the
+// unsettled ones, so it waits in its file; where the table has no
+// UnsettledLines either, the settled line stays before the first line not
+// settled. Each program says once what waits (awaitedUpgrade).
 class DoorSettled
 {
 public:
@@ -110,26 +116,41 @@ public:
     // the folder.
     static QString doorOf(const QString &folder);
 
-    // How this login may use the marks; the table made when missing and the
-    // database lets it be made (not inside a transaction).
+    // How this login may use the marks, as the database has them (never
+    // made or changed here).
     static Access access(db::Connection &connection);
     // Whether the database keeps the marks for this login (Usable).
     static bool kept(db::Connection &connection);
     // Whether the marks kept name the unsettled lines too (the table has
-    // UnsettledLines, added when missing and the database lets it be);
-    // false where no marks are kept.
+    // UnsettledLines); false where no marks are kept.
     static bool keepsUnsettled(db::Connection &connection);
+    // Whether they keep the unknown cards' lines as such (UnknownLines).
+    static bool keepsUnknown(db::Connection &connection);
+    // What of the marks waits for the owner's upgrade, and what the roads
+    // do meanwhile, in a person's words; empty when nothing waits (or this
+    // login may not read the table, which accessProblem says). A program
+    // says it once, at its start or its import.
+    static QString awaitedUpgrade(db::Connection &connection);
     // Why a login with this access may not settle a door's file, and the
-    // right that mends it; empty for Usable and Absent.
+    // right that mends it (the login quoted as the server's identifier);
+    // empty for Usable and Absent.
     static QString accessProblem(db::Connection &connection, Access access);
+    // PostgreSQL, for a login that keeps the marks: the other logins that
+    // may store swipes but not read and write the marks, and the grant that
+    // mends it; empty when there are none (always on SQLite). A door's file
+    // is not imported while there are: a door of such a login would bring
+    // back what this import stored and the office removed since.
+    static QString othersProblem(db::Connection &connection);
 
     // Moves the file's settled line on to mark's, in the caller's
     // transaction, with mark's unsettled and unknown lines in place of those
     // kept; a mark behind the one kept changes nothing (unless replacing is
-    // set: a damaged mark is written afresh). Where the table cannot keep
-    // the unsettled lines, the line recorded stays before the first of them.
-    static void record(db::Connection &connection, const Mark &mark, const QString &door,
-                       bool replacing = false);
+    // set: a damaged mark is written afresh). Unknown lines the table cannot
+    // keep as such are named unsettled; where it cannot keep the unsettled
+    // lines, the line recorded stays before the first of them. Answers the
+    // line recorded.
+    static qint64 record(db::Connection &connection, const Mark &mark, const QString &door,
+                         bool replacing = false);
     // What one writer settled of a file, in the caller's transaction, which
     // holds the roster writers' turn (RosterWriter::takeTurn), as every
     // writer that moves a mark does: the mark is read as the database keeps
@@ -139,9 +160,10 @@ public:
     // ones; the waiting lines it moves past are named unsettled, and the
     // unknown lines unknown, but never a line the mark settled before (a
     // line another writer stored); any other line it moves past is settled.
-    static void settle(db::Connection &connection, const QString &fileName,
-                       const QString &fileKey, const Settling &settling, const QString &door,
-                       const Mark *inTurn = nullptr);
+    // Answers the line recorded (record).
+    static qint64 settle(db::Connection &connection, const QString &fileName,
+                         const QString &fileKey, const Settling &settling, const QString &door,
+                         const Mark *inTurn = nullptr);
     // Every mark kept.
     static QList<Mark> marks(db::Connection &connection);
     // The mark of one file, when the database keeps one (never makes the

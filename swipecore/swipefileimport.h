@@ -24,6 +24,9 @@ struct SwipeImportSummary
     QList<qint64> unknownLines;
     // The file's mark could not be read whole: said (DoorSettled::damageText).
     QString markDamage;
+    // What of the door's marks waits for the owner's upgrade, and what the
+    // import did meanwhile (DoorSettled::awaitedUpgrade): said.
+    QString awaitedUpgrade;
     // The swipe lines passed over; said when the door's marks told them
     // (doorMarks: a person's import of a door's file).
     qint64 passedOver = 0;

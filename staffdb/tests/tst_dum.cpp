@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace qelm;
 using namespace staffdbtest;
@@ -151,6 +152,8 @@ private slots:
     void currentAndNewerVersionsRunNoStep();
     void weeklyHoursHoldDecimals_data() { backends(); }
     void weeklyHoursHoldDecimals();
+    void versionThirteenDoorMarks_data();
+    void versionThirteenDoorMarks();
     void upgradeWaitsForItsLockBounded();
     void officeRoleWaitsForTheOwner();
     void failingStepLeavesTheDatabaseAsItWas_data() { backends(); }
@@ -195,7 +198,7 @@ void TstDum::newDatabaseIsComplete()
     for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
         QVERIFY(StaffBookkeeping::hasIndex(c, QLatin1String(index.name)));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     QVERIFY(db::readDateTime(c.scalar(QStringLiteral("SELECT LastModified FROM tblParameters")))
                 .isValid());
     QCOMPARE(lookupLists(c), dataLines(QStringLiteral("lookup-lists.txt")));
@@ -279,7 +282,7 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(dum.DBCnn(), c.get());
-    QCOMPARE(version(*c), 13);
+    QCOMPARE(version(*c), 14);
 
     DUM maker;
     QVERIFY(maker.CreateStaffDatabase(places.location(QStringLiteral("fresh"))));
@@ -374,7 +377,7 @@ void TstDum::currentAndNewerVersionsRunNoStep()
     // Nothing is due, so nothing is written: a read-only database opens
     // without a failed upgrade.
     dum.CheckDatabaseVersion();
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     QCOMPARE(db::readDateTime(c.scalar(lastModified)),
              QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 
@@ -444,7 +447,7 @@ void TstDum::weeklyHoursHoldDecimals()
 
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     if (server) {
         for (const QString &table : tables)
             QCOMPARE(weeklyHoursType(c, table), QStringLiteral("numeric(12,2)"));
@@ -462,9 +465,139 @@ void TstDum::weeklyHoursHoldDecimals()
     c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = NULL"));
     script->clear();
     dum.CheckDatabaseVersion();
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     QCOMPARE(schemaSnapshot(c), before);
     QCOMPARE(stored(tables.at(1)), 37.5);
+}
+
+void TstDum::versionThirteenDoorMarks_data()
+{
+    QTest::addColumn<int>("backendValue");
+    QTest::addColumn<QString>("shape");
+    for (const auto &[backend, name] : {std::pair{Backend::SQLite, "sqlite"},
+                                        std::pair{Backend::PostgreSQL, "postgres"}}) {
+        for (const char *shape : {"no UnknownLines", "no lines", "no table"})
+            QTest::addRow("%s %s", name, shape) << int(backend) << QString::fromLatin1(shape);
+    }
+}
+
+// A database of version 13 as the versions before made it: the door's marks
+// made by whichever program connected first, as the door then needed them
+// (without UnknownLines, or without both lists of lines), or not at all. The
+// owner's upgrade (step 13) gives the table every column and keeps each mark;
+// on a server, each role that may insert into tblRoster (a door's login
+// granted before the table was made, of a name that needs quoting) is given
+// SELECT, INSERT and UPDATE on it, and a role that only reads the roster is
+// not. Until then, a role that does not own the table cannot make the step
+// and says whose upgrade it waits for.
+void TstDum::versionThirteenDoorMarks()
+{
+    FETCH_BACKEND();
+    QFETCH(QString, shape);
+    ScratchDatabases places(backend);
+    ScopedMessageScript script;
+    DUM owner;
+    QVERIFY(owner.CreateStaffDatabase(places.location(QStringLiteral("marks"))));
+    Connection &c = *owner.DBCnn();
+    const bool server = backend == Backend::PostgreSQL;
+    c.execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    if (shape != QLatin1String("no table")) {
+        const QString text = server ? QStringLiteral("citext") : QStringLiteral("text");
+        c.execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName %1 NOT NULL, FileKey %1 "
+                                 "NOT NULL, SettledLine bigint NOT NULL, SettledBytes bigint NOT "
+                                 "NULL, Door %1, SettledAt VARCHAR(19)%2)")
+                      .arg(text, shape == QLatin1String("no lines")
+                                     ? QString()
+                                     : QStringLiteral(", UnsettledLines text")));
+        c.execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
+                                 "(FileName, FileKey)"));
+        c.execute(QStringLiteral("INSERT INTO tblDoorSettled (FileName, FileKey, SettledLine, "
+                                 "SettledBytes) VALUES ('20240304-1.sync', 'k', 7, 210)"));
+    }
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    // The door's login, granted the daily rights before the table was made,
+    // and a reporting login that reads the roster.
+    const QString suffix =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString doorRole = QStringLiteral("\"Door_%1\"").arg(suffix);
+    const QString readerRole = QStringLiteral("qelm_reader_%1").arg(suffix);
+    std::unique_ptr<Connection> door;
+    if (server) {
+        for (const QString &role : {doorRole, readerRole})
+            c.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                          .arg(role, qEnvironmentVariable("PGPASSWORD")));
+        c.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
+                                 "public TO %1")
+                      .arg(doorRole));
+        if (shape != QLatin1String("no table"))
+            c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(doorRole));
+        c.execute(QStringLiteral("GRANT SELECT ON tblRoster TO %1").arg(readerRole));
+        const auto parts = db::ConnectionString::parse(c.connectionString());
+        door.reset(Connection::open(
+            QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=Door_%4")
+                .arg(parts.value(QStringLiteral("Host")), parts.value(QStringLiteral("Port")),
+                     parts.value(QStringLiteral("Database")), suffix)));
+    }
+    const auto dropRoles = qScopeGuard([&] {
+        if (!server)
+            return;
+        door.reset();
+        for (const QString &role : {doorRole, readerRole}) {
+            c.execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+            c.execute(QStringLiteral("DROP ROLE %1").arg(role));
+        }
+    });
+    const auto rights = [&c](const QString &role) {
+        QStringList held;
+        for (const char *right : {"SELECT", "INSERT", "UPDATE"})
+            if (c.scalar(QStringLiteral("SELECT has_table_privilege(?, 'tbldoorsettled', ?)"),
+                         {role, QLatin1String(right)})
+                    .toBool())
+                held << QLatin1String(right);
+        return held.join(QLatin1Char(' '));
+    };
+
+    if (server && shape != QLatin1String("no table")) {
+        // The door's login owns none of it: the step waits for the owner.
+        DUM doorStart;
+        doorStart.setDBCnn(door.get());
+        doorStart.CheckDatabaseVersion();
+        const QString missing = shape == QLatin1String("no lines")
+                                    ? QStringLiteral("UnsettledLines and UnknownLines")
+                                    : QStringLiteral("UnknownLines");
+        QCOMPARE(script->texts(),
+                 QStringList(upgradeError(13) + QString::number(vberr::PermissionDenied)
+                             + QStringLiteral(" - The staff database waits for its owner's "
+                                              "upgrade: its table tblDoorSettled belongs to the "
+                                              "role %1, and only that role can add %2 to it. "
+                                              "Open the database once with that role and this "
+                                              "version of the programs.\n\n")
+                                   .arg(c.scalar(QStringLiteral("SELECT current_user")).toString(),
+                                        missing)
+                             + DUM::supportContactText()));
+        QCOMPARE(version(c), 13);
+        QVERIFY(!StaffBookkeeping::hasDoorUnknownLines(c));
+        script->clear();
+    }
+
+    owner.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(version(c), 14);
+    QVERIFY(StaffBookkeeping::hasDoorUnsettledLines(c));
+    QVERIFY(StaffBookkeeping::hasDoorUnknownLines(c));
+    QVERIFY(StaffBookkeeping::hasIndex(c, QStringLiteral("idxDoorSettled")));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblDoorSettled WHERE SettledLine = 7 "
+                                       "AND SettledBytes = 210")),
+             shape == QLatin1String("no table") ? 0 : 1);
+    if (server) {
+        QCOMPARE(rights(QStringLiteral("Door_") + suffix), QStringLiteral("SELECT INSERT UPDATE"));
+        QCOMPARE(rights(readerRole), QString());
+        // Its daily rights now reach the marks: the door keeps them.
+        QVERIFY(door->tableRights(StaffBookkeeping::doorSettledTable()).update);
+    }
+    // A second check has nothing to do.
+    owner.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
 }
 
 // The owner's upgrade of the weekly hours columns waits a few seconds for
@@ -509,7 +642,7 @@ void TstDum::upgradeWaitsForItsLockBounded()
     script->clear();
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     QCOMPARE(weeklyHoursType(c, QStringLiteral("tblWeeklyShifts")),
              QStringLiteral("numeric(12,2)"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyHours FROM tblWeeklyShifts")).toDouble(), 37.0);
@@ -565,7 +698,7 @@ void TstDum::officeRoleWaitsForTheOwner()
     script->clear();
     owner.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     QCOMPARE(write(37.5), 37.5);
     officeStart.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
@@ -629,7 +762,7 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     script->clear();
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(version(*c), 13);
+    QCOMPARE(version(*c), 14);
     QCOMPARE(schemaSnapshot(*c), expectedSnapshot(backend));
     QCOMPARE(c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
                  .toString(),
@@ -692,7 +825,7 @@ void TstDum::versionThatCannotBeReadLosesNothing()
                          + QStringLiteral("3021 - tblParameters holds no row, so the database "
                                           "version cannot be read\n\n")
                          + DUM::supportContactText()});
-    QCOMPARE(version(c), 13);
+    QCOMPARE(version(c), 14);
     QCOMPARE(schemaSnapshot(c), before);
     QCOMPARE(lookupLists(c), lists);
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers")).toString(),
@@ -778,7 +911,7 @@ void TstDum::trackerTablesAddedLater()
         DUM dum;
         QVERIFY(dum.CreateStaffDatabase(where, false));
         Connection &c = *dum.DBCnn();
-        QCOMPARE(version(c), 13);
+        QCOMPARE(version(c), 14);
         QVERIFY(!c.tableExists(QStringLiteral("tblLookupTable")));
         QVERIFY(!c.tableExists(QStringLiteral("tblQualifications")));
         QVERIFY(c.views().isEmpty());
@@ -859,7 +992,7 @@ void TstDum::existingDatabaseIsReplacedOnlyWhenAsked()
         QCOMPARE(check.readAll(), QByteArray("not a database"));
         check.close();
         QVERIFY(dum.CreateStaffDatabase(junk, false, true));
-        QCOMPARE(version(*dum.DBCnn()), 13);
+        QCOMPARE(version(*dum.DBCnn()), 14);
         const QStringList left = QFileInfo(where).dir().entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : left)
             QVERIFY2(!name.endsWith(QLatin1String(".new")), qPrintable(name));
@@ -959,7 +1092,7 @@ void TstDum::lateBoundThroughItsProgId()
     auto *c = qobject_cast<Connection *>(connection);
     c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 11"));
     CallByName(checker.get(), QStringLiteral("CheckDatabaseVersion"), CallType::Method);
-    QCOMPARE(version(*c), 13);
+    QCOMPARE(version(*c), 14);
     QVERIFY(CallByName(checker.get(), QStringLiteral("MakeSQLTable"), CallType::Method,
                        {QStringLiteral("tblLate"), QStringList{QStringLiteral("A int")}})
                 .toBool());

@@ -8,6 +8,7 @@
 #include "doorsettled.h"
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
+#include "staffdb/dum.h"
 #include "swipefileimport.h"
 #include "syncfilereader.h"
 #include "testsupport.h"
@@ -49,6 +50,54 @@ QString timeOf(int n)
     return QTime(8, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss"));
 }
 
+// A login of the server's, the password the suite's own (libpq takes it from
+// PGPASSWORD), given the daily rights on every table but none on the marks,
+// as a site granted its logins before the marks' table was made. Its name
+// needs quoting as an identifier; it goes, with its rights, when the object
+// does.
+class SiteLogin
+{
+public:
+    SiteLogin(db::Connection &owner, const QString &stem)
+        : m_owner(owner),
+          m_name(stem
+                 + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                            QLatin1Char('0')))
+    {
+        owner.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                          .arg(quoted(), qEnvironmentVariable("PGPASSWORD")));
+        owner.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN "
+                                     "SCHEMA public TO %1")
+                          .arg(quoted()));
+        owner.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(quoted()));
+    }
+    ~SiteLogin()
+    {
+        try {
+            m_owner.execute(QStringLiteral("DROP OWNED BY %1").arg(quoted()));
+            m_owner.execute(QStringLiteral("DROP ROLE %1").arg(quoted()));
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
+    SiteLogin(const SiteLogin &) = delete;
+    SiteLogin &operator=(const SiteLogin &) = delete;
+    QString quoted() const { return QLatin1Char('"') + m_name + QLatin1Char('"'); }
+    std::unique_ptr<db::Connection> open(const QString &siteConnection) const
+    {
+        return std::unique_ptr<db::Connection>(db::Connection::open(
+            QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+                .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                     db::ConnectionString::parse(siteConnection)
+                         .value(QStringLiteral("Database")),
+                     m_name)));
+    }
+
+private:
+    db::Connection &m_owner;
+    QString m_name;
+};
+
 class tst_DoorSettled : public QObject
 {
     Q_OBJECT
@@ -64,8 +113,12 @@ private slots:
     void aLoginThatMayNotKeepTheMarks();
     void aCardIsNoUserId_data();
     void aCardIsNoUserId();
-    void anOlderTableWaitsForNoSession_data();
-    void anOlderTableWaitsForNoSession();
+    void aDoorThatMayNotKeepTheMarks_data();
+    void aDoorThatMayNotKeepTheMarks();
+    void anUnknownCardBeforeTheOwnersUpgrade_data();
+    void anUnknownCardBeforeTheOwnersUpgrade();
+    void unknownLinesPastThoseKeptWait_data();
+    void unknownLinesPastThoseKeptWait();
 
 private:
     struct Site
@@ -285,25 +338,13 @@ void tst_DoorSettled::aLoginThatMayNotKeepTheMarks()
     const auto site = makeSite(backend, 3);
     record(*site, 3, {});
     QCOMPARE(fixture::removeSwipesAt(*site->c, timeOf(3)), 1);
-    const QString role = QStringLiteral("qelm_office_%1")
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    site->c->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-                         .arg(role, qEnvironmentVariable("PGPASSWORD")));
-    const auto dropRole = qScopeGuard([&] {
-        site->c->execute(QStringLiteral("DROP OWNED BY %1").arg(role));
-        site->c->execute(QStringLiteral("DROP ROLE %1").arg(role));
-    });
-    site->c->execute(
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")
-            .arg(role));
-    site->c->execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
+    // A login whose name needs quoting: the grant named must give this
+    // login the right, not another of its name in lower case.
+    const SiteLogin login(*site->c, QStringLiteral("Qelm_Office_"));
+    const QString role = login.quoted();
     if (rights != QLatin1String("none"))
         site->c->execute(QStringLiteral("GRANT %1 ON tblDoorSettled TO %2").arg(rights, role));
-    std::unique_ptr<db::Connection> office(db::Connection::open(
-        QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
-                 db::ConnectionString::parse(site->connection).value(QStringLiteral("Database")),
-                 role)));
+    std::unique_ptr<db::Connection> office = login.open(site->connection);
     const SwipeImportSummary refused = SwipeFileImport::runPastMarks(*office, site->file);
     QVERIFY2(!refused.imported, qPrintable(refused.text()));
     QVERIFY2(refused.text().contains(
@@ -353,43 +394,140 @@ void tst_DoorSettled::aCardIsNoUserId()
     QCOMPARE(writer.memberFor(QStringLiteral("CARD2"), true), Bob);
 }
 
-void tst_DoorSettled::anOlderTableWaitsForNoSession_data()
+void tst_DoorSettled::aDoorThatMayNotKeepTheMarks_data()
 {
     QTest::addColumn<int>("backend");
     QTest::addRow("postgres") << int(db::Backend::PostgreSQL);
 }
 
-// A table of an older version, without UnknownLines, while another session
-// reads the marks in a transaction left open: the column cannot be added
-// now, so the import does without it rather than wait for that session; the
-// next connection once the session is done adds it.
-void tst_DoorSettled::anOlderTableWaitsForNoSession()
+// The door's login has no right on the marks, the office's every right: a
+// door that cannot tell what another road stored of its file would store
+// again what the office imported and removed since. So the office's import
+// of a door's file is refused, as the door says at its start, naming the
+// door's login and the grant that mends it; once given, the import passes
+// over what the door settled (line 3, which the office removed).
+void tst_DoorSettled::aDoorThatMayNotKeepTheMarks()
 {
     QELM_FETCH_BACKEND();
-    const auto site = makeSite(backend, 2, [](int n) {
-        return n == 3 ? QStringLiteral("NEW-77") : QStringLiteral("CARD1");
+    const auto site = makeSite(backend, 3);
+    record(*site, 3, {});
+    QCOMPARE(fixture::removeSwipesAt(*site->c, timeOf(3)), 1);
+    const SiteLogin doorLogin(*site->c, QStringLiteral("Qelm_Door_"));
+    const SiteLogin officeLogin(*site->c, QStringLiteral("qelm_office_"));
+    site->c->execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1")
+                         .arg(officeLogin.quoted()));
+    std::unique_ptr<db::Connection> office = officeLogin.open(site->connection);
+    const SwipeImportSummary refused = SwipeFileImport::runPastMarks(*office, site->file);
+    QVERIFY2(!refused.imported, qPrintable(refused.text()));
+    QVERIFY2(refused.text().contains(
+                 QStringLiteral("The login %1 may store swipes in tblRoster but may not read "
+                                "and write the door's marks in tblDoorSettled")
+                     .arg(doorLogin.quoted())),
+             qPrintable(refused.text()));
+    QVERIFY2(refused.text().contains(
+                 QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1;")
+                     .arg(doorLogin.quoted())),
+             qPrintable(refused.text()));
+    QCOMPARE(fixture::storedSwipes(*site->c).size(), 0);
+    site->c->execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1")
+                         .arg(doorLogin.quoted()));
+    const SwipeImportSummary granted = SwipeFileImport::runPastMarks(*office, site->file);
+    QVERIFY2(granted.imported && granted.stored == 2 && granted.passedOver == 1,
+             qPrintable(granted.text()));
+    QCOMPARE(fixture::storedSwipes(*site->c).size(), 2);
+}
+
+void tst_DoorSettled::anUnknownCardBeforeTheOwnersUpgrade_data()
+{
+    test::backendCaseRows("road", {"catch-up", "line by line"});
+}
+
+// A database of version 13 as the versions before made it: the marks'
+// table without UnknownLines. The door's catch-up meets line 4, of a card
+// nobody held: no program adds the column, each says what waits for the
+// owner's upgrade, and the line is not passed over but named as waiting; a
+// person's import before the card is given says it unknown. After the
+// owner's upgrade and the card given to the new starter, a person's import
+// stores it, and Ann's line the office removed does not come back.
+void tst_DoorSettled::anUnknownCardBeforeTheOwnersUpgrade()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, road);
+    const auto site = makeSite(backend, 5, [](int n) {
+        return n == 4 ? QStringLiteral("NEW-77") : QStringLiteral("CARD1");
     });
     site->c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
-    std::unique_ptr<db::Connection> reader(db::Connection::open(site->connection));
-    auto reading = std::make_unique<db::Transaction>(*reader);
-    reader->scalar(QStringLiteral("SELECT count(*) FROM tblDoorSettled"));
-    std::atomic<bool> done = false;
-    SwipeImportSummary summary;
-    std::thread person([&] {
-        std::unique_ptr<db::Connection> c(db::Connection::open(site->connection));
-        summary = SwipeFileImport::runPastMarks(*c, site->file);
-        done = true;
-    });
-    const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
-    reading.reset();
-    person.join();
-    QVERIFY2(ended, "the import waited for the session that reads the marks");
-    QVERIFY2(summary.imported && summary.stored == 1 && summary.unknownStaff == 1,
-             qPrintable(summary.text()));
+    site->c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    const QString waits =
+        QStringLiteral("The staff database waits for its owner's upgrade: its table "
+                       "tblDoorSettled has no UnknownLines");
+    std::unique_ptr<db::Connection> doorDb(db::Connection::open(site->connection));
+    QVERIFY2(DoorSettled::awaitedUpgrade(*doorDb).startsWith(waits),
+             qPrintable(DoorSettled::awaitedUpgrade(*doorDb)));
+    const SwipeFileImport::SettleAs catchUp{fileName, door, true, 2000, {}, false, nullptr};
+    const SwipeImportSummary first =
+        road == QLatin1String("line by line")
+            ? SwipeFileImport::runEachLine(*doorDb, site->file, 0, catchUp, {}, 5000)
+            : SwipeFileImport::run(*doorDb, site->file, 0, &catchUp);
+    QVERIFY2(first.imported && first.stored == 4 && first.unknownStaff == 1,
+             qPrintable(first.text()));
     QVERIFY(!StaffBookkeeping::hasDoorUnknownLines(*site->c));
-    std::unique_ptr<db::Connection> next(db::Connection::open(site->connection));
-    QVERIFY(DoorSettled::kept(*next));
+    QCOMPARE(markOf(*site).line, 7);
+    QCOMPARE(markOf(*site).unsettled, QList<qint64>{4});
+
+    const SwipeImportSummary early = SwipeFileImport::runPastMarks(*site->c, site->file);
+    QVERIFY2(early.imported && early.stored == 0 && early.unknownStaff == 1
+                 && early.passedOver == 4 && early.text().contains(waits),
+             qPrintable(early.text()));
+    QCOMPARE(markOf(*site).unsettled, QList<qint64>{4});
+
+    DUM owner;
+    owner.setDBCnn(site->c.get());
+    owner.CheckDatabaseVersion();
     QVERIFY(StaffBookkeeping::hasDoorUnknownLines(*site->c));
+    QCOMPARE(fixture::removeSwipesAt(*site->c, timeOf(5)), 1);
+    test::addStaffMember(*site->c, Newbie, QStringLiteral("Nia New"), QStringLiteral("new-77"));
+    std::unique_ptr<db::Connection> office(db::Connection::open(site->connection));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*office, site->file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0
+                 && person.passedOver == 4 && !person.text().contains(waits),
+             qPrintable(person.text()));
+    const QStringList stored = fixture::storedSwipes(*site->c);
+    QCOMPARE(stored.count(QStringLiteral("%1|%2|1").arg(Newbie, timeOf(4))), 1);
+    QVERIFY(!stored.contains(QStringLiteral("%1|%2|1").arg(Ann, timeOf(5))));
+    QCOMPARE(stored.size(), 4);
+    QCOMPARE(markOf(*site).unsettled, QList<qint64>{});
+}
+
+void tst_DoorSettled::unknownLinesPastThoseKeptWait_data()
+{
+    test::backendRows();
+}
+
+// A reader gone wrong: 2,003 lines of unknown cards in one file. The mark
+// keeps the first 2,000 as unknown and names the rest as waiting, so a
+// person's import takes up every one of them and none is passed over.
+void tst_DoorSettled::unknownLinesPastThoseKeptWait()
+{
+    QELM_FETCH_BACKEND();
+    const auto site = makeSite(backend, 1);
+    QVERIFY(DoorSettled::kept(*site->c));
+    QList<qint64> unknown;
+    for (qint64 line = 4; line <= 2006; ++line)
+        unknown << line;
+    {
+        db::Transaction transaction(*site->c);
+        DoorSettled::settle(*site->c, fileName, site->key, {2010, 0, {}, {}, unknown}, door);
+        transaction.commit();
+    }
+    const DoorSettled::Mark mark = markOf(*site);
+    QCOMPARE(mark.line, 2010);
+    QCOMPARE(mark.unknown.size(), 2000);
+    QCOMPARE(mark.unknown.last(), 2003);
+    QCOMPARE(mark.unsettled, (QList<qint64>{2004, 2005, 2006}));
+    for (const qint64 line : unknown)
+        QVERIFY2(mark.leavesToPerson(line), qPrintable(QString::number(line)));
+    QVERIFY(!mark.leavesToPerson(2007));
 }
 
 } // namespace doorsettled

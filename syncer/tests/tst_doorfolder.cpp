@@ -18,6 +18,7 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/transaction.h"
 #include "rosterwriter.h"
+#include "staffdb/dum.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -215,8 +216,9 @@ void TestDoorFolder::setAsideSwipeStoredOnce()
 }
 
 // The door's folder sent to a head office's database, an older one without
-// the marks' table, where the door's office removed 14:09:07: the head
-// office knows no mark of the file, so it takes the file whole. The server
+// the marks' table until its owner's upgrade made it, where the door's
+// office removed 14:09:07: the head office knows no mark of the file, so it
+// takes the file whole. The server
 // records what it stored in a mark of its own, so the file's later piece is
 // imported past it.
 void TestDoorFolder::anotherSiteTakesTheFileWhole()
@@ -224,7 +226,12 @@ void TestDoorFolder::anotherSiteTakesTheFileWhole()
     QELM_FETCH_BACKEND();
     Site site = makeSite(backend);
     Site office = makeSite(backend, QStringLiteral("office"));
+    // Made again by its owner's upgrade (no program makes it on connecting).
     office.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    office.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    DUM owner;
+    owner.setDBCnn(office.c.get());
+    owner.CheckDatabaseVersion();
     QTemporaryDir folder;
     Door door(site, folder.path());
     QVERIFY(door.readAnnsThree());

@@ -224,7 +224,7 @@ void TstCtlRotavo::setupOpensUpgradesAndShowsTheDefaultDatabase()
     QVERIFY(RtvPreferences::AutoLoadLastRtvDB());
     QCOMPARE(RtvPreferences::AppPath(), appFolder());
     QCOMPARE(TrackerDatabase::openPath(), m_default);
-    QCOMPARE(databaseVersion(*clsData::shared().RtvDataConnection()->connection()), 13);
+    QCOMPARE(databaseVersion(*clsData::shared().RtvDataConnection()->connection()), 14);
 
     const NavigationTree *tree = m_control->treeMenu();
     QCOMPARE(childTexts(tree, "Companies"), (QStringList{"Acme", "Zeta Works", "Global"}));

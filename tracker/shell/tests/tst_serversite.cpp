@@ -180,7 +180,7 @@ void TstServerSite::serverDatabasesFromTheTree()
     QVERIFY(TrackerDatabase::isOpenDatabase(fresh));
     QCOMPARE(RtvPreferences::LastRtvDB(), db::ConnectionString::forSetting(fresh));
     Connection &made = *clsData::shared().RtvDataConnection()->connection();
-    QCOMPARE(databaseVersion(made), 13);
+    QCOMPARE(databaseVersion(made), 14);
 
     // Back to the first server: its companies are in the tree again.
     chosen = m_setting;

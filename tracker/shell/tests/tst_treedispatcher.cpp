@@ -573,7 +573,7 @@ void TstTreeDispatcher::openDatabaseUpgradesAndKeepsTheOldOneOnCancel()
     QCOMPARE(TrackerDatabase::openPath(), older);
     QCOMPARE(RtvPreferences::LastRtvDB(), older);
     QCOMPARE(calls().last(), QStringLiteral("loadTree"));
-    QCOMPARE(databaseVersion(*clsData::shared().RtvDataConnection()->connection()), 13);
+    QCOMPARE(databaseVersion(*clsData::shared().RtvDataConnection()->connection()), 14);
 }
 
 void TstTreeDispatcher::backupAsksBeforeReplacing()

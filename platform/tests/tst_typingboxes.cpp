@@ -109,6 +109,10 @@ void TstTypingBoxes::findsEveryBoxNeitherBoundNorDeclared()
     auto *days = new QSpinBox(&window);
     days->setObjectName(QStringLiteral("spnDays"));
     layout->addWidget(days);
+    auto *weeks = new QSpinBox(&window);
+    weeks->setObjectName(QStringLiteral("spnWeeks"));
+    qelm::declareTextBox(weeks);
+    layout->addWidget(weeks);
     auto *note = new QTextEdit(&window);
     note->setObjectName(QStringLiteral("txtMemo"));
     layout->addWidget(note);
@@ -134,6 +138,9 @@ void TstTypingBoxes::findsEveryBoxNeitherBoundNorDeclared()
                           QStringLiteral("txtMemo"), QStringLiteral("txtName"),
                           QStringLiteral("txtOnSecondPage")}));
     // A fault line names the box, its class and its caption.
+    QVERIFY(qelm::test::typingBoxFaults(&window).contains(
+        QStringLiteral("spnWeeks (QSpinBox): a spin box declared text (a number is typed into a "
+                       "line edit bound to its gate)")));
     QCOMPARE(qelm::test::boxName(name), QStringLiteral("txtName (QLineEdit, \"Name\")"));
     QCOMPARE(qelm::test::boxName(second->findChild<QLineEdit *>()),
              QStringLiteral("txtOnSecondPage (QLineEdit)"));

@@ -526,9 +526,15 @@ QStringList typingBoxFaults(QWidget *window)
             combo  ? static_cast<QWidget *>(combo->lineEdit())
             : spin ? spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)
                    : nullptr;
-        if (isDeclaredTextBox(box) || isDeclaredTextBox(own))
-            continue;
-        faults << QStringLiteral("%1: neither a number box nor declared text").arg(boxName(box));
+        const bool declared = isDeclaredTextBox(box) || isDeclaredTextBox(own);
+        // A spin box holds a number whatever it is declared as.
+        if (declared && spin)
+            faults << QStringLiteral("%1: a spin box declared text (a number is typed into a line "
+                                     "edit bound to its gate)")
+                          .arg(boxName(box));
+        else if (!declared)
+            faults
+                << QStringLiteral("%1: neither a number box nor declared text").arg(boxName(box));
     }
     for (const QPointer<QLineEdit> &edit : std::as_const(numberBoxes)) {
         if (!alive)

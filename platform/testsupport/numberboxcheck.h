@@ -75,7 +75,8 @@ QStringList numberBoxFaults(QLineEdit *box);
 
 // The faults of every box of the window a person types into: a box neither
 // bound to a gate nor declared text ("neither a number box nor declared
-// text"), and each number box's own faults, each line naming the box.
+// text"), a spin box declared text (it holds a number all the same), and
+// each number box's own faults, each line naming the box.
 QStringList typingBoxFaults(QWidget *window);
 
 // Whether the window check fails on the faults of its typing boxes, or only

@@ -159,12 +159,14 @@ void TstTypingBoxes::tableOfAGate()
     };
     QCOMPARE(texts(QLocale(QLocale::English, QLocale::UnitedKingdom)),
              QStringList({"12.25 = 12.25", "12,25 refused", "12,34.25 refused", "abc refused",
-                          "12.25x refused", "-12.25 refused", "12e2 refused", "12.251 refused",
-                          "168.01 refused", "-0.01 refused", " refused"}));
+                          "12.25x refused", "-12.25 refused", "+12.25 = 12.25", "12.25- refused",
+                          "12e2 refused", "12.251 refused", "168.01 refused", "-0.01 refused",
+                          " refused"}));
     QCOMPARE(texts(QLocale(QLocale::German, QLocale::Germany)),
              QStringList({"12,25 = 12.25", "12.25 refused", "12.34,25 refused", "abc refused",
-                          "12,25x refused", "-12,25 refused", "12e2 refused", "12,251 refused",
-                          "168,01 refused", "-0,01 refused", " refused"}));
+                          "12,25x refused", "-12,25 refused", "+12,25 = 12.25", "12,25- refused",
+                          "12e2 refused", "12,251 refused", "168,01 refused", "-0,01 refused",
+                          " refused"}));
     // A whole number box of a signed range that takes an empty box: a sign
     // is read, a group separator in its place too, and empty is Null.
     const TypedNumber change(QStringLiteral("Change"), QStringLiteral("a number of days"), -5000,
@@ -178,10 +180,11 @@ void TstTypingBoxes::tableOfAGate()
                             ? QStringLiteral(" = Null")
                             : QStringLiteral(" = ") + c.meant->toString() + QLatin1Char(' ')
                                   + QString::fromLatin1(c.meant->typeName()));
-    QCOMPARE(lines, QStringList({"12 = 12 qlonglong", "1,234 = 1234 qlonglong", "12,5 refused",
-                                 "12,34 refused", "abc refused", "12x refused",
-                                 "-12 = -12 qlonglong", "12e2 refused", "12.5 refused",
-                                 "5001 refused", "-5001 refused", " = Null"}));
+    QCOMPARE(lines,
+             QStringList({"12 = 12 qlonglong", "1,234 = 1234 qlonglong", "12,5 refused",
+                          "12,34 refused", "abc refused", "12x refused", "-12 = -12 qlonglong",
+                          "+12 = 12 qlonglong", "12- refused", "12e2 refused", "12.5 refused",
+                          "5001 refused", "-5001 refused", " = Null"}));
 }
 
 void TstTypingBoxes::soundNumberBoxesPass()

@@ -405,6 +405,9 @@ QList<TypedCase> typedCases(const TypedNumber &gate, bool takesEmpty, const QLoc
                            asRead(-*meant, places)};
     else
         refused("a sign", QStringLiteral("-") + text);
+    cases << TypedCase{QStringLiteral("a plus sign"), QStringLiteral("+") + text,
+                       asRead(*meant, places)};
+    refused("a sign after the digits", text + QStringLiteral("-"));
     refused("an exponent", whole + QStringLiteral("e2"));
     refused("too many places",
             places > 0 ? text + QStringLiteral("1") : whole + point + QStringLiteral("5"));

@@ -26,6 +26,7 @@
 // A failure names the seed, each fault with its step, and the steps.
 #include "doorsimmodel.h"
 #include "sitefixture.h"
+#include "syncerjourney.h"
 #include "testmain.h"
 
 #include "monitor/frmmain.h"
@@ -59,6 +60,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +130,17 @@ const QString nobodysCard = QStringLiteral("DS5001");
 // Read at a quiet point alone: once its swipe is stored, the door has taken
 // up every earlier file.
 const Person probe{test::guidFor(48), QStringLiteral("Pia Probe"), QStringLiteral("DS9001")};
+// The members of a flood of cards: forty, so that no member's day holds
+// more than the 50 swipes a day can (at most 36 each of a flood, once a
+// seed).
+QList<Person> floodStaff()
+{
+    QList<Person> staff;
+    for (int n = 1; n <= 40; ++n)
+        staff << Person{test::guidFor(100 + n), QStringLiteral("Flo %1").arg(n),
+                        QStringLiteral("DS6%1").arg(n, 3, 10, QLatin1Char('0'))};
+    return staff;
+}
 
 enum class Kind {
     StartDoor,
@@ -145,6 +158,10 @@ enum class Kind {
     RegisterLater,
     DoorLogin,
     Upgrade,
+    Flood,
+    Away,
+    Back,
+    SyncClient,
     Quiet,
 };
 
@@ -266,6 +283,18 @@ public:
             c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(door));
     }
     QString door() const { return m_roles.at(2); }
+    // The database away from every program (no connection taken, those
+    // there dropped), or back.
+    void away(const QString &database, bool away) const
+    {
+        m_admin->execute(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
+                             .arg(database, away ? QStringLiteral("false")
+                                                 : QStringLiteral("true")));
+        if (away)
+            m_admin->query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                           {database});
+    }
     QString role(int which) const { return m_roles.at(which - 1); }
 
 private:
@@ -314,6 +343,8 @@ private:
         OfStrange,
         // The file of the latest line of the member refused for a while.
         OfWhile,
+        // A start stopped during its catch-up.
+        Stopped,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -367,8 +398,16 @@ private:
     QString closeWindow(int typeForMs);
     QString cards(const Step &step);
     QString burst(const Step &step);
+    QString flood(const Step &step);
+    QString databaseName() const
+    {
+        return db::ConnectionString::parse(m_connection).value(QStringLiteral("Database"));
+    }
+    // The database back; the simulation's own connections made anew.
+    void back();
     QString personImport(const Step &step);
     QString syncImport(const Step &step);
+    QString syncClient();
     QString removal(const Step &step);
     QString removeOne(const Step &step);
     QString quiet();
@@ -408,6 +447,10 @@ private:
     // own) and that login's rights on tblDoorSettled (0 all, 1 none, 2
     // SELECT).
     bool m_doorOwnLogin = false;
+    bool m_away = false; // the database away
+    bool m_flooded = false;
+    std::unique_ptr<QProcess> m_server; // FennixServer, from the first client's run
+
     int m_doorMarks = 0;
     std::unique_ptr<glimmet::frmMain> m_window;
     std::unique_ptr<MessageService> m_previousService;
@@ -423,6 +466,7 @@ private:
     QList<std::pair<Kind, int>> m_story; // a story's steps still to come
     const QSet<Kind> m_without = without();
     const bool m_withoutRoles = withoutNames().contains(QStringLiteral("role"));
+    const bool m_withoutStrange = withoutNames().contains(QStringLiteral("strange"));
     QStringList m_steps;
     QStringList m_faults;
     int m_step = 0;
@@ -530,7 +574,8 @@ bool Simulation::setUp()
     m_location = m_places->location(QStringLiteral("doorsim"));
     m_office = test::makeStaffDatabase(m_location);
     m_connection = test::ScratchDatabases::connectionString(m_location);
-    for (const Person &p : knownStaff + QList<Person>{refusedForAWhile, refusedForGood, probe}) {
+    for (const Person &p :
+         knownStaff + QList<Person>{refusedForAWhile, refusedForGood, probe} + floodStaff()) {
         test::addStaffMember(*m_office, p.id, p.name, p.card);
         m_model.addMember(p.id, p.card);
     }
@@ -584,12 +629,24 @@ void Simulation::end()
         m_door->waitForFinished(10000);
     }
     m_door.reset();
+    if (m_server) {
+        m_server->kill();
+        m_server->waitForFinished(10000);
+        m_server.reset();
+    }
     if (m_window) {
         m_window->stopBySignal(QStringLiteral("SIGTERM"));
         waitUntil([&] { return !m_window->isVisible(); }, 10000);
         m_window.reset();
     }
     m_turn.reset();
+    if (m_away) {
+        try {
+            back();
+        } catch (const std::exception &e) {
+            qWarning("the database could not be brought back: %s", e.what());
+        }
+    }
     if (m_previousService)
         setMessageService(std::move(m_previousService));
     m_otherPc.reset();
@@ -623,6 +680,9 @@ QSet<Kind> Simulation::without()
         {QStringLiteral("register"), Kind::RegisterLater},
         {QStringLiteral("login"), Kind::DoorLogin},
         {QStringLiteral("upgrade"), Kind::Upgrade},
+        {QStringLiteral("flood"), Kind::Flood},
+        {QStringLiteral("away"), Kind::Away},
+        {QStringLiteral("client"), Kind::SyncClient},
     };
     QSet<Kind> left;
     for (const QString &name : withoutNames())
@@ -642,7 +702,7 @@ QString Simulation::card()
         return refusedForGood.card;
     if (r < 84)
         return registeredLater.card;
-    if (r < 88)
+    if (r < 88 || m_withoutStrange)
         return nobodysCard;
     return strangeCard();
 }
@@ -671,6 +731,8 @@ Step Simulation::next()
     const bool door = doorRuns() || windowRuns();
     // A story's next step, when it can be taken as things stand.
     while (!m_story.isEmpty()) {
+        if (m_away)
+            return make(Kind::Back, 0);
         const auto [kind, flavour] = m_story.takeFirst();
         const bool fits = kind == Kind::StartDoor     ? !door
                           : kind == Kind::Cards       ? door
@@ -684,6 +746,7 @@ Step Simulation::next()
                               ? writable() && !door && !m_model.isRegistered()
                           : kind == Kind::PersonImport || kind == Kind::SyncImport ? writable()
                           : kind == Kind::DoorLogin ? !door && m_roles
+                          : kind == Kind::Flood     ? doorRuns() && !writable()
                                                     : true;
         if (fits && !m_without.contains(kind))
             return make(kind, flavour);
@@ -700,9 +763,13 @@ Step Simulation::next()
         choices << Choice{Kind::StartDoor, 8} << Choice{Kind::StartWindow, 1}
                 << Choice{Kind::Cards, 1};
     const bool files = !m_model.lines().isEmpty();
-    if (writable()) {
+    if (m_away) {
+        choices << Choice{Kind::Back, 4} << Choice{Kind::PersonImport, files ? 1 : 0}
+                << Choice{Kind::SyncClient, files ? 1 : 0};
+    } else if (writable()) {
         choices << Choice{Kind::PersonImport, files ? 2 : 0}
-                << Choice{Kind::SyncImport, files ? 2 : 0}
+                << Choice{Kind::SyncImport, files ? 1 : 0}
+                << Choice{Kind::SyncClient, files ? 2 : 0}
                 << Choice{Kind::Removal, m_storedBefore.isEmpty() ? 0 : 5}
                 << Choice{m_refusingWhile ? Kind::AllowWhile : Kind::RefuseWhile,
                           m_refusingWhile && door ? 5 : 3}
@@ -711,6 +778,8 @@ Step Simulation::next()
             choices << Choice{Kind::DoorLogin, 2};
         if (m_previous && !m_upgraded)
             choices << Choice{Kind::Upgrade, 1};
+        if (m_roles)
+            choices << Choice{Kind::Away, 1};
         if (!door && !m_model.isRegistered())
             choices << Choice{Kind::RegisterLater, 1};
     } else {
@@ -724,14 +793,19 @@ Step Simulation::next()
     // across a start, or another writer's turn held over one; its steps
     // follow one another, each drawn as any other.
     if (m_rng.bounded(9) == 0) {
-        const quint32 story = m_rng.bounded(4);
-        if (story == 2 && !m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
+        const quint32 story = m_rng.bounded(5);
+        if (story == 4 && !m_without.contains(Kind::Flood) && !m_flooded)
+            // Lines by the thousand that wait (the writers' turn held, the
+            // door killed), then a stop during the start's catch-up of them.
+            m_story = {{Kind::HoldTurn, 0},    {Kind::StartDoor, 0}, {Kind::Flood, 0},
+                       {Kind::ReleaseTurn, 0}, {Kind::StartDoor, Stopped}, {Kind::Quiet, 0}};
+        else if (story == 2 && !m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
             m_story = {{Kind::StartDoor, 0},          {Kind::Cards, UnknownThenEnd},
                        {Kind::Stop, 0},               {Kind::StartDoor, 0},
                        {Kind::Cards, 0},              {Kind::Stop, 0},
                        {Kind::RegisterLater, 0},      {Kind::PersonImport, OfUnknown},
                        {Kind::Quiet, 0}};
-        else if (story >= 2)
+        else if (story >= 2 && !m_withoutStrange)
             m_story = {{Kind::StartDoor, 0},  {Kind::Cards, StrangeThenEnd},
                        {Kind::Stop, 0},       {Kind::StartDoor, 0},
                        {Kind::Cards, 0},      {Kind::Stop, 0},
@@ -782,7 +856,17 @@ Step Simulation::make(Kind kind, int flavour)
         }
         if (m_rng.bounded(8) == 0)
             step.killAfterMs = int(m_rng.bounded(1500));
+        if (flavour == Stopped) {
+            step.failpoint.clear();
+            step.killAfterMs = -1;
+            step.signal = SIGTERM;
+            step.signalAfter = int(m_rng.bounded(1200));
+        }
         step.text = QStringLiteral("Glimmet started");
+        if (step.signal)
+            step.text += QStringLiteral(", TERM %1 ms after it holds its folder (during its "
+                                        "catch-up): it ends within eight seconds")
+                             .arg(step.signalAfter);
         if (!step.failpoint.isEmpty())
             step.text +=
                 QStringLiteral(", to be killed at %1").arg(QString::fromLatin1(step.failpoint));
@@ -917,10 +1001,16 @@ Step Simulation::make(Kind kind, int flavour)
         if (step.killAfterMs >= 0)
             step.text += QStringLiteral(", killed (-9) after %1 ms").arg(step.killAfterMs);
         break;
+    case Kind::SyncClient:
+        step.text = QStringLiteral("FennixClient --sync-now from the door's folder to "
+                                   "FennixServer on the site's database (each file's key, its "
+                                   "later pieces)");
+        break;
     case Kind::SyncImport:
         step.pick = m_rng.generate();
-        step.text =
-            QStringLiteral("the synchroniser's import of a whole file, pick %1").arg(step.pick);
+        step.text = QStringLiteral("a synchroniser's client without the key: FennixServer's save "
+                                   "of a whole file, pick %1")
+                        .arg(step.pick);
         if (flavour == OfStrange)
             step.text += QStringLiteral(", of the file of the line no member's card");
         break;
@@ -965,6 +1055,21 @@ Step Simulation::make(Kind kind, int flavour)
     case Kind::Upgrade:
         step.text = QStringLiteral("the owner opens the database: its upgrade");
         break;
+    case Kind::Away:
+        step.text = QStringLiteral("the database server away: no connection taken, those there "
+                                   "dropped");
+        break;
+    case Kind::Back:
+        step.text = QStringLiteral("the database server back");
+        break;
+    case Kind::Flood:
+        // The cards: on the server enough for a catch-up of many seconds.
+        step.gapMs = m_backend == db::Backend::PostgreSQL ? 800 + int(m_rng.bounded(640))
+                                                          : 150 + int(m_rng.bounded(300));
+        step.text = QStringLiteral("%1 cards on both readers, two a hundredth of a second, "
+                                   "then the door killed (-9) once it wrote their lines")
+                        .arg(step.gapMs);
+        break;
     case Kind::Quiet:
         break;
     }
@@ -992,6 +1097,24 @@ QString Simulation::performStep(Step &step)
             m_door->waitForFinished(step.killAfterMs);
             killDoor();
         }
+        if (started.isEmpty() && step.signal && doorRuns()) {
+            m_door->waitForFinished(step.signalAfter);
+            if (!doorRuns())
+                return doorEnded();
+            // Every road of the catch-up ends soon after a stop: a stop
+            // that waits for a whole file is a door that cannot be stopped.
+            QElapsedTimer stopping;
+            stopping.start();
+            const QString stopped = stopDoor(step.signal);
+            const qint64 took = stopping.elapsed();
+            m_steps.last() += QStringLiteral(" [ended %1 ms after TERM]").arg(took);
+            if (!stopped.isEmpty())
+                return stopped;
+            if (took > 8000)
+                return QStringLiteral("Glimmet took %1 ms to end after TERM during its start's "
+                                      "catch-up")
+                    .arg(took);
+        }
         return started;
     }
     case Kind::StartWindow:
@@ -1006,6 +1129,8 @@ QString Simulation::performStep(Step &step)
         return personImport(step);
     case Kind::SyncImport:
         return syncImport(step);
+    case Kind::SyncClient:
+        return syncClient();
     case Kind::Removal:
         return removal(step);
     case Kind::HoldTurn:
@@ -1033,6 +1158,15 @@ QString Simulation::performStep(Step &step)
         return {};
     case Kind::Upgrade:
         return upgrade();
+    case Kind::Flood:
+        return flood(step);
+    case Kind::Away:
+        m_roles->away(databaseName(), true);
+        m_away = true;
+        return {};
+    case Kind::Back:
+        back();
+        return {};
     case Kind::Quiet:
         return quiet();
     }
@@ -1059,7 +1193,8 @@ bool Simulation::check(bool stepEnds)
     // The database first: a line is written before its swipe is stored.
     QList<StoredSwipe> stored;
     try {
-        stored = storedSwipes(*m_office);
+        // While the database is away, what was read last stands.
+        stored = m_away ? m_stored : storedSwipes(*m_office);
     } catch (const std::exception &e) {
         fault(QStringLiteral("the database could not be read: %1")
                   .arg(QString::fromLocal8Bit(e.what())));
@@ -1283,7 +1418,7 @@ QString Simulation::cards(const Step &step)
         still.start();
         waitUntil(
             [&] {
-                const qsizetype now = storedSwipes(*m_office).size();
+                const qsizetype now = m_away ? 0 : storedSwipes(*m_office).size();
                 if (now != stored) {
                     stored = now;
                     still.restart();
@@ -1342,6 +1477,76 @@ QString Simulation::burst(const Step &step)
         return QStringLiteral("Glimmet stopped by %1 ended with %2, not 0")
             .arg(signalName(step.signal))
             .arg(m_door->exitCode());
+    return {};
+}
+
+QString Simulation::syncClient()
+{
+    if (!m_server || m_server->state() == QProcess::NotRunning) {
+        m_server = std::make_unique<QProcess>();
+        const QString home = m_home.filePath(QStringLiteral("server"));
+        QDir().mkpath(home);
+        if (journeys::startSyncServer(*m_server,
+                                      m_backend == db::Backend::SQLite ? m_location : m_connection,
+                                      QStringLiteral("the door simulation's secret 7c1e"), home)
+            == 0)
+            return QStringLiteral("FennixServer did not say it listens: %1")
+                .arg(QString::fromUtf8(m_server->readAllStandardError()).right(2000));
+    }
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QELM_HOME"), app());
+    env.remove(QStringLiteral("QELM_FAILPOINT"));
+    client.setProcessEnvironment(env);
+    client.start(journeys::suiteProgram(QStringLiteral("FennixClient")),
+                 {QStringLiteral("--sync-now")});
+    const bool ended = client.waitForFinished(120000);
+    m_model.say(m_step, QString::fromUtf8(client.readAllStandardOutput()
+                                          + client.readAllStandardError()));
+    m_model.say(m_step, QString::fromUtf8(m_server->readAllStandardOutput()
+                                          + m_server->readAllStandardError()));
+    if (!ended) {
+        client.kill();
+        client.waitForFinished(10000);
+        return QStringLiteral("FennixClient --sync-now did not end within two minutes");
+    }
+    m_steps.last() += QStringLiteral(" [exit %1]").arg(client.exitCode());
+    return {};
+}
+
+void Simulation::back()
+{
+    if (!m_away)
+        return;
+    m_roles->away(databaseName(), false);
+    m_away = false;
+    m_office.reset(db::Connection::open(m_connection));
+    m_otherPc.reset(db::Connection::open(m_connection));
+}
+
+QString Simulation::flood(const Step &step)
+{
+    // The flood's members in turn, both readers.
+    m_flooded = true;
+    QStringList cards;
+    for (const Person &p : floodStaff())
+        cards << p.card;
+    const qsizetype before = lineCount();
+    QElapsedTimer typing;
+    typing.start();
+    for (int i = 0; i < step.gapMs && doorRuns(); ++i) {
+        if (!type(i % 2 ? Internal : External, cards.at(i % cards.size())))
+            return QStringLiteral("a card could not be typed into the reader");
+        if (i % 2 == 1) {
+            // Two a hundredth of a second at most.
+            const qint64 due = (i + 1) / 2 * 10;
+            if (typing.elapsed() < due)
+                QThread::msleep(ulong(due - typing.elapsed()));
+        }
+    }
+    waitUntil([&] { return lineCount() >= before + step.gapMs || !doorRuns(); }, 60000);
+    killDoor();
     return {};
 }
 
@@ -1615,6 +1820,7 @@ QString Simulation::upgrade()
 
 QString Simulation::quiet()
 {
+    back();
     if (m_turn) {
         m_turn->commit();
         m_turn.reset();

@@ -207,6 +207,36 @@ private slots:
             QCOMPARE(fixture::storedSwipes(*c), QStringList());
     }
 
+    // The stop signals are caught before any of the door's libraries runs
+    // its start-up code (Qt's among them, a good part of the door's first
+    // tenth of a second, longer on a loaded machine): a library loaded
+    // into the door finds the handlers in place when its own start-up code
+    // runs. Before that, only the system's loader loads the libraries.
+    void theStopSignalsAreCaughtBeforeTheLibrariesStart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const test::ScopedEnvironment settings("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        const QString probe = dir.filePath(QStringLiteral("probe"));
+        QProcess door;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QELM_HOME"), dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(START_PROBE));
+        env.insert(QStringLiteral("QELM_START_PROBE"), probe);
+        door.setProcessEnvironment(env);
+        door.start(QStringLiteral(GLIMMET), {});
+        QVERIFY(door.waitForStarted(30000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!test::catchesStopSignals(door.processId()) && waited.elapsed() < 30000)
+            QThread::usleep(200);
+        QVERIFY(::kill(door.processId(), SIGTERM) == 0);
+        QVERIFY2(door.waitForFinished(30000), "the signal was not acted on");
+        QCOMPARE(door.exitCode(), 0);
+        QCOMPARE(test::fileBytes(probe), QByteArray("caught\n"));
+    }
+
     // TERM as the door starts: held from its very first instruction (its
     // parent started it with the signal blocked, so the signal waits for the
     // program's first chance), and at short delays once it catches the stop

@@ -3,6 +3,7 @@
 #include "absencestore.h"
 #include "adminstore.h"
 #include "adminwindow.h"
+#include "updownarrows.h"
 
 #include "tracker/services/modgeneral.h"
 
@@ -70,21 +71,17 @@ frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
     DTEndTime->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(DTEndTime, 2190, 1980, 1275, 315);
     // The day count is typed into txtDays and read through its gate at Save;
-    // UpDownDays is only its arrows: its own text takes no typing (a spin
-    // box's validator drops what it does not like as it is typed).
+    // UpDownDays is only its arrows (a spin box's validator would drop what
+    // it does not like as it is typed).
     txtDays = new QLineEdit(QStringLiteral("2"), this);
     txtDays->setObjectName(QStringLiteral("txtDays"));
     txtDays->setAlignment(Qt::AlignCenter);
     NumberBox::bind(txtDays, daysGate());
     placeTwips(txtDays, 2445, 1665, 450, 330);
-    UpDownDays = new QSpinBox(this);
+    UpDownDays = new UpDownArrows(this);
     UpDownDays->setObjectName(QStringLiteral("UpDownDays"));
     UpDownDays->setRange(1, MostDays);
     UpDownDays->setValue(2);
-    UpDownDays->setFocusPolicy(Qt::NoFocus);
-    UpDownDays->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
-    if (auto *arrowsText = UpDownDays->findChild<QLineEdit *>())
-        arrowsText->setReadOnly(true);
     placeTwips(UpDownDays, 2880, 1650, 255, 330);
     lblEnd = adminLabel(this, "lblEnd", QString());
     placeTwips(lblEnd, 105, 2070, 3360, 225);

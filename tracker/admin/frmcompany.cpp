@@ -10,6 +10,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 #include "platform/core/settings.h"
 #include "platform/modalwindow.h"
 
@@ -33,8 +34,10 @@ frmCompany::frmCompany(QWidget *parent) : QDialog(parent)
     };
     const auto box = [](QWidget *parent, const char *name, double l, double t, double w,
                         double h = 330) {
+        // Names, addresses, numbers to dial and a file: text, not numbers.
         auto *b = new QLineEdit(parent);
         b->setObjectName(QLatin1String(name));
+        declareTextBox(b);
         b->setAlignment(Qt::AlignCenter);
         placeTwips(b, l, t, w, h);
         return b;

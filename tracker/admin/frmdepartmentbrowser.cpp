@@ -10,6 +10,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
+#include "platform/numberbox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -40,12 +41,14 @@ frmDepartmentBrowser::frmDepartmentBrowser(QWidget *parent) : QDialog(parent)
     placeTwips(l1, 150, 195, 750, 225);
     txtDepartmentName = new QLineEdit(fraDepartment);
     txtDepartmentName->setObjectName(QStringLiteral("txtDepartmentName"));
+    declareTextBox(txtDepartmentName);
     placeTwips(txtDepartmentName, 1020, 150, 2790, 300);
     auto *l2 = adminLabel(fraDepartment, "lblDescription", QStringLiteral("Description"));
     l2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(l2, 30, 585, 870, 225);
     txtDepartmentDescription = new QPlainTextEdit(fraDepartment);
     txtDepartmentDescription->setObjectName(QStringLiteral("txtDepartmentDescription"));
+    declareTextBox(txtDepartmentDescription);
     placeTwips(txtDepartmentDescription, 1020, 540, 2790, 1065);
     lblDepartmentID = adminLabel(this, "lblDepartmentID", QString());
     lblDepartmentID->hide();

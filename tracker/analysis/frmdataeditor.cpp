@@ -6,6 +6,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/errortrap.h"
+#include "platform/numberbox.h"
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/optionaldateedit.h"
@@ -52,6 +53,7 @@ frmDataEditor::frmDataEditor(QWidget *parent) : QDialog(parent)
     cmbTable = new QComboBox(this);
     cmbTable->setObjectName(QStringLiteral("cmbTable"));
     cmbTable->setEditable(true);
+    declareTextBox(cmbTable);
     cmbTable->addItems({QStringLiteral("Roster"), QStringLiteral("Extra Swipes")});
     cmbTable->setCurrentIndex(1);
     cmbUserID = new QComboBox(this);

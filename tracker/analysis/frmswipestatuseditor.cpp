@@ -9,6 +9,8 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
+#include "platform/core/typednumber.h"
 #include "platform/toolbox/controls/txt.h"
 
 #include <QCheckBox>
@@ -37,8 +39,10 @@ frmSwipeStatusEditor::frmSwipeStatusEditor(QWidget *parent) : QDialog(parent)
         return edit;
     };
     txtStatusName = line("txtStatusName");
+    declareTextBox(txtStatusName);
     txtStatusDescription = new QPlainTextEdit(this);
     txtStatusDescription->setObjectName(QStringLiteral("txtStatusDescription"));
+    declareTextBox(txtStatusDescription);
     txtStatusDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(txtStatusDescription, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = txtStatusDescription->toPlainText();
@@ -50,7 +54,9 @@ frmSwipeStatusEditor::frmSwipeStatusEditor(QWidget *parent) : QDialog(parent)
     txtStatusColor->setTextBoxMode(txt::ColourMode);
     txtStatusColor->setShowButton(true);
     txtStatusLength = line("txtStatusLength");
+    NumberBox::bind(txtStatusLength, lengthGate());
     txtStatusLimit = line("txtStatusLimit");
+    NumberBox::bind(txtStatusLimit, toleranceGate());
     chkWorkHours = new QCheckBox(QStringLiteral("Include in 'Hours Worked'"), this);
     chkWorkHours->setObjectName(QStringLiteral("chkWorkHours"));
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
@@ -119,24 +125,36 @@ void frmSwipeStatusEditor::fill()
     txtStatusName->setText(m_row->name);
     txtStatusDescription->setPlainText(m_row->description);
     txtStatusColor->setColor(quint32(m_row->colour));
-    txtStatusLength->setText(QString::number(m_row->length));
-    txtStatusLimit->setText(QString::number(m_row->tolerance));
+    // As stored: a Save that leaves them alone keeps them.
+    NumberBox::show(txtStatusLength, QVariant(m_row->length));
+    NumberBox::show(txtStatusLimit, QVariant(m_row->tolerance));
     chkWorkHours->setChecked(m_row->work);
+}
+
+TypedNumber frmSwipeStatusEditor::lengthGate()
+{
+    return TypedNumber(QStringLiteral("Status Length (mins)"),
+                       QStringLiteral("a whole number of minutes"), 0, MostMinutes, 0);
+}
+
+TypedNumber frmSwipeStatusEditor::toleranceGate()
+{
+    return TypedNumber(QStringLiteral("Tolerance (mins)"), QStringLiteral("a whole number of minutes"),
+                       0, MostMinutes, 0);
 }
 
 void frmSwipeStatusEditor::save()
 {
-    const std::optional<qint32> length = SwipeStatusStore::minutes(txtStatusLength->text());
+    QString refused;
+    const std::optional<QVariant> length = NumberBox::read(txtStatusLength, &refused);
     if (!length) {
-        MsgBox(QStringLiteral("The status length must be a whole number of minutes."),
-               vbExclamation, windowTitle());
+        MsgBox(refused, vbExclamation, windowTitle());
         txtStatusLength->setFocus();
         return;
     }
-    const std::optional<qint32> tolerance = SwipeStatusStore::minutes(txtStatusLimit->text());
+    const std::optional<QVariant> tolerance = NumberBox::read(txtStatusLimit, &refused);
     if (!tolerance) {
-        MsgBox(QStringLiteral("The tolerance must be a whole number of minutes."), vbExclamation,
-               windowTitle());
+        MsgBox(refused, vbExclamation, windowTitle());
         txtStatusLimit->setFocus();
         return;
     }
@@ -144,8 +162,8 @@ void frmSwipeStatusEditor::save()
     status.name = txtStatusName->text();
     status.description = txtStatusDescription->toPlainText();
     status.colour = qint32(txtStatusColor->Color());
-    status.length = *length;
-    status.tolerance = *tolerance;
+    status.length = qint32(length->toLongLong());
+    status.tolerance = qint32(tolerance->toLongLong());
     status.work = chkWorkHours->isChecked();
     SwipeStatusStore store(sharedDatabase());
     if (EditorMode == NewStatus) {

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace qelm {
 
+class TypedNumber;
+
 class RtvBanner;
 class txt;
 
@@ -45,6 +47,10 @@ public:
     QPushButton *cmdCancel = nullptr;
 
     static constexpr int DescriptionLength = 255;
+    // What the minute boxes take: whole minutes, at most a day's.
+    static constexpr int MostMinutes = 24 * 60;
+    static TypedNumber lengthGate();
+    static TypedNumber toleranceGate();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <climits>
+
 namespace qelm {
 
 namespace {
@@ -120,14 +122,17 @@ std::optional<QVariant> RawRosterModel::valueFor(int column, const QString &text
                    : QVariant(text);
     if (trimmed.isEmpty())
         return QVariant(QMetaType::fromType<int>());
-    static const QRegularExpression whole(QStringLiteral("^-?\\d{1,10}$"));
-    if (!whole.match(trimmed).hasMatch())
+    const std::optional<double> n = numberGate(column).read(text);
+    if (!n)
         return std::nullopt;
-    bool ok = false;
-    const qint32 n = trimmed.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return QVariant(n);
+    return QVariant(qint32(*n));
+}
+
+TypedNumber RawRosterModel::numberGate(int column) const
+{
+    // The integer columns of tblRoster, typed in the system's locale.
+    return TypedNumber(m_columns.at(column), QStringLiteral("a whole number"), INT_MIN, INT_MAX,
+                       0);
 }
 
 void RawRosterModel::write(int row, int column, const QVariant &value)
@@ -161,8 +166,8 @@ bool RawRosterModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     const std::optional<QVariant> stored = valueFor(index.column(), value.toString());
     if (!stored) {
-        MsgBox(QStringLiteral("%1 takes a whole number; the row was not changed.")
-                   .arg(m_columns.at(index.column())),
+        MsgBox(numberGate(index.column()).refusal(value.toString())
+                   + QStringLiteral(" The row was not changed."),
                vbExclamation, QStringLiteral("Data Editor"));
         return false;
     }

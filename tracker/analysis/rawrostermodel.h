@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/core/typednumber.h"
+
 #include <optional>
 
 namespace qelm {
@@ -44,6 +46,8 @@ public:
 
 private:
     bool isNumberColumn(int column) const;
+    // What a number column's cell takes, named after its column.
+    TypedNumber numberGate(int column) const;
     void write(int row, int column, const QVariant &value);
 
     db::Connection &m_connection;

@@ -13,6 +13,7 @@
 #include "platform/core/csvtext.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -171,9 +172,11 @@ void ctlReporter::buildWindow()
     place(lstCommands, 90, 240, 2835, 2085);
     TXTOUTPUT = new QPlainTextEdit(fraExecuteCommands);
     TXTOUTPUT->setObjectName(QStringLiteral("TXTOUTPUT"));
+    declareTextBox(TXTOUTPUT);
     place(TXTOUTPUT, 3030, 240, 4545, 2085);
     txtDebug = new QPlainTextEdit(fraExecuteCommands);
     txtDebug->setObjectName(QStringLiteral("txtDebug"));
+    declareTextBox(txtDebug);
     place(txtDebug, 90, 2370, 7485, 615);
     fraExecuteCommands->hide();
 
@@ -370,6 +373,8 @@ void ctlReporter::buildParameterBox(int i)
     case 4:
         b.text = new QLineEdit(fraFields);
         b.text->setObjectName(QStringLiteral("txtParam%1").arg(i));
+        // A text parameter: the report's statement quotes it as typed.
+        declareTextBox(b.text);
         if (p.ParamKind == 4)
             b.text->setProperty("Tag", QStringLiteral("MEMOFIELD"));
         place(b.text, TextBoxWidth * 1.3, labelTop - 100, 1635, 300);
@@ -380,6 +385,7 @@ void ctlReporter::buildParameterBox(int i)
         b.combo = new QComboBox(fraFields);
         b.combo->setObjectName(QStringLiteral("cmbParam%1").arg(i));
         b.combo->setEditable(true);
+        declareTextBox(b.combo);
         place(b.combo, TextBoxWidth * 1.3, labelTop - 100, 1695, 315);
         const QString t = p.TableName;
         const QString sql =

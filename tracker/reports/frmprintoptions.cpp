@@ -6,6 +6,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/errortrap.h"
+#include "platform/numberbox.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -45,6 +46,7 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     chkLegend = checkBox(this, "chkLegend", QStringLiteral("Include Legend"), 525);
     chkWatermark = checkBox(this, "chkWatermark", QStringLiteral("Include Watermark Text"), 960);
     txtWatermark = new QLineEdit(QStringLiteral("Enter your Text Here"), this);
+    declareTextBox(txtWatermark);
     txtWatermark->setObjectName(QStringLiteral("txtWatermark"));
     txtWatermark->setAlignment(Qt::AlignCenter);
     txtWatermark->setGeometry(twipsToScreenX(60), twipsToScreenX(1335), twipsToScreenX(3000),

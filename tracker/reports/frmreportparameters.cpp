@@ -5,6 +5,8 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
+#include "platform/core/typednumber.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
@@ -38,10 +40,15 @@ frmReportParameters::frmReportParameters(QWidget *parent) : QDialog(parent)
     cmbLookup = new QComboBox(this);
     cmbLookup->setGeometry(twipsToScreenX(255), twipsToScreenX(675), twipsToScreenX(4140),
                            twipsToScreenX(315));
-    txtNumber = new QLineEdit(QStringLiteral("Text1"), this);
+    txtNumber = new QLineEdit(this);
+    // The number goes into the report's statement: any number a column may
+    // be compared with, written there in the statement's own form.
+    NumberBox::bind(txtNumber, TypedNumber(QStringLiteral("Number"), QStringLiteral("a number"),
+                                           -2147483648.0, 2147483647.0, 4, 12.5));
     txtNumber->setGeometry(twipsToScreenX(240), twipsToScreenX(660), twipsToScreenX(4140),
                            twipsToScreenX(315));
     txtString = new QLineEdit(QStringLiteral("Text1"), this);
+    declareTextBox(txtString);
     txtString->setGeometry(twipsToScreenX(255), twipsToScreenX(660), twipsToScreenX(4140),
                            twipsToScreenX(315));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -77,7 +84,7 @@ void frmReportParameters::setInitialDate(const QDate &date)
 
 void frmReportParameters::setInitialNumber(qint32 number)
 {
-    txtNumber->setText(QString::number(number));
+    NumberBox::show(txtNumber, QVariant(number));
 }
 
 void frmReportParameters::setInitialString(const QString &text)
@@ -124,15 +131,16 @@ bool frmReportParameters::cmdOKClick()
                   + QStringLiteral("#");
         break;
     case 1: {
-        bool ok = false;
-        QLocale::c().toDouble(txtNumber->text().trimmed(), &ok);
-        if (!ok) {
-            messages().msgBox(QStringLiteral("Please enter a number"), vbInformation,
-                              QStringLiteral("Report Parameters"));
+        QString refusal;
+        const std::optional<QVariant> typed = NumberBox::read(txtNumber, &refusal);
+        const std::optional<double> number =
+            typed ? TypedNumber::storedNumber(*typed) : std::nullopt;
+        if (!number) {
+            messages().msgBox(refusal, vbInformation, QStringLiteral("Report Parameters"));
             txtNumber->setFocus();
             return false;
         }
-        m_value = txtNumber->text();
+        m_value = QLocale::c().toString(*number, 'f', QLocale::FloatingPointShortest);
         break;
     }
     case 2:

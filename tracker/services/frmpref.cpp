@@ -9,6 +9,7 @@
 #include "txt.h"
 #include "platform/core/vberror.h"
 #include "platform/errortrap.h"
+#include "platform/numberbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -67,6 +68,14 @@ QLineEdit *lineEdit(const char *name, Qt::Alignment alignment = Qt::AlignLeft)
     auto *edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
     edit->setAlignment(alignment | Qt::AlignVCenter);
+    return edit;
+}
+
+// A box of a typed whole number, read through the model's gate of its name.
+QLineEdit *numberBox(const char *name, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    QLineEdit *edit = lineEdit(name, alignment);
+    NumberBox::bind(edit, PreferencesModel::gate(QLatin1String(name)));
     return edit;
 }
 
@@ -204,12 +213,12 @@ QFrame *frmPref::buildDatabasePage()
     grid->setVerticalSpacing(twipsToScreenY(60));
     int row = 0;
 
-    m_txtNumBreaks = lineEdit("txtNumBreaks", Qt::AlignRight);
+    m_txtNumBreaks = numberBox("txtNumBreaks", Qt::AlignRight);
     m_txtNumBreaks->setMaximumWidth(twipsToScreenX(735));
     grid->addWidget(new QLabel(QStringLiteral("Number of Breaks Per Day")), row, 0);
     grid->addWidget(m_txtNumBreaks, row++, 1, Qt::AlignLeft);
 
-    m_txtSwipeIgnoreDelay = lineEdit("txtSwipeIgnoreDelay");
+    m_txtSwipeIgnoreDelay = numberBox("txtSwipeIgnoreDelay");
     m_txtSwipeIgnoreDelay->setMaximumWidth(twipsToScreenX(735));
     grid->addWidget(new QLabel(QStringLiteral("Swipe Ignore Delay (Mins)")), row, 0);
     grid->addWidget(m_txtSwipeIgnoreDelay, row++, 1, Qt::AlignLeft);
@@ -232,7 +241,7 @@ QFrame *frmPref::buildDatabasePage()
     grid->addWidget(new QLabel(QStringLiteral("Time Display Units")), row, 0);
     grid->addWidget(units, row++, 1, Qt::AlignLeft);
 
-    m_txtDecimalPlaces = lineEdit("txtDecimalPlaces");
+    m_txtDecimalPlaces = numberBox("txtDecimalPlaces");
     m_txtDecimalPlaces->setMaximumWidth(twipsToScreenX(735));
     grid->addWidget(new QLabel(QStringLiteral("Number of Decimal Places")), row, 0);
     grid->addWidget(m_txtDecimalPlaces, row++, 1, Qt::AlignLeft);
@@ -283,6 +292,7 @@ QFrame *frmPref::buildReportsPage()
     auto *row = new QHBoxLayout;
     // Only Browse changes the folder, so what is shown is what Save stores.
     m_txtDefaultRVRPath = lineEdit("txtDefaultRVRPath");
+    declareTextBox(m_txtDefaultRVRPath);
     m_txtDefaultRVRPath->setReadOnly(true);
     auto *browse = new QPushButton(QStringLiteral("Browse"));
     browse->setObjectName(QStringLiteral("cmdRVRFolderBrowse"));
@@ -318,7 +328,7 @@ QFrame *frmPref::buildStatusColorsPage()
         colour->setTextBoxMode(txt::ColourMode);
         colour->setShowButton(true);
         colour->setMinimumWidth(twipsToScreenX(1500));
-        auto *tolerance = lineEdit(toleranceNames[row], Qt::AlignHCenter);
+        auto *tolerance = numberBox(toleranceNames[row], Qt::AlignHCenter);
         tolerance->setMaximumWidth(twipsToScreenX(1215));
         grid->addWidget(new QLabel(PreferencesModel::colourCaption(status)), row + 1, 0);
         grid->addWidget(colour, row + 1, 1);
@@ -340,21 +350,23 @@ void frmPref::loadControls()
     m_chkDefaultPrinter->setChecked(m_model.useDefaultPrinter);
 
     m_txtDefaultRVRPath->setText(m_model.defaultRVRPath);
-    m_txtNumBreaks->setText(m_model.numberOfBreaks);
-    m_txtSwipeIgnoreDelay->setText(m_model.swipeIgnoreDelay);
+    // As stored: a Save that leaves a box alone keeps its setting as it is.
+    NumberBox::show(m_txtNumBreaks, QVariant(m_model.numberOfBreaks));
+    NumberBox::show(m_txtSwipeIgnoreDelay, QVariant(m_model.swipeIgnoreDelay));
     if (m_model.timeUnits == QLatin1String("Mins"))
         m_optMins->setChecked(true);
     else if (m_model.timeUnits == QLatin1String("Secs"))
         m_optSecs->setChecked(true);
     else
         m_optHours->setChecked(true);
-    m_txtDecimalPlaces->setText(m_model.decimalPlaces);
+    NumberBox::show(m_txtDecimalPlaces, QVariant(m_model.decimalPlaces));
 
     showPage(PreferencesModel::DatabasePage);
 
     for (int row = 0; row < PreferencesModel::kStatusCount; ++row) {
         m_colourBoxes[std::size_t(row)]->setColor(m_model.colours[std::size_t(row)]);
-        m_toleranceBoxes[std::size_t(row)]->setText(m_model.tolerances[std::size_t(row)]);
+        NumberBox::show(m_toleranceBoxes[std::size_t(row)],
+                        QVariant(m_model.tolerances[std::size_t(row)]));
     }
     m_chkAnalyse->setChecked(m_model.autoAnalyse);
     m_chkRxqMode->setChecked(m_model.rxqMode);
@@ -415,6 +427,19 @@ void frmPref::browseClick()
     m_txtDefaultRVRPath->setText(folder);
 }
 
+QString frmPref::typedNumber(const QLineEdit *box)
+{
+    // The box's number as the settings keep it; a box left alone hands back
+    // the setting as it was shown, and a refused text goes to the model as
+    // typed, whose check names it with the same gate.
+    const std::optional<QVariant> number = NumberBox::read(box);
+    if (!number)
+        return box->text();
+    if (NumberBox::unchanged(box))
+        return number->toString();
+    return QString::number(number->toLongLong());
+}
+
 void frmPref::storeControls()
 {
     m_model.printPreview = m_chkPrintPreview->isChecked();
@@ -424,9 +449,9 @@ void frmPref::storeControls()
     m_model.autoAnalyse = m_chkAnalyse->isChecked();
     m_model.rxqMode = m_chkRxqMode->isChecked();
 
-    m_model.numberOfBreaks = m_txtNumBreaks->text();
-    m_model.swipeIgnoreDelay = m_txtSwipeIgnoreDelay->text();
-    m_model.decimalPlaces = m_txtDecimalPlaces->text();
+    m_model.numberOfBreaks = typedNumber(m_txtNumBreaks);
+    m_model.swipeIgnoreDelay = typedNumber(m_txtSwipeIgnoreDelay);
+    m_model.decimalPlaces = typedNumber(m_txtDecimalPlaces);
     if (m_optMins->isChecked())
         m_model.timeUnits = QStringLiteral("Mins");
     else if (m_optSecs->isChecked())
@@ -436,7 +461,8 @@ void frmPref::storeControls()
 
     for (int row = 0; row < PreferencesModel::kStatusCount; ++row) {
         m_model.colours[std::size_t(row)] = m_colourBoxes[std::size_t(row)]->Color();
-        m_model.tolerances[std::size_t(row)] = m_toleranceBoxes[std::size_t(row)]->text();
+        m_model.tolerances[std::size_t(row)] =
+            typedNumber(m_toleranceBoxes[std::size_t(row)]);
     }
 
     m_model.setHolidayMonth(m_cmbHolMonth->currentIndex() + 1);

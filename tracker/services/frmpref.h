@@ -48,6 +48,7 @@ private:
     void loadControls();
     void fillDayList();
     void storeControls();
+    static QString typedNumber(const QLineEdit *box);
 
     void pageButtonClick(int index);
     void monthClick();

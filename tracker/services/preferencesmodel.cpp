@@ -5,6 +5,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/typednumber.h"
 #include "colors.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
@@ -27,26 +28,6 @@ constexpr quint32 kDefaultColours[PreferencesModel::kStatusCount] = {
     16711935, // Swipe error: magenta
     12582912, // Attended: dark blue
 };
-
-// A whole number typed into a box: digits only (blanks around are fine).
-std::optional<int> wholeNumber(const QString &typed, int maximum)
-{
-    const QString text = typed.trimmed();
-    if (text.isEmpty() || text.size() > 9)
-        return std::nullopt;
-    for (const QChar c : text)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    const int value = text.toInt();
-    if (value > maximum)
-        return std::nullopt;
-    return value;
-}
-
-QString canonical(const QString &typed)
-{
-    return QString::number(typed.trimmed().toInt());
-}
 
 // Reads one stored value; a value that does not convert keeps the standard
 // value already in place and is named.
@@ -192,6 +173,11 @@ void PreferencesModel::load()
     tolerances = {P::AbsentStatusTolerance(),      P::OvertimeStatusTolerance(),
                   P::UnderworkedStatusTolerance(), P::OverworkedStatusTolerance(),
                   P::SwipeErrorStatusTolerance(),  P::AttendedStatusTolerance()};
+    m_loaded = {{QStringLiteral("txtNumBreaks"), numberOfBreaks},
+                {QStringLiteral("txtSwipeIgnoreDelay"), swipeIgnoreDelay},
+                {QStringLiteral("txtDecimalPlaces"), decimalPlaces}};
+    for (int row = 0; row < kStatusCount; ++row)
+        m_loaded[toleranceControl(Status(row))] = tolerances[std::size_t(row)];
 
     readOr(bad, QStringLiteral("AutoAnalyse"), [this] { autoAnalyse = P::AutoAnalyse(); });
     readOr(bad, QStringLiteral("RxqMode"), [this] { rxqMode = P::RxqMode() != 0; });
@@ -235,9 +221,17 @@ void PreferencesModel::save() const
     P::setPrintPreview(printPreview);
     P::setCheckForUpdatesAtStartUp(checkForUpdatesAtStartUp);
     P::setDefaultRVRPath(defaultRVRPath);
-    P::setNumberOfBreaks(canonical(numberOfBreaks));
-    P::setSwipeIgnoreDelay(canonical(swipeIgnoreDelay));
-    P::setDecimalPlaces(canonical(decimalPlaces));
+    // A typed field as its gate reads it; one left as loaded, as it stands.
+    const auto written = [this](const QString &typed, const QString &control) {
+        const auto loaded = m_loaded.find(control);
+        if (loaded != m_loaded.end() && loaded->second == typed)
+            return typed;
+        const std::optional<double> number = gate(control).read(typed);
+        return number ? QString::number(qint64(*number)) : typed.trimmed();
+    };
+    P::setNumberOfBreaks(written(numberOfBreaks, QStringLiteral("txtNumBreaks")));
+    P::setSwipeIgnoreDelay(written(swipeIgnoreDelay, QStringLiteral("txtSwipeIgnoreDelay")));
+    P::setDecimalPlaces(written(decimalPlaces, QStringLiteral("txtDecimalPlaces")));
     P::setAutoLoadLastRtvDB(autoLoadLastRtvDB);
 
     P::setAbsentColor(colorText(colours[Absent]));
@@ -247,58 +241,76 @@ void PreferencesModel::save() const
     P::setSwipeErrorColor(colorText(colours[SwipeError]));
     P::setOkayColor(colorText(colours[Attended]));
 
-    P::setAbsentStatusTolerance(canonical(tolerances[Absent]));
-    P::setOvertimeStatusTolerance(canonical(tolerances[Overtime]));
-    P::setUnderworkedStatusTolerance(canonical(tolerances[UnderWorked]));
-    P::setOverworkedStatusTolerance(canonical(tolerances[OverWorked]));
-    P::setSwipeErrorStatusTolerance(canonical(tolerances[SwipeError]));
-    P::setAttendedStatusTolerance(canonical(tolerances[Attended]));
+    const auto tolerance = [&](Status status) {
+        return written(tolerances[std::size_t(status)], toleranceControl(status));
+    };
+    P::setAbsentStatusTolerance(tolerance(Absent));
+    P::setOvertimeStatusTolerance(tolerance(Overtime));
+    P::setUnderworkedStatusTolerance(tolerance(UnderWorked));
+    P::setOverworkedStatusTolerance(tolerance(OverWorked));
+    P::setSwipeErrorStatusTolerance(tolerance(SwipeError));
+    P::setAttendedStatusTolerance(tolerance(Attended));
 
     P::setAutoAnalyse(autoAnalyse);
     P::setRxqMode(rxqMode ? 1 : 0);
     P::setUseDefaultPrinter(useDefaultPrinter);
 }
 
+TypedNumber PreferencesModel::gate(const QString &control)
+{
+    if (control == QLatin1String("txtNumBreaks"))
+        return TypedNumber(QStringLiteral("Number of Breaks Per Day"),
+                           QStringLiteral("a whole number of breaks"), 0, kMaxBreaks, 0);
+    if (control == QLatin1String("txtSwipeIgnoreDelay"))
+        return TypedNumber(QStringLiteral("Swipe Ignore Delay"),
+                           QStringLiteral("a whole number of minutes"), 0, kMaxMinutes, 0);
+    if (control == QLatin1String("txtDecimalPlaces"))
+        return TypedNumber(QStringLiteral("Number of Decimal Places"),
+                           QStringLiteral("a whole number of places"), 0, kMaxDecimalPlaces, 0);
+    for (int row = 0; row < kStatusCount; ++row) {
+        if (control == toleranceControl(Status(row)))
+            return TypedNumber(
+                QStringLiteral("Swipe Status Tolerance for %1").arg(statusName(Status(row))),
+                QStringLiteral("a whole number of minutes"), 0, kMaxMinutes, 0);
+    }
+    throw VbError(vberr::InvalidProcedureCall, QStringLiteral("PreferencesModel::gate"),
+                  QStringLiteral("No number box is named '%1'.").arg(control));
+}
+
+QString PreferencesModel::toleranceControl(Status status)
+{
+    static const char *const boxes[kStatusCount] = {
+        "txtAbsentTolerance",   "txtOvertimeTolerance",   "txtUnderWorkTolerance",
+        "txtOverWorkTolerance", "txtSwipeErrorTolerance", "txtAttendTolerance"};
+    return QLatin1String(boxes[status]);
+}
+
 std::optional<PreferencesModel::Problem> PreferencesModel::validate() const
 {
-    const auto needWhole = [](const QString &typed, int maximum, Page page, const QString &control,
-                              const QString &message) -> std::optional<Problem> {
-        if (wholeNumber(typed, maximum))
+    const auto judge = [this](const QString &typed, Page page,
+                              const QString &control) -> std::optional<Problem> {
+        const auto loaded = m_loaded.find(control);
+        if (loaded != m_loaded.end() && loaded->second == typed)
             return std::nullopt;
-        return Problem{page, control, message};
+        const TypedNumber box = gate(control);
+        if (box.read(typed))
+            return std::nullopt;
+        return Problem{page, control, box.refusal(typed)};
     };
 
-    if (auto p = needWhole(numberOfBreaks, kMaxBreaks, DatabasePage, QStringLiteral("txtNumBreaks"),
-                           QStringLiteral("The Number of Breaks Per Day must be a whole number "
-                                          "from 0 to %1.")
-                               .arg(kMaxBreaks)))
+    if (auto p = judge(numberOfBreaks, DatabasePage, QStringLiteral("txtNumBreaks")))
         return p;
-    if (auto p = needWhole(swipeIgnoreDelay, kMaxMinutes, DatabasePage,
-                           QStringLiteral("txtSwipeIgnoreDelay"),
-                           QStringLiteral("The Swipe Ignore Delay must be a whole number of "
-                                          "minutes from 0 to %1.")
-                               .arg(kMaxMinutes)))
+    if (auto p = judge(swipeIgnoreDelay, DatabasePage, QStringLiteral("txtSwipeIgnoreDelay")))
         return p;
-    if (auto p = needWhole(decimalPlaces, kMaxDecimalPlaces, DatabasePage,
-                           QStringLiteral("txtDecimalPlaces"),
-                           QStringLiteral("The Number of Decimal Places must be a whole number "
-                                          "from 0 to %1.")
-                               .arg(kMaxDecimalPlaces)))
+    if (auto p = judge(decimalPlaces, DatabasePage, QStringLiteral("txtDecimalPlaces")))
         return p;
     if (m_databaseAvailable && m_cutOffDay == 0)
         return Problem{DatabasePage, QStringLiteral("cmbCutOff"),
                        QStringLiteral("Please choose the Payroll Cutoff Day.")};
 
-    static const char *const toleranceBoxes[kStatusCount] = {
-        "txtAbsentTolerance",   "txtOvertimeTolerance",   "txtUnderWorkTolerance",
-        "txtOverWorkTolerance", "txtSwipeErrorTolerance", "txtAttendTolerance"};
     for (int row = 0; row < kStatusCount; ++row) {
-        if (auto p = needWhole(tolerances[row], kMaxMinutes, StatusColorsPage,
-                               QLatin1String(toleranceBoxes[row]),
-                               QStringLiteral("The Swipe Status Tolerance for %1 must be a whole "
-                                              "number of minutes from 0 to %2.")
-                                   .arg(statusName(Status(row)))
-                                   .arg(kMaxMinutes)))
+        if (auto p = judge(tolerances[std::size_t(row)], StatusColorsPage,
+                           toleranceControl(Status(row))))
             return p;
     }
 

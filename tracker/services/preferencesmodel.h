@@ -4,9 +4,12 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <optional>
 
 namespace qelm {
+
+class TypedNumber;
 
 // What the preferences window edits: every tracker setting it shows, read
 // once when the window opens, checked, and written back only on Save.
@@ -62,7 +65,16 @@ public:
     // databaseError() says why, and Save leaves them alone.
     void load();
 
-    // Checks what the user typed and chose; nullopt when all is well.
+    // The number box of a typed field by its control's name (txtNumBreaks,
+    // txtSwipeIgnoreDelay, txtDecimalPlaces, the tolerance boxes): whole
+    // numbers from 0 to the field's largest value. Raises 5 for any other.
+    static TypedNumber gate(const QString &control);
+    // The tolerance box of a status row ("txtAbsentTolerance"...).
+    static QString toleranceControl(Status status);
+
+    // Checks what the user typed and chose; nullopt when all is well. A
+    // typed field is read through its gate; one still as load() read it is
+    // kept as it stands, whatever it holds.
     std::optional<Problem> validate() const;
     // Writes every setting; the database's two first, so that a failing
     // database leaves the rest unwritten too. Raises VbError on failure.
@@ -104,6 +116,8 @@ private:
     bool m_databaseAvailable = false;
     QString m_databaseError;
     QStringList m_unreadable;
+    // The typed fields as load() read them, by control name.
+    std::map<QString, QString> m_loaded;
 };
 
 } // namespace qelm

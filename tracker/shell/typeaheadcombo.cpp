@@ -1,5 +1,7 @@
 #include "typeaheadcombo.h"
 
+#include "platform/numberbox.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -9,7 +11,9 @@ namespace qelm {
 
 TypeAheadCombo::TypeAheadCombo(QComboBox *combo) : QObject(combo), m_combo(combo)
 {
+    // A name typed to find an entry: text, not a number.
     combo->setEditable(true);
+    declareTextBox(combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->installEventFilter(this);

@@ -24,6 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include "testmain.h"
 
@@ -201,6 +204,27 @@ void TstPayBoxes::daysTyped()
                  typed.stored.toLongLong());
         db.c().execute(QStringLiteral("DELETE FROM tblAbsences"));
     }
+
+    // The arrows step the count typed beside them, and take no typing.
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.chkSingleDay->click();
+    typeInto(editor.txtDays, {"3", 3});
+    QVERIFY(editor.UpDownDays->isReadOnly());
+    QStyleOptionSpinBox option;
+    option.initFrom(editor.UpDownDays);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = editor.UpDownDays->style()->subControlRect(
+        QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, editor.UpDownDays);
+    QTest::mouseClick(editor.UpDownDays, Qt::LeftButton, {}, up.center());
+    QCOMPARE(editor.txtDays->text(), QStringLiteral("4"));
+    QCOMPARE(editor.DTEnd->date(), QDate(2006, 3, 17));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    QCOMPARE(db.value(QStringLiteral("SELECT EndDate - StartDate FROM tblAbsences")).toLongLong(),
+             qint64(4));
 }
 
 // A rate the box would not take from a person (none, or beyond its range)

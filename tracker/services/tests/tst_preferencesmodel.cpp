@@ -199,31 +199,31 @@ void TstPreferencesModel::validation_data()
     QTest::newRow("breaks not a number")
         << "breaks"
         << "two" << 1 << "txtNumBreaks"
-        << "The Number of Breaks Per Day must be a whole number from 0 to 24.";
+        << "Number of Breaks Per Day takes a whole number of breaks from 0 to 24, not 'two'.";
     QTest::newRow("breaks too many")
         << "breaks"
         << "25" << 1 << "txtNumBreaks"
-        << "The Number of Breaks Per Day must be a whole number from 0 to 24.";
+        << "Number of Breaks Per Day takes a whole number of breaks from 0 to 24, not '25'.";
     QTest::newRow("delay negative")
         << "delay"
         << "-1" << 1 << "txtSwipeIgnoreDelay"
-        << "The Swipe Ignore Delay must be a whole number of minutes from 0 to 1440.";
+        << "Swipe Ignore Delay takes a whole number of minutes from 0 to 1440, not '-1'.";
     QTest::newRow("decimals empty")
         << "decimals"
         << "" << 1 << "txtDecimalPlaces"
-        << "The Number of Decimal Places must be a whole number from 0 to 10.";
+        << "Number of Decimal Places takes a whole number of places from 0 to 10, not ''.";
     QTest::newRow("decimals fraction")
         << "decimals"
         << "2.5" << 1 << "txtDecimalPlaces"
-        << "The Number of Decimal Places must be a whole number from 0 to 10.";
+        << "Number of Decimal Places takes a whole number of places from 0 to 10, not '2.5'.";
     QTest::newRow("no cut-off day") << "cutoff"
                                     << "0" << 1 << "cmbCutOff"
                                     << "Please choose the Payroll Cutoff Day.";
     QTest::newRow("tolerance")
         << "overworked"
         << "1441" << 3 << "txtOverWorkTolerance"
-        << "The Swipe Status Tolerance for Over Worked must be a whole number of minutes from "
-           "0 to 1440.";
+        << "Swipe Status Tolerance for Over Worked takes a whole number of minutes from 0 to "
+           "1440, not '1441'.";
     QTest::newRow("same colours")
         << "colour"
         << "65280" << 3 << "colSwipeError"

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTest>
 #include "testmain.h"
@@ -45,6 +46,8 @@ private slots:
     void saveWritesWhatChanged();
     void cancelWritesNothing();
     void invalidEntryKeepsWindowOpen();
+    void typedNumbersInEachLocale_data();
+    void typedNumbersInEachLocale();
     void monthListKeepsDay();
     void closedDatabase();
     void rxqModeChecksCardIdentifiers();
@@ -207,8 +210,8 @@ void TstPreferencesWindow::invalidEntryKeepsWindowOpen()
     QVERIFY(window.isVisible());
     QCOMPARE(script->shown().size(), 1);
     QCOMPARE(script->lastText(),
-             QStringLiteral("The Swipe Status Tolerance for Swipe Error must be a whole number "
-                            "of minutes from 0 to 1440."));
+             QStringLiteral("Swipe Status Tolerance for Swipe Error takes a whole number of "
+                            "minutes from 0 to 1440, not 'x'."));
     QCOMPARE(script->shown().first().title, QStringLiteral("Preferences"));
     QCOMPARE(script->shown().first().style, int(vbExclamation));
     QCOMPARE(window.currentPage(), 3);
@@ -220,6 +223,56 @@ void TstPreferencesWindow::invalidEntryKeepsWindowOpen()
     click(window, QStringLiteral("cmdOK"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(stored(QStringLiteral("SwipeErrorStatusTolerance")), QStringLiteral("12"));
+}
+
+void TstPreferencesWindow::typedNumbersInEachLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // empty: refused, nothing written
+    QTest::newRow("en_GB group") << "en_GB" << "1,000" << "1000";
+    QTest::newRow("en_GB other separator") << "en_GB" << "1.000" << "";
+    QTest::newRow("de_DE group") << "de_DE" << "1.000" << "1000";
+    QTest::newRow("de_DE fraction") << "de_DE" << "2,5" << "";
+    QTest::newRow("de_DE exponent") << "de_DE" << "1e3" << "";
+    QTest::newRow("en_GB trailing letter") << "en_GB" << "15m" << "";
+    QTest::newRow("en_GB sign") << "en_GB" << "-5" << "";
+    QTest::newRow("en_GB above") << "en_GB" << "1441" << "";
+}
+
+// The Swipe Ignore Delay typed as a person types, in the system's locale;
+// Decimal Places, stored as "2.5" by hand and left alone, is kept so.
+void TstPreferencesWindow::typedNumbersInEachLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QLocale::setDefault(QLocale(locale));
+    const auto english = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2.5"));
+    ScopedMessageScript script;
+    frmPref window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *delay = child<QLineEdit>(window, QStringLiteral("txtSwipeIgnoreDelay"));
+    delay->setFocus();
+    QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(delay, typed);
+    click(window, QStringLiteral("cmdOK"));
+    if (written.isEmpty()) {
+        QVERIFY(window.isVisible());
+        QCOMPARE(script->texts().size(), 1);
+        QVERIFY2(script->lastText().startsWith(QStringLiteral("Swipe Ignore Delay takes")),
+                 qPrintable(script->lastText()));
+        QCOMPARE(delay->text(), typed);
+        QCOMPARE(stored(QStringLiteral("SwipeIgnoreDelay")), QStringLiteral("<none>"));
+        return;
+    }
+    QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(u'|')));
+    QCOMPARE(stored(QStringLiteral("SwipeIgnoreDelay")), written);
+    QCOMPARE(stored(QStringLiteral("DecimalPlaces")), QStringLiteral("2.5"));
 }
 
 void TstPreferencesWindow::monthListKeepsDay()

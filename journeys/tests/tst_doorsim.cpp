@@ -349,6 +349,8 @@ private:
     Step make(Kind kind, int flavour);
     QString card();
     QString strangeCard();
+    enum Story { FloodStory, UnknownStory, StrangeStory, NoMarksStory, WhileStory, TurnStory };
+    void tell(Story story);
     QString perform(Step &step);
     QString performStep(Step &step);
     // Reads the database and the door's files and checks the rules that
@@ -449,6 +451,7 @@ private:
     bool m_doorOwnLogin = false;
     bool m_away = false; // the database away
     bool m_flooded = false;
+    QList<std::pair<int, Story>> m_plan; // the seed's stories, by the step they begin at
     std::unique_ptr<QProcess> m_server; // FennixServer, from the first client's run
 
     int m_doorMarks = 0;
@@ -601,8 +604,19 @@ bool Simulation::setUp()
             m_office->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
         m_office->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
     }
-    if (m_roles && world.bounded(2) == 0)
+    if (m_roles && world.bounded(4) != 0)
         doorLogin(true, 0);
+    // Its stories, each from a step on.
+    if (world.bounded(4) != 0)
+        m_plan << std::pair{1 + int(world.bounded(8)), UnknownStory};
+    if (world.bounded(m_roles ? 2 : 4) == 0)
+        m_plan << std::pair{3 + int(world.bounded(15)), FloodStory};
+    if (m_roles && world.bounded(3) == 0)
+        m_plan << std::pair{2 + int(world.bounded(20)), NoMarksStory};
+    if (world.bounded(3) == 0)
+        m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
+    std::sort(m_plan.begin(), m_plan.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
     m_otherPc.reset(db::Connection::open(m_connection));
 
     m_external = std::make_unique<test::PtyPair>(m_home.path(), QStringLiteral("ext"));
@@ -726,6 +740,61 @@ QString Simulation::strangeCard()
     }
 }
 
+void Simulation::tell(Story story)
+{
+    switch (story) {
+    case FloodStory:
+        // Lines by the thousand that wait (the writers' turn held, the door
+        // killed), then a stop during the start's catch-up of them.
+        if (!m_without.contains(Kind::Flood) && !m_flooded)
+            m_story = {{Kind::HoldTurn, 0},    {Kind::StartDoor, 0}, {Kind::Flood, 0},
+                       {Kind::ReleaseTurn, 0}, {Kind::StartDoor, Stopped}, {Kind::Quiet, 0}};
+        break;
+    case UnknownStory:
+        // An unknown card, a line after it, the door's end; the card
+        // registered, a person's import of that very file.
+        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
+            m_story = {{Kind::StartDoor, 0},     {Kind::Cards, UnknownThenEnd},
+                       {Kind::Stop, 0},          {Kind::StartDoor, 0},
+                       {Kind::Cards, 0},         {Kind::Stop, 0},
+                       {Kind::RegisterLater, 0}, {Kind::PersonImport, OfUnknown},
+                       {Kind::Quiet, 0}};
+        break;
+    case StrangeStory:
+        // A text no member holds as a card before the door's end; every
+        // road that reads its file.
+        if (!m_withoutStrange)
+            m_story = {{Kind::StartDoor, 0},           {Kind::Cards, StrangeThenEnd},
+                       {Kind::Stop, 0},                {Kind::StartDoor, 0},
+                       {Kind::Cards, 0},               {Kind::Stop, 0},
+                       {Kind::PersonImport, OfStrange}, {Kind::SyncImport, OfStrange},
+                       {Kind::SyncClient, 0},          {Kind::Quiet, 0}};
+        break;
+    case NoMarksStory:
+        // A door without rights on the marks, a line refused for a while,
+        // the office's import of its file, its removal, the door's start.
+        if (m_roles && !m_without.contains(Kind::DoorLogin))
+            m_story = {{Kind::DoorLogin, Refused}, {Kind::RefuseWhile, 0},
+                       {Kind::StartDoor, 0},       {Kind::Cards, Refused},
+                       {Kind::AllowWhile, 0},      {Kind::PersonImport, OfWhile},
+                       {Kind::Removal, Latest},    {Kind::StartDoor, 0},
+                       {Kind::Cards, Settle},      {Kind::Stop, 0}};
+        break;
+    case WhileStory:
+        // Swipes refused for a while across a start.
+        m_story = {{Kind::RefuseWhile, 0}, {Kind::StartDoor, 0},    {Kind::Cards, Refused},
+                   {Kind::StartDoor, 0},   {Kind::Cards, 0},        {Kind::AllowWhile, 0},
+                   {Kind::Cards, Settle},  {Kind::Removal, Latest}, {Kind::Stop, 0}};
+        break;
+    case TurnStory:
+        // Another writer's turn held over a start.
+        m_story = {{Kind::HoldTurn, 0},   {Kind::StartDoor, 0},    {Kind::Cards, Killed},
+                   {Kind::StartDoor, 0},  {Kind::Cards, 0},        {Kind::ReleaseTurn, 0},
+                   {Kind::Cards, Settle}, {Kind::Removal, Recent}, {Kind::Stop, 0}};
+        break;
+    }
+}
+
 Step Simulation::next()
 {
     const bool door = doorRuns() || windowRuns();
@@ -780,7 +849,10 @@ Step Simulation::next()
             choices << Choice{Kind::Upgrade, 1};
         if (m_roles)
             choices << Choice{Kind::Away, 1};
-        if (!door && !m_model.isRegistered())
+        const bool unknownPlanned = std::any_of(m_plan.cbegin(), m_plan.cend(), [](const auto &p) {
+            return p.second == UnknownStory;
+        });
+        if (!door && !m_model.isRegistered() && !unknownPlanned)
             choices << Choice{Kind::RegisterLater, 1};
     } else {
         choices << Choice{Kind::ReleaseTurn, 3};
@@ -792,41 +864,22 @@ Step Simulation::next()
     // Now and then a story the issue tells of: swipes refused for a while
     // across a start, or another writer's turn held over one; its steps
     // follow one another, each drawn as any other.
+    // The seed's planned stories, each from its step on; now and then
+    // another, drawn.
+    if (!m_plan.isEmpty() && m_step >= m_plan.first().first) {
+        tell(m_plan.takeFirst().second);
+        if (!m_story.isEmpty())
+            return next();
+    }
     if (m_rng.bounded(9) == 0) {
         const quint32 story = m_rng.bounded(5);
-        if (story == 4 && !m_without.contains(Kind::Flood) && !m_flooded)
-            // Lines by the thousand that wait (the writers' turn held, the
-            // door killed), then a stop during the start's catch-up of them.
-            m_story = {{Kind::HoldTurn, 0},    {Kind::StartDoor, 0}, {Kind::Flood, 0},
-                       {Kind::ReleaseTurn, 0}, {Kind::StartDoor, Stopped}, {Kind::Quiet, 0}};
-        else if (story == 2 && !m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
-            m_story = {{Kind::StartDoor, 0},          {Kind::Cards, UnknownThenEnd},
-                       {Kind::Stop, 0},               {Kind::StartDoor, 0},
-                       {Kind::Cards, 0},              {Kind::Stop, 0},
-                       {Kind::RegisterLater, 0},      {Kind::PersonImport, OfUnknown},
-                       {Kind::Quiet, 0}};
-        else if (story >= 2 && !m_withoutStrange)
-            m_story = {{Kind::StartDoor, 0},  {Kind::Cards, StrangeThenEnd},
-                       {Kind::Stop, 0},       {Kind::StartDoor, 0},
-                       {Kind::Cards, 0},      {Kind::Stop, 0},
-                       {Kind::PersonImport, OfStrange}, {Kind::SyncImport, OfStrange},
-                       {Kind::Quiet, 0}};
-        else if (story == 1 && m_roles && m_rng.bounded(2) == 0)
-            // A door without rights on the marks, a line refused for a
-            // while, the office's import of its file, its removal.
-            m_story = {{Kind::DoorLogin, Refused},   {Kind::RefuseWhile, 0},
-                       {Kind::StartDoor, 0},         {Kind::Cards, Refused},
-                       {Kind::AllowWhile, 0},        {Kind::PersonImport, OfWhile},
-                       {Kind::Removal, Latest},      {Kind::StartDoor, 0},
-                       {Kind::Cards, Settle},        {Kind::Stop, 0}};
-        else if (m_rng.bounded(2) == 0)
-            m_story = {{Kind::RefuseWhile, 0}, {Kind::StartDoor, 0},    {Kind::Cards, Refused},
-                       {Kind::StartDoor, 0},   {Kind::Cards, 0},        {Kind::AllowWhile, 0},
-                       {Kind::Cards, Settle},  {Kind::Removal, Latest}, {Kind::Stop, 0}};
-        else
-            m_story = {{Kind::HoldTurn, 0},   {Kind::StartDoor, 0},    {Kind::Cards, Killed},
-                       {Kind::StartDoor, 0},  {Kind::Cards, 0},        {Kind::ReleaseTurn, 0},
-                       {Kind::Cards, Settle}, {Kind::Removal, Recent}, {Kind::Stop, 0}};
+        tell(story == 0 ? (m_rng.bounded(2) ? WhileStory : TurnStory)
+             : story == 1 ? (m_rng.bounded(2) ? NoMarksStory : WhileStory)
+             : story == 2 ? UnknownStory
+             : story == 3 ? StrangeStory
+                          : FloodStory);
+        if (m_story.isEmpty())
+            tell(TurnStory);
         return next();
     }
     int total = 0;
@@ -888,7 +941,7 @@ Step Simulation::make(Kind kind, int flavour)
             const Reader second = m_rng.bounded(3) ? first : (first == External ? Internal
                                                                                : External);
             step.cards << std::pair{second,
-                                    m_rng.bounded(2) ? refusedForGood.card : card()};
+                                    m_rng.bounded(4) ? refusedForGood.card : card()};
             step.gapMs = 30 + int(m_rng.bounded(200));
             if (doorRuns() && m_rng.bounded(2)) {
                 step.killAfterCard = int(step.cards.size()) - 1 - int(m_rng.bounded(2));

@@ -164,6 +164,10 @@ void tst_Unattended::syncFileWithOneBadLine()
     QFile::remove(log);
 
     QProcess rotavo;
+    // As a script or a service runs it: its messages are "MSG|..." lines.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    rotavo.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
     rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {sync});

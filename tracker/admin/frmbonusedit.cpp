@@ -83,7 +83,7 @@ bool frmBonusEdit::Load()
     const QDate today = Clock::today();
     cmbMonths->setCurrentIndex(today.month() - 1);
     for (int y = today.year() - 20; y <= today.year() + 20; ++y)
-        cmbYears->addItem(QString::number(y));
+        cmbYears->addItem(QString::number(y), y);
     cmbYears->setCurrentIndex(20);
 
     if (EditMode == 2) {
@@ -104,7 +104,7 @@ bool frmBonusEdit::Load()
             if (year < 0 && row.BonusYear >= BonusStore::FirstYear
                 && row.BonusYear <= BonusStore::LastYear) {
                 // A year further away than the list reaches is kept, not lost.
-                cmbYears->addItem(QString::number(row.BonusYear));
+                cmbYears->addItem(QString::number(row.BonusYear), row.BonusYear);
                 year = cmbYears->count() - 1;
             }
             cmbYears->setCurrentIndex(year);
@@ -146,7 +146,8 @@ void frmBonusEdit::save()
         return;
     }
     bool yearOk = false;
-    const int year = cmbYears->currentText().toInt(&yearOk);
+    // The list's own years, kept as item data: nothing is typed here.
+    const int year = cmbYears->currentData().toInt(&yearOk);
     if (!yearOk || year < BonusStore::FirstYear || year > BonusStore::LastYear) {
         MsgBox(yearText(), vbInformation);
         return;

@@ -87,7 +87,7 @@ frmPayrollBrowser::frmPayrollBrowser(QWidget *parent) : QDialog(parent)
     const QDate today = Clock::today();
     cmbMonths->setCurrentIndex(today.month() - 1);
     for (int y = today.year() - 5; y <= today.year() + 5; ++y)
-        cmbYears->addItem(QString::number(y));
+        cmbYears->addItem(QString::number(y), y);
     cmbYears->setCurrentIndex(5);
 
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { view(); });
@@ -129,7 +129,7 @@ void frmPayrollBrowser::ResetGrid()
 
     if (!m_payroll)
         m_payroll = std::make_unique<clsPayroll>();
-    m_payroll->LoadGrid(grdPayroll, cmbMonths->currentIndex() + 1, cmbYears->currentText().toInt());
+    m_payroll->LoadGrid(grdPayroll, cmbMonths->currentIndex() + 1, cmbYears->currentData().toInt());
 }
 
 void frmPayrollBrowser::AddTotals()

@@ -21,6 +21,11 @@
 #include "platform/core/clock.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
 
 #include "readability.h"
 #include "testmain.h"
@@ -122,6 +127,78 @@ QELM_WINDOW(frmStaffTransfer)
     auto *w = new frmStaffTransfer;
     w->Load();
     return w;
+}
+
+namespace {
+
+// The payment rate and the bonus amount typed into the window opened on a
+// stored row, saved with its own Save, on each backend.
+template <typename Window>
+void checkSaved(qelm::test::NumberSaves &saves, StaffDatabase &db, const QString &name,
+                const std::function<void(Window &)> &load,
+                const std::function<QLineEdit *(Window &)> &box, const QString &column,
+                const QString &table, const QString &key)
+{
+    std::unique_ptr<Window> window;
+    qelm::test::SavedNumberBox saved;
+    saved.name = name;
+    saved.open = [&] {
+        window = std::make_unique<Window>();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        load(*window);
+        window->show();
+        return box(*window);
+    };
+    saved.save = [&] { QTest::mouseClick(window->cmdSave, Qt::LeftButton); };
+    const QString where = QStringLiteral(" FROM %1 WHERE %2").arg(table, key);
+    saved.stored = [&] { return db.value(QStringLiteral("SELECT ") + column + where); };
+    saved.store = [&](const QVariant &value) {
+        db.c().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, column, key),
+                       {value});
+    };
+    saves.check(saved);
+    window.reset();
+}
+
+void fillSaves(StaffDatabase &db)
+{
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(Anne, QStringLiteral("Anne Bell"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+}
+
+} // namespace
+
+QELM_NUMBER_SAVES(frmAbsenceEdit)
+{
+    StaffDatabase db{saves.backend()};
+    fillSaves(db);
+    db.addAbsence(Anne, 9565, 9565, 1, 80);
+    checkSaved<frmAbsenceEdit>(
+        saves, db, QStringLiteral("frmAbsenceEdit txtRate"),
+        [](frmAbsenceEdit &w) {
+            w.EditMode = 2;
+            w.AbsenceID = 1;
+            w.Load();
+        },
+        [](frmAbsenceEdit &w) { return w.txtRate; }, QStringLiteral("PaymentPercentage"),
+        QStringLiteral("tblAbsences"), QStringLiteral("AbsenceID = 1"));
+}
+
+QELM_NUMBER_SAVES(frmBonusEdit)
+{
+    StaffDatabase db{saves.backend()};
+    fillSaves(db);
+    db.addBonus(Anne, 3, 2006, 1, 125.5);
+    checkSaved<frmBonusEdit>(
+        saves, db, QStringLiteral("frmBonusEdit txtAmount"),
+        [](frmBonusEdit &w) {
+            w.EditMode = 2;
+            w.BonusID = QStringLiteral("1");
+            w.Load();
+        },
+        [](frmBonusEdit &w) { return w.txtAmount; }, QStringLiteral("BonusAmount"),
+        QStringLiteral("tblBonus"), QStringLiteral("BonusID = '1'"));
 }
 
 QELM_WINDOW_CHECK(AdminWindows)

@@ -391,15 +391,19 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         return summary;
     }
 
-    // The door's catch-up, which a stop may cut short, commits the file in
-    // pieces, each stored and settled in a transaction of its own, the stop
-    // looked for between them: a stop ends it within a piece, and the next
-    // start goes on from the mark of the last piece. Each piece is sized
-    // from the time the one before took, so that it takes about pieceMs.
+    // The door's catch-up, which a stop may cut short, writes the file in
+    // stretches, each sized from the time the one before took so that it
+    // takes about stretchMs, and looks for the stop between them; what it
+    // wrote is committed with the file's mark moved on to its last line when
+    // the stop comes, and every pieceMs besides, each piece in a transaction
+    // of its own. So a stop ends it within a stretch, and the next start
+    // (after a kill too) goes on from the mark of the last piece, while a
+    // file a quick database takes up at once is still one transaction.
     const bool inPieces = settleAs && settleAs->stop && !connection.inTransaction();
     const std::atomic<bool> *stop = inPieces ? settleAs->stop : nullptr;
-    constexpr qint64 pieceMs = 250;
-    qint64 pieceLines = 64;
+    constexpr qint64 stretchMs = 200;
+    constexpr qint64 pieceMs = 1000;
+    qint64 stretchLines = 64;
     // What the pieces committed so far: it stands whatever a later piece
     // meets.
     struct Committed
@@ -513,12 +517,25 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             unknownNamed.clear();
             unknownNumbers.clear();
         };
-        // The lines of the piece under way: how many, and the last one.
-        qint64 pieceSeen = 0;
+        // The stretch under way: its lines and when it began; and the last
+        // line of the piece under way.
+        qint64 stretchSeen = 0;
+        QElapsedTimer stretchTime;
+        stretchTime.start();
         qint64 pieceEnd = 0;
         bool cut = false;
-        const auto endPiece = [&] {
+        const auto endStretch = [&] {
             writeStretch();
+            // The next stretch takes about stretchMs: shrinking by at most
+            // four times, and growing at once to what a quick database
+            // takes in that time.
+            const qint64 took = std::max<qint64>(1, stretchTime.elapsed());
+            stretchLines = std::clamp(stretchLines * stretchMs / took,
+                                      std::max<qint64>(1, stretchLines / 4), stretchLines * 64);
+            stretchSeen = 0;
+            stretchTime.start();
+        };
+        const auto endPiece = [&] {
             if (pieceEnd > 0)
                 settleTo(pieceEnd, 0);
             failpoint("catchup-commit-before");
@@ -527,12 +544,6 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             failpoint("catchup-commit-after");
             committed = {summary.stored, summary.alreadyThere, summary.unknownStaff,
                          summary.dayFull, notStored};
-            // The next piece takes about pieceMs, growing or shrinking by at
-            // most four times a piece.
-            const qint64 took = std::max<qint64>(1, pieceTime.elapsed());
-            pieceLines = std::clamp(pieceLines * pieceMs / took,
-                                    std::max<qint64>(1, pieceLines / 4), pieceLines * 4);
-            pieceSeen = 0;
             pieceEnd = 0;
         };
         SyncFileReader reader(path);
@@ -540,16 +551,20 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         while (seen < summary.swipes && reader.next(line)) {
             if (passed(line.number))
                 continue;
-            if (stop && (pieceSeen >= pieceLines || stop->load())) {
-                endPiece();
-                if (stop->load()) {
-                    cut = true;
-                    break;
+            if (stop && (stretchSeen >= stretchLines || stop->load())) {
+                endStretch();
+                const bool stopped = stop->load();
+                if (stopped || pieceTime.elapsed() >= pieceMs) {
+                    endPiece();
+                    if (stopped) {
+                        cut = true;
+                        break;
+                    }
+                    begin();
                 }
-                begin();
             }
             ++seen;
-            ++pieceSeen;
+            ++stretchSeen;
             pieceEnd = line.number;
             if (settledNow(line.number)) {
                 ++settledSince;

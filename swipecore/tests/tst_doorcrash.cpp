@@ -1180,7 +1180,7 @@ void slowRoster(db::Connection &c)
     if (c.backend() == db::Backend::SQLite) {
         c.execute(QStringLiteral("CREATE TABLE tst_slow (n integer)"));
         c.execute(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k "
-                                 "WHERE n < 400) INSERT INTO tst_slow SELECT n FROM k"));
+                                 "WHERE n < 800) INSERT INTO tst_slow SELECT n FROM k"));
         for (const char *event : {"INSERT", "UPDATE"})
             c.execute(QStringLiteral("CREATE TRIGGER tst_slow_%1 AFTER %1 ON tblRoster BEGIN "
                                      "SELECT count(*) FROM tst_slow a, tst_slow b; END")

@@ -4,10 +4,6 @@
 
 #include <platform/core/vberror.h>
 
-#include <QRegularExpression>
-
-#include <cmath>
-
 namespace qelm {
 
 BarcodeSettings BarcodeSettings::forDialog() const
@@ -22,8 +18,7 @@ BarcodeSettings BarcodeSettings::forDialog() const
     return s;
 }
 
-QString BarcodeSettings::refusal(const QString &type, const QString &text,
-                                 const QString &heightText)
+QString BarcodeSettings::refusal(const QString &type, const QString &text)
 {
     if (type == QLatin1String("Code39") && text.size() > 12)
         return QStringLiteral("Barcode length cannot be more than 12 characters");
@@ -39,30 +34,14 @@ QString BarcodeSettings::refusal(const QString &type, const QString &text,
             return e.description();
         }
     }
-    if (!isNumeric(heightText))
-        return QStringLiteral("Barcode Height must be a numeric value");
-    qint16 height = 0;
-    if (!heightFromText(heightText, &height))
-        return QStringLiteral("Barcode Height must be between -32768 and 32767");
     return QString();
 }
 
-bool BarcodeSettings::heightFromText(const QString &heightText, qint16 *height)
+const TypedNumber &BarcodeSettings::heightBox()
 {
-    if (!isNumeric(heightText))
-        return false;
-    const double value = std::nearbyint(heightText.trimmed().toDouble());
-    if (!(value >= -32768.0 && value <= 32767.0))
-        return false;
-    *height = qint16(value);
-    return true;
-}
-
-bool BarcodeSettings::isNumeric(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return number.match(text).hasMatch();
+    static const TypedNumber box(QStringLiteral("Barcode Height"),
+                                 QStringLiteral("a whole bar height"), 1, 32767, 0);
+    return box;
 }
 
 } // namespace qelm

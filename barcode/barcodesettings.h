@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/typednumber.h"
+
 #include <QString>
 
 namespace qelm {
@@ -18,17 +20,13 @@ struct BarcodeSettings
     // 400 for a zero height, "Code39" for an empty type.
     BarcodeSettings forDialog() const;
 
-    // Why the dialog refuses these entries, or an empty text when they pass.
-    // The text is checked by the symbology named exactly as typed (its length
-    // for Code 39 and Code 128; length, digits and a given check digit for
-    // EAN); the height must read as a number within 16 bits.
-    static QString refusal(const QString &type, const QString &text, const QString &heightText);
-    // The height text as the nearest whole number, a half to the even one;
-    // false when it is not a number or does not fit 16 bits.
-    static bool heightFromText(const QString &heightText, qint16 *height);
-    // The general numeric test: blanks around, a sign, digits with a decimal
-    // point, an exponent.
-    static bool isNumeric(const QString &text);
+    // Why the dialog refuses the barcode text, or an empty text when it
+    // passes: checked by the symbology named exactly as typed (its length for
+    // Code 39 and Code 128; length, digits and a given check digit for EAN).
+    static QString refusal(const QString &type, const QString &text);
+    // What the height box takes: the whole height of the bars the control
+    // keeps (a 16-bit number), from 1 up; 0 stands for the default.
+    static const TypedNumber &heightBox();
 };
 
 } // namespace qelm

@@ -6,12 +6,14 @@
 #include <platform/imagesurface.h>
 #include <platform/twips.h>
 #include <platform/messageservice.h>
+#include <platform/numberbox.h>
 #include <platform/toolbox/controls/txt.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace qelm {
@@ -43,6 +45,12 @@ QPixmap samplePicture(bool withText)
     BarcodeRenderer::paint(drawing, surface);
     return QPixmap::fromImage(
         surface.image().scaled(155, 55, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// The line edit a toolbox text box types into.
+QLineEdit *editOf(txt *box)
+{
+    return box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -98,6 +106,9 @@ frmProperties::frmProperties(QWidget *parent)
     m_height->setTextBoxMode(txt::PlainTextMode);
     m_height->setOfficeStyle(true);
     m_height->setGeometry(twips(1440, 1890, 1545, 360));
+    declareTextBox(m_type); // a symbology's name, as typed
+    declareTextBox(editOf(m_text));
+    NumberBox::bind(editOf(m_height), BarcodeSettings::heightBox());
 
     m_picNoText = new QLabel(m_frame);
     m_picNoText->setObjectName(QStringLiteral("picNoText"));
@@ -147,7 +158,7 @@ void frmProperties::load()
     showSample(IncludeText);
     m_includeText->setChecked(IncludeText);
     m_text->setText(BarcodeString);
-    m_height->setText(QString::number(BarcodeHeight));
+    NumberBox::show(editOf(m_height), QVariant(qint64(BarcodeHeight)));
     m_type->clear();
     m_type->addItems({QStringLiteral("Code39"), QStringLiteral("Code128")});
     m_type->setEditText(BarcodeType);
@@ -170,14 +181,23 @@ bool frmProperties::applyEntries()
 {
     const QString type = m_type->currentText();
     const QString text = m_text->Text();
-    const QString heightText = m_height->Text();
-    const QString refusal = BarcodeSettings::refusal(type, text, heightText);
+    QString refusal = BarcodeSettings::refusal(type, text);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, vbCritical | vbOKOnly);
         return false;
     }
-    qint16 height = 0;
-    BarcodeSettings::heightFromText(heightText, &height);
+    QLineEdit *heightBox = editOf(m_height);
+    const std::optional<QVariant> typed = NumberBox::read(heightBox, &refusal);
+    const std::optional<double> number = typed ? TypedNumber::storedNumber(*typed) : std::nullopt;
+    // A height kept as it was shown is the control's own 16-bit value.
+    if (!number || *number < -32768 || *number > 32767) {
+        MsgBox(refusal.isEmpty() ? BarcodeSettings::heightBox().refusal(heightBox->text())
+                                 : refusal,
+               vbCritical | vbOKOnly);
+        heightBox->setFocus();
+        return false;
+    }
+    const qint16 height = qint16(*number);
     IncludeText = m_includeText->isChecked();
     BarcodeString = text;
     BarcodeHeight = height;

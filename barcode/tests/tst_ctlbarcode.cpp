@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -56,6 +57,8 @@ private slots:
     void menusAndEvents();
     void showPropsEditsSettings();
     void showPropsRefusesAndStaysOpen();
+    void heightTyped_data();
+    void heightTyped();
 };
 
 namespace {
@@ -584,7 +587,7 @@ void TestCtlBarcode::showPropsEditsSettings()
         QVERIFY(!dialog->picNoText()->isVisible());
         dialog->cmbBarcodeType()->setEditText(QStringLiteral("Code128"));
         dialog->txtText()->setText(QStringLiteral("Cardola"));
-        dialog->txtHeight()->setText(QStringLiteral("12.7"));
+        dialog->txtHeight()->setText(QStringLiteral("13"));
         dialog->cmdOK()->click();
     });
     CallByName(&control, QStringLiteral("ShowProps"), CallType::Method);
@@ -612,7 +615,9 @@ void TestCtlBarcode::showPropsRefusesAndStaysOpen()
         dialog->txtHeight()->setText(QStringLiteral("abc"));
         dialog->txtText()->setText(QStringLiteral("ABCDEFGHIJKL"));
         dialog->cmdOK()->click();
-        QCOMPARE(script->lastText(), QStringLiteral("Barcode Height must be a numeric value"));
+        QCOMPARE(script->lastText(),
+                 QStringLiteral("Barcode Height takes a whole bar height from 1 to 32767, not "
+                                "'abc'."));
         QVERIFY(dialog->isVisible());
         dialog->reject(); // Escape does not close it
         QVERIFY(dialog->isVisible());
@@ -623,6 +628,66 @@ void TestCtlBarcode::showPropsRefusesAndStaysOpen()
     QCOMPARE(control.BarcodeString(), QStringLiteral("ABCDEFGHIJKL"));
     QCOMPARE(control.BarcodeHeight(), qint16(500));
     QCOMPARE(script->shown().size(), 2);
+}
+
+// The height typed as a person types, then OK: the control gets the height
+// meant, or the box's refusal is said, the dialog stays and the control keeps
+// its height.
+void TestCtlBarcode::heightTyped_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("height"); // 0: refused
+    QTest::newRow("gb height") << "en_GB" << "500" << 500;
+    QTest::newRow("gb grouped") << "en_GB" << "1,500" << 1500;
+    QTest::newRow("gb fraction") << "en_GB" << "12.7" << 0;
+    QTest::newRow("gb other separator") << "en_GB" << "12,7" << 0;
+    QTest::newRow("gb exponent") << "en_GB" << "1e3" << 0;
+    QTest::newRow("gb trailing letter") << "en_GB" << "500x" << 0;
+    QTest::newRow("gb sign") << "en_GB" << "-400" << 0;
+    QTest::newRow("gb beyond 16 bits") << "en_GB" << "40000" << 0;
+    QTest::newRow("gb empty") << "en_GB" << "" << 0;
+    QTest::newRow("de grouped") << "de_DE" << "1.500" << 1500;
+    QTest::newRow("de fraction") << "de_DE" << "12,7" << 0;
+}
+
+void TestCtlBarcode::heightTyped()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(int, height);
+    test::ScopedLocale numbers{QLocale(locale)};
+    ScopedMessageScript script;
+    ctlBarcode control;
+    control.setBarcodeType(QStringLiteral("Code39"));
+    control.setBarcodeString(QStringLiteral("ABC"));
+    control.setBarcodeHeight(300);
+    QStringList said;
+    QString kept;
+    onDialog([&](frmProperties *dialog) {
+        auto *box = dialog->txtHeight()->findChild<QLineEdit *>();
+        QCOMPARE(box->text(), QStringLiteral("300"));
+        box->clear();
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+        said = script->texts();
+        kept = box->text();
+        if (dialog->isVisible()) {
+            box->setText(QStringLiteral("300"));
+            dialog->cmdOK()->click();
+        }
+    });
+    control.ShowProps();
+    if (height == 0) {
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(QStringLiteral("Barcode Height takes a whole bar height")),
+                 qPrintable(said.first()));
+        QCOMPARE(kept, typed);
+        QCOMPARE(control.BarcodeHeight(), qint16(300));
+        return;
+    }
+    QVERIFY(said.isEmpty());
+    QCOMPARE(control.BarcodeHeight(), qint16(height));
 }
 
 QELM_TEST_MAIN(TestCtlBarcode)

@@ -35,6 +35,7 @@ QList<OvertimePeriod> readPeriods(QSqlQuery q)
         p.start = StaffDays::date(q.value(3));
         p.end = StaffDays::date(q.value(4));
         p.amount = TypedNumber::shown(q.value(5));
+        p.storedAmount = q.value(5).isNull() ? QVariant() : q.value(5);
         p.amountType = q.value(6).toInt();
         // Each row went to the top of the list, so the last read shows first.
         periods.prepend(p);
@@ -132,6 +133,8 @@ QString OvertimePeriods::check(db::Connection &c, const OvertimePeriod &period)
         return QStringLiteral("You must select a user");
     if (period.start.daysTo(period.end) < 0)
         return QStringLiteral("The Start Date cannot be later than the End Date");
+    if (period.boxValue)
+        return QString();
     return amountBox(period).refusal(period.amount);
 }
 
@@ -142,7 +145,8 @@ void OvertimePeriods::save(db::Connection &c, OvertimePeriod &period)
         {QStringLiteral("StartDate"), StaffDays::number(period.start)},
         {QStringLiteral("EndDate"), StaffDays::number(period.end)},
         {QStringLiteral("Amount"),
-         amountBox(period).value(period.amount, QStringLiteral("frmOvertimeEdit"))},
+         period.boxValue ? *period.boxValue
+                         : amountBox(period).value(period.amount, QStringLiteral("frmOvertimeEdit"))},
         {QStringLiteral("AmountType"), period.amountType},
     };
     db::Transaction transaction(c);

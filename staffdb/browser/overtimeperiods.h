@@ -3,6 +3,7 @@
 #include "stafflookups.h"
 
 #include <QDate>
+#include <QVariant>
 
 #include <optional>
 
@@ -19,6 +20,11 @@ struct OvertimePeriod
     QDate end;
     QString amount;        // minutes, as the editor's box holds them (in the program's locale)
     qint32 amountType = 1; // 1 per day, 2 for the whole period
+    QVariant storedAmount; // as the row holds it (Null, or what an import left)
+    // The amount as the editor's box read it (NumberBox): what was typed, as
+    // its gate reads it, or the stored value of a box left as shown. When
+    // set, check() and save() take it as it stands and read no text.
+    std::optional<QVariant> boxValue;
 };
 
 // The company browser's filter; an empty identifier filters nothing.

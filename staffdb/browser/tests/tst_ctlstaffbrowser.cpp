@@ -13,6 +13,7 @@
 #include "../ui/emergencytab.h"
 #include "../ui/extfunctions.h"
 #include "../ui/frmglobalovertimebrowser.h"
+#include "../ui/frmovertimeedit.h"
 #include "../ui/medicaltab.h"
 #include "../ui/notestab.h"
 #include "../ui/searcher.h"
@@ -131,6 +132,8 @@ private slots:
     void officeBeforeTheOwnersUpgrade();
     void storedNumbersStandWhenOnlyTheDatesChange_data();
     void storedNumbersStandWhenOnlyTheDatesChange();
+    void overtimeAmountStandsWhenOnlyTheDatesChange_data() { backends(); }
+    void overtimeAmountStandsWhenOnlyTheDatesChange();
 
 private:
     // A browser in the mode on the SQLite fixture (made first unless a test
@@ -1351,6 +1354,50 @@ void TstCtlStaffBrowser::storedNumbersStandWhenOnlyTheDatesChange()
                  150.5);
     }
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")), file ? 3 : 2);
+}
+
+// An overtime period an import stored beyond what the editor's box takes
+// (1500 minutes a day), changed in the Overtime Editor by its end date
+// alone, keeps its amount; typed, such an amount is refused with the box's
+// message and the period stays as it was.
+void TstCtlStaffBrowser::overtimeAmountStandsWhenOnlyTheDatesChange()
+{
+    FETCH_BACKEND();
+    m_db = std::make_unique<StaffDatabase>(backend);
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Rate, Deleted) "
+                             "VALUES (7, ?, 16000, 16010, 1500, 1, 0, 0)"),
+              {Mary});
+    StaffData::setStaffConnection(m_db->get());
+    const auto stored = [&c] {
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT EndDate, Amount FROM tblOvertime WHERE OvertimeID = 7"));
+        return q.next() ? QList<int>{q.value(0).toInt(), q.value(1).toInt()} : QList<int>();
+    };
+    const auto edit = [](const QDate &end, const QString *typed) {
+        frmOvertimeEdit editor;
+        editor.SetFormMode = frmOvertimeEdit::ChangeMode;
+        editor.ovID = 7;
+        editor.show();
+        if (editor.txtAmount()->text() != QStringLiteral("1500"))
+            return QStringLiteral("shown as '%1'").arg(editor.txtAmount()->text());
+        editor.DTEnd()->setDate(end);
+        if (typed) {
+            editor.txtAmount()->selectAll();
+            QTest::keyClicks(editor.txtAmount(), *typed);
+        }
+        ScopedMessageScript script;
+        editor.cmdSave()->click();
+        return script->texts().join(QLatin1Char('|'));
+    };
+    const QString typed = QStringLiteral("1501");
+    QCOMPARE(edit(QDate(2023, 11, 1), &typed),
+             QStringLiteral("Amount of Overtime (Minutes) takes a whole number of minutes from 0 "
+                            "to 1440, not '1501'."));
+    QCOMPARE(stored(), (QList<int>{16010, 1500}));
+    QCOMPARE(edit(QDate(2023, 11, 1), nullptr), QString());
+    QCOMPARE(stored(), (QList<int>{int(QDate(1980, 1, 1).daysTo(QDate(2023, 11, 1))), 1500}));
 }
 
 QELM_TEST_MAIN(TstCtlStaffBrowser)

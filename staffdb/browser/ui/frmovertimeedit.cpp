@@ -48,7 +48,7 @@ frmOvertimeEdit::frmOvertimeEdit(QWidget *parent) : QDialog(parent)
                            StaffNumberBoxes::overtimeMinutes(OvertimePeriods::PerDay, 1), 2355,
                            1620, 855, 300);
     m_amount->setAlignment(Qt::AlignCenter);
-    m_amount->setText(QStringLiteral("0"));
+    NumberBox::show(m_amount, 0.0);
     form.caption(QStringLiteral("Amount Setup"), 0, 2070, 1245, 315);
     m_amountType = form.combo("cmbAmountType", 1305, 2070, 2235, 315);
     m_save = form.button("cmdSave", QStringLiteral("Save"), 120, 2625, 1590, 420);
@@ -89,7 +89,8 @@ void frmOvertimeEdit::activate()
         m_users->setCurrentIndex(m_users->findData(period->userId));
         m_start->setDate(period->start);
         m_end->setDate(period->end);
-        m_amount->setText(period->amount);
+        // As the row holds it: left as shown, it is saved as it stands.
+        NumberBox::show(m_amount, period->storedAmount);
         m_amountType->setCurrentIndex(period->amountType - 1);
         return;
     }
@@ -110,6 +111,9 @@ void frmOvertimeEdit::save()
     period.amountType = m_amountType->currentIndex() + 1;
     NumberBox::bind(m_amount, StaffNumberBoxes::overtimeMinutes(
                                   period.amountType, period.start.daysTo(period.end) + 1));
+    // The box's value, or nothing for a text its gate refuses, which the
+    // check then names after the member and the dates.
+    period.boxValue = NumberBox::read(m_amount);
     const QString refusal = OvertimePeriods::check(c, period);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, vbOKOnly);

@@ -264,6 +264,23 @@ void TstEditors::dataEditor()
     QVERIFY(editor.model()->setData(editor.model()->index(0, 3), QString()));
     QVERIFY(db.value(QStringLiteral("SELECT SwipeCode1 FROM tblRoster WHERE UserID = ?"), {b})
                 .isNull());
+    // A whole number read in the system's locale: its group separator in its
+    // place, a fraction refused, never rounded.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto code = [&] {
+        return db.value(QStringLiteral("SELECT SwipeCode1 FROM tblRoster WHERE UserID = ?"), {b});
+    };
+    QVERIFY(editor.model()->setData(editor.model()->index(0, 3), QStringLiteral("1.000")));
+    QCOMPARE(code().toInt(), 1000);
+    for (const char *refused : {"2,5", "1,000", "7x", "1e3"}) {
+        QVERIFY2(!editor.model()->setData(editor.model()->index(0, 3), QString::fromLatin1(refused)),
+                 refused);
+        QVERIFY2(script->lastText().startsWith(QStringLiteral("SwipeCode1 takes a whole number")),
+                 qPrintable(script->lastText()));
+        QCOMPARE(code().toInt(), 1000);
+    }
+    QLocale::setDefault(before);
 }
 
 void TstEditors::inOutWindow()

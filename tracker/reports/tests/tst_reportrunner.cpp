@@ -18,6 +18,10 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QScopeGuard>
+#include <QDir>
 #include <QTest>
 #include "readability.h"
 #include "testmain.h"
@@ -84,6 +88,8 @@ private slots:
     void outputReportAndCommandListModes();
     void lookupListGivesReturnValue();
     void exportWritesCsv();
+    void moneyExportedAndPrintedInOneCurrency_data();
+    void moneyExportedAndPrintedInOneCurrency();
     void parameterBoxesLieInsideTheirFrame();
 
 private:
@@ -500,6 +506,53 @@ void TstReportRunner::exportWritesCsv()
     ScopedMessageScript cancel({QStringLiteral("cancel")});
     m_runner->cmdExportClick();
     QVERIFY(!QFile::exists(csv));
+}
+
+void TstReportRunner::moneyExportedAndPrintedInOneCurrency_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("salary");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("en_GB") << "en_GB" << "£20,800.00" << "€";
+    QTest::newRow("de_DE") << "de_DE" << "€20.800,00" << "£";
+}
+
+// A payroll report's money, formatted by its statement, is the user's
+// currency in the exported file and on paper alike.
+void TstReportRunner::moneyExportedAndPrintedInOneCurrency()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QFETCH(QString, locale);
+    QFETCH(QString, salary);
+    QFETCH(QString, other);
+    QLocale::setDefault(QLocale(locale));
+    const auto english = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
+    const QString path = writeReport(
+        m_dir, QStringLiteral("pay.rvr"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=0"),
+         QString(),
+         QStringLiteral("SELECT UserRealName, Format(20800, 'Currency') AS Salary FROM tblUsers "
+                        "WHERE UserRealName = 'Ann Smith'")});
+    const QString csv = m_dir.filePath(QStringLiteral("pay.csv"));
+    ScopedMessageScript script({csv});
+    QVERIFY(m_runner->LoadReport(path));
+    m_runner->cmdExportClick();
+    const QString exported = QString::fromUtf8(test::fileBytes(csv));
+    QVERIFY2(exported.contains(salary) && !exported.contains(other), qPrintable(exported));
+
+    QTemporaryDir pdfs;
+    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    m_runner->cmdPrintClick();
+    qunsetenv("QELM_PRINT_PDF");
+    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdfs.filePath(files.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(salary) && !printed.contains(other), qPrintable(printed));
 }
 
 // Every parameter's caption and box lie inside the frame "Parameters",

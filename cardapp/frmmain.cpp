@@ -33,6 +33,7 @@
 #include "suite/core/rtvconnection.h"
 #include "suite/updatechecker.h"
 #include "suite/webpages.h"
+#include "platform/numberbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +178,8 @@ void frmMain::buildWidgets()
     txtPassword = new QLineEdit(fraLogin);
     txtPassword->setAlignment(Qt::AlignCenter);
     txtPassword->setEchoMode(QLineEdit::Password);
+    declareTextBox(txtLogin);
+    declareTextBox(txtPassword);
     login->addWidget(txtPassword);
     cmdLogin = new QPushButton(QStringLiteral("Login"), fraLogin);
     cmdLogin->setDefault(true);

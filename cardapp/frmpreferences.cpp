@@ -11,6 +11,7 @@
 #include "platform/errortrap.h"
 #include "platform/toolbox/controls/txt.h"
 #include "platform/twips.h"
+#include "platform/numberbox.h"
 #include "suite/modbrowseforfolder.h"
 
 #include <QActionGroup>
@@ -19,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -114,6 +116,8 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
     };
     pathRow(QStringLiteral("Default Layout Path"), txtDefLayoutPath, cmdBrowseLayout);
     pathRow(QStringLiteral("Default Picture Path"), txtDefPicPath, cmdBrowsePicture);
+    for (txt *path : {txtDefLayoutPath, txtDefPicPath})
+        declareTextBox(path->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly));
     connect(cmdBrowseLayout, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmPreferences::cmdBrowseLayout_Click"),
                     [this] { cmdBrowseLayout_Click(); }));

@@ -4,11 +4,13 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/numberbox.h"
 #include "platform/toolbox/controls/txt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,8 @@ frmSecurityUser::frmSecurityUser(QWidget *parent) : QDialog(parent)
     txtUsername = new txt(this);
     txtPassword = new txt(this);
     txtPassword->setPasswordChar(QStringLiteral("*"));
+    for (txt *text : {txtRealname, txtUsername, txtPassword})
+        declareTextBox(text->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly));
     form->addRow(QStringLiteral("Real Name"), txtRealname);
     form->addRow(QStringLiteral("Username"), txtUsername);
     form->addRow(QStringLiteral("Password"), txtPassword);

@@ -8,7 +8,10 @@
 #include <platform/colors.h>
 #include <platform/core/componentregistry.h>
 #include <platform/toolbox/controls/txt.h>
+#include <platform/numberbox.h>
 #include <platform/twips.h>
+
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -34,6 +37,8 @@ KeyPad::KeyPad(QWidget *parent) : QWidget(parent), m_backColor(qint32(vbButtonFa
                               {QStringLiteral("textboxmode"), 2},
                               {QStringLiteral("textboxfocusbackcolor"), 0xFFFFFF}});
     setTwipsGeometry(m_txtKey, QRectF(50, 50, designWidth - 100, entryHeight));
+    // A key code: digits whose leading zeros count, never a number.
+    declareTextBox(m_txtKey->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly));
 
     for (int digit = 0; digit <= 9; ++digit) {
         m_keys[digit] = makeButton(QStringLiteral("cmdKey%1").arg(digit), QString::number(digit));

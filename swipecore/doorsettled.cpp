@@ -404,6 +404,16 @@ QList<DoorSettled::Mark> DoorSettled::marks(db::Connection &connection)
     return marks;
 }
 
+bool DoorSettled::knowsFileName(db::Connection &connection, const QString &fileName)
+{
+    return kept(connection)
+           && connection
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM tblDoorSettled WHERE FileName = ?"),
+                              {fileName})
+                      .toLongLong()
+                  > 0;
+}
+
 bool DoorSettled::find(db::Connection &connection, const QString &fileName, const QString &fileKey,
                        Mark *mark)
 {

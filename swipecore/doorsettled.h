@@ -166,6 +166,9 @@ public:
                          const Mark *inTurn = nullptr);
     // Every mark kept.
     static QList<Mark> marks(db::Connection &connection);
+    // Whether the database keeps a mark of a file of this name, whatever
+    // its key (false where this login keeps no marks).
+    static bool knowsFileName(db::Connection &connection, const QString &fileName);
     // The mark of one file, when the database keeps one (never makes the
     // table).
     static bool find(db::Connection &connection, const QString &fileName, const QString &fileKey,

@@ -332,6 +332,8 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                                               .arg(receipt.notStored)
                                         : receipt.notStoredText);
             }
+            if (!receipt.notice.isEmpty())
+                result.problems << receipt.notice;
         }
         if (changed)
             writeProgress(progress);

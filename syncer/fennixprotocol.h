@@ -26,7 +26,8 @@ namespace qelm::fennix {
 //   server: refused {reason, content} | go
 //   client: <the bytes>
 //   server: wait (every 15 s while the save waits), then
-//           saved {stored, repeat, notStored, notStoredText} | refused {reason, content}
+//           saved {stored, repeat, notStored, notStoredText[, notice]}
+//           | refused {reason, content}
 //
 // Both proofs cover both nonces, the sender and the SHA-256 of the server's
 // certificate as each side sees it, so the secret never crosses the wire and

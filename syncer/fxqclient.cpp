@@ -170,6 +170,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             receipt.notStored = m.value(QStringLiteral("notStored")).toInteger();
             receipt.notStoredText =
                 shownText(m.value(QStringLiteral("notStoredText")).toString(), 4000);
+            receipt.notice = shownText(m.value(QStringLiteral("notice")).toString(), 4000);
             step = Step::Done;
             loop.quit();
             return;

@@ -13,6 +13,7 @@ struct SendReceipt
     qint64 stored = 0;
     qint64 notStored = 0;
     QString notStoredText; // the server's import's words: how many, which lines, why
+    QString notice;        // what else the server says of the piece (ReceiveResult::notice)
 };
 
 // The bytes of one file that go in one send.

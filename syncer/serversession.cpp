@@ -351,12 +351,15 @@ void ServerSession::saved(const SaveOutcome &outcome)
         return;
     m_state = State::AwaitFile;
     m_idle->start();
-    send({{QStringLiteral("type"), QStringLiteral("saved")},
-          {QStringLiteral("repeat"), result.repeat},
-          {QStringLiteral("stored"), result.stored},
-          {QStringLiteral("notStored"), result.notStored},
-          {QStringLiteral("notStoredText"),
-           result.notStored > 0 ? protocol::clipped(result.summary) : QString()}});
+    QJsonObject saved{{QStringLiteral("type"), QStringLiteral("saved")},
+                      {QStringLiteral("repeat"), result.repeat},
+                      {QStringLiteral("stored"), result.stored},
+                      {QStringLiteral("notStored"), result.notStored},
+                      {QStringLiteral("notStoredText"),
+                       result.notStored > 0 ? protocol::clipped(result.summary) : QString()}};
+    if (!result.notice.isEmpty())
+        saved.insert(QStringLiteral("notice"), protocol::clipped(result.notice));
+    send(saved);
 }
 
 } // namespace qelm::fennix

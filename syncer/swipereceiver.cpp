@@ -5,6 +5,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/clock.h"
+#include "platform/core/showntext.h"
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
@@ -13,11 +14,13 @@
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
 #include "swipefileimport.h"
+#include "unstoredledger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -51,13 +54,34 @@ QString withoutFolder(QString text, const QTemporaryDir &dir)
 // The marks it moves name the sender through this server.
 SwipeImportSummary importPiece(db::Connection &connection, const QString &sender,
                                const QString &path, qint64 offset, qint64 firstLine,
-                               const QString &fileKey)
+                               const QString &fileKey, QString *notice)
 {
     const QString door = QStringLiteral("%1 via %2").arg(sender, serverTitle());
     if (offset == 0 && firstLine == 1)
         return SwipeFileImport::runPastMarks(connection, path, QString(), door);
     if (!fileKey.isEmpty() && firstLine <= maxFirstLine)
         return SwipeFileImport::runPastMarks(connection, path, fileKey, door);
+    // Which of the door's files of this name it is cannot be told: where
+    // the marks know one, what they settled may come back, which is said.
+    const QString name = QFileInfo(path).fileName();
+    bool marked = false;
+    try {
+        marked = UnstoredLedger::isDoorFileName(name)
+                 && DoorSettled::knowsFileName(connection, name);
+    } catch (const std::exception &) {
+        // The import meets the database's failure and says it.
+    }
+    if (marked) {
+        *notice =
+            QStringLiteral("The piece of %1 from line %2 came from %3 without its file's key (a "
+                           "FennixClient of an earlier version), so it could not be placed "
+                           "against the door's marks of the file and was imported whole: a "
+                           "swipe of it that the office removed after it was stored comes "
+                           "back. A FennixClient of this version sends the key.")
+                .arg(shownText(name))
+                .arg(firstLine)
+                .arg(shownText(sender));
+    }
     return SwipeFileImport::run(connection, path);
 }
 
@@ -128,8 +152,7 @@ void SwipeReceiver::ensureJournal(db::Connection &connection)
         StaffBookkeeping::ensureSwipeOrdinals(connection);
     } catch (const std::exception &) {
     }
-    // The door's marks, as an import makes them before its transaction; a
-    // role that may not leaves a file the marks do not know imported whole.
+    // How this role may use the door's marks, read before the transaction.
     try {
         DoorSettled::kept(connection);
     } catch (const std::exception &) {
@@ -187,11 +210,16 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
         result.repeat = true;
         return result;
     }
+    QString notice;
     SwipeImportSummary summary =
-        importPiece(connection, sender, path, offset, firstLine, fileKey);
+        importPiece(connection, sender, path, offset, firstLine, fileKey, &notice);
     summary.file = name;
     summary.problem = withoutFolder(summary.problem, dir);
     result.summary = summary.text();
+    if (!notice.isEmpty() && summary.imported) {
+        result.notice = notice;
+        result.summary += QLatin1Char(' ') + notice;
+    }
     if (!summary.imported) {
         transaction.rollback();
         if (summary.badLines > 0)

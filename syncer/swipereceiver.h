@@ -19,6 +19,11 @@ struct ReceiveResult
     qint64 alreadyThere = 0;
     qint64 notStored = 0;
     QString summary; // the import's own words, naming the file by its bare name
+    // A later piece of a door's file that came without its key (an older
+    // client's) while the database keeps marks of a file of that name: it
+    // was imported whole, so a swipe the office removed comes back. Said by
+    // the server and sent to the client; also ends summary.
+    QString notice;
 };
 
 // Saves a received piece of a sync file into the staff database by the
@@ -33,14 +38,16 @@ struct ReceiveResult
 // the office's removals come back nor does the door store again what the
 // server stored. A piece that begins at the file's start is known by its own
 // first swipe line, a later one by the key the client sent with it; a later
-// piece without one (an older client's) is imported whole, as before.
+// piece without one (an older client's) is imported whole, as before, and
+// where the database keeps marks of a door's file of its name, that is said
+// (ReceiveResult::notice).
 class SwipeReceiver
 {
 public:
     static QString journalTable() { return QStringLiteral("tblSyncJournal"); }
-    // Makes the journal table (declared with the staff schema), the roster
-    // index the import reads by and the door's marks' table, when the
-    // database lacks them and the role may make them.
+    // Makes the journal table (declared with the staff schema) and the
+    // roster index the import reads by, when the database lacks them and
+    // the role may make them; the door's marks are the owner's upgrade's.
     static void ensureJournal(db::Connection &connection);
     static bool inJournal(db::Connection &connection, const QString &sender, const QString &name,
                           qint64 offset, const QString &hash);

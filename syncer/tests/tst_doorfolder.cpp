@@ -123,7 +123,8 @@ void TestDoorFolder::initTestCase()
 // folder sent into the door's database brings none back. The file's first
 // piece is placed by its own first line, whoever sends it; a later piece by
 // the key this client sends with it, while an older client's later piece,
-// without one, is imported whole (and so brings the removed one back).
+// without one, is imported whole (and so brings the removed one back), which
+// the server says, and sends to the client to say.
 void TestDoorFolder::officeRemovalsStayRemoved()
 {
     QELM_FETCH_BACKEND();
@@ -152,9 +153,20 @@ void TestDoorFolder::officeRemovalsStayRemoved()
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, QStringList{DoorFile});
     if (older) {
-        QCOMPARE(sync.imports(), QStringList{imported(QStringLiteral(": 1 swipe stored."))});
+        // Said by the server and by the client.
+        const QString notice =
+            QStringLiteral("The piece of %1 from line 6 came from door without its file's key "
+                           "(a FennixClient of an earlier version), so it could not be placed "
+                           "against the door's marks of the file and was imported whole: a "
+                           "swipe of it that the office removed after it was stored comes "
+                           "back. A FennixClient of this version sends the key.")
+                .arg(DoorFile);
+        QCOMPARE(sync.imports(),
+                 QStringList{imported(QStringLiteral(": 1 swipe stored. ")) + notice});
+        QCOMPARE(run.problems, QStringList{notice});
         QCOMPARE(stored(*site.c), kept + QStringList{swipe(Ann, "14:09:20", 2)});
     } else {
+        QCOMPARE(run.problems, QStringList());
         QCOMPARE(sync.imports(), QStringList{imported(" from line 7: 0 swipes stored.")
                                              + passedOver("1 swipe was")});
         QCOMPARE(stored(*site.c), kept);

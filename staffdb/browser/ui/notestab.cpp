@@ -153,7 +153,8 @@ NoteFilter NotesTab::chosenFilter() const
         m_time->currentIndex() < 0 ? NoteFilter::Any : NoteFilter::Time(m_time->currentIndex());
     filter.first = m_start->date();
     filter.second = m_end->date();
-    filter.year = m_years->currentText().toInt();
+    // The list's own year, never its text read as a number.
+    filter.year = m_years->currentIndex() < 0 ? 0 : m_years->currentData().toInt();
     return filter;
 }
 

@@ -725,7 +725,8 @@ void frmMain::recordSwipe(const QString &data, SwipeLog::Reader reader)
         return;
     }
     const int code = reader == SwipeLog::Reader::External ? swExternal : swInternal;
-    // Ticket 0: the queue has stopped and took nothing (it named the card).
+    // Ticket 0: the queue took nothing and named the card (it has stopped,
+    // or the card reads as a staff member's UserID).
     if (const quint64 ticket = queue().submit(card, code, readAt))
         m_readLines.insert(ticket, {data, reader});
 }

@@ -92,16 +92,28 @@ const RosterWriter::Statements &RosterWriter::statements(db::Backend backend)
     return backend == db::Backend::SQLite ? onSqlite : onPostgres;
 }
 
+namespace {
+
+// A text holding a zero byte is no member's card or UserID: PostgreSQL's
+// text cannot hold one (asking would fail the statement, and the swipe with
+// it, however often it is tried), and no box of the staff records takes one.
+bool holdsZeroByte(const QString &text)
+{
+    return text.contains(QChar(0));
+}
+
+} // namespace
+
 QString RosterWriter::userIdForCard(const QString &card)
 {
-    if (card.isEmpty())
+    if (card.isEmpty() || holdsZeroByte(card))
         return QString();
     return text(m_connection.scalar(statements(m_connection.backend()).findUser, {card}));
 }
 
 QString RosterWriter::memberFor(const QString &identifier, bool cardAlone)
 {
-    if (identifier.isEmpty())
+    if (identifier.isEmpty() || holdsZeroByte(identifier))
         return QString();
     const QString member =
         cardAlone ? userIdForCard(identifier)

@@ -807,12 +807,20 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             // Listed as it was, for the next try or the next start; what it
             // stored is settled in the mark already, so what waits of it is
             // what the line by line road left (a stop between its lines).
-            if (summary.imported) {
+            // The pieces the whole file's road committed before a stop or
+            // an outage cut it short are stored and settled too.
+            const qint64 committed = summary.stored + summary.alreadyThere
+                                     + summary.unknownStaff + summary.dayFull;
+            if (summary.imported || committed > 0) {
                 QMutexLocker lock(&m_mutex);
                 if (m_earlierNext < m_earlier.size()
                     && m_earlier.at(m_earlierNext).path == earlier.path) {
-                    m_earlierSwipes -= m_earlier.at(m_earlierNext).swipes - summary.waiting();
-                    m_earlier[m_earlierNext].swipes = summary.waiting();
+                    const qint64 was = m_earlier.at(m_earlierNext).swipes;
+                    const qint64 left = summary.imported
+                                            ? summary.waiting()
+                                            : std::max<qint64>(0, was - committed);
+                    m_earlierSwipes -= was - left;
+                    m_earlier[m_earlierNext].swipes = left;
                 }
             }
             if (!m_stopping)

@@ -132,7 +132,7 @@ void ShiftsTab::saveShift()
         return refuse(why);
     // Hours typed over no shifts say so before the shifts box's own refusal
     // of an empty text.
-    std::optional<QVariant> shifts = NumberBox::read(m_shifts, &why);
+    const std::optional<QVariant> shifts = NumberBox::read(m_shifts, &why);
     const bool typed = !NumberBox::unchanged(m_hours) || !NumberBox::unchanged(m_shifts);
     if (typed && (shifts || m_shifts->text().trimmed().isEmpty())) {
         const QString needed = WeeklyShifts::shiftsNeeded(*hours, shifts.value_or(QVariant()));

@@ -10,8 +10,8 @@
 // - A contract of 0 hours over 0 shifts gives its days no daily hours: a day
 //   with both swipes is attended whatever its length, never under- or
 //   over-worked; the grid's total shows the hours in black; the time sheet
-//   expects nothing ("No Attendance Data Available"), its difference is
-//   nothing less the hours worked, and its holiday lines have no figures.
+//   expects nothing ("No Attendance Data Available"), has no difference
+//   either (nothing to differ from), and its holiday lines have no figures.
 //   Every other member's rows, totals and pay are as without that member.
 // - Two absences on one day: the one that begins first by day and time,
 //   then ends last, then has the lower AbsenceID, takes the day, in every

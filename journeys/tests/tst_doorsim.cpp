@@ -345,6 +345,8 @@ private:
         OfWhile,
         // A start stopped during its catch-up.
         Stopped,
+        // A start neither killed nor at a crash point.
+        Plain,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -407,7 +409,10 @@ private:
     }
     // The database back; the simulation's own connections made anew.
     void back();
+    // The server slow, or no longer (PostgreSQL: a trigger that sleeps).
+    void slow(bool on);
     QString personImport(const Step &step);
+    QString importFile(const Step &step, const QString &name);
     QString syncImport(const Step &step);
     QString syncClient();
     QString removal(const Step &step);
@@ -451,6 +456,7 @@ private:
     bool m_doorOwnLogin = false;
     bool m_away = false; // the database away
     bool m_flooded = false;
+    bool m_slow = false; // the server slow: each roster row made takes 0.4 s
     QList<std::pair<int, Story>> m_plan; // the seed's stories, by the step they begin at
     std::unique_ptr<QProcess> m_server; // FennixServer, from the first client's run
 
@@ -609,7 +615,7 @@ bool Simulation::setUp()
     // Its stories, each from a step on.
     if (world.bounded(4) != 0)
         m_plan << std::pair{1 + int(world.bounded(8)), UnknownStory};
-    if (world.bounded(m_roles ? 2 : 4) == 0)
+    if (world.bounded(m_roles ? 3 : 4) < (m_roles ? 2 : 1))
         m_plan << std::pair{3 + int(world.bounded(15)), FloodStory};
     if (m_roles && world.bounded(3) == 0)
         m_plan << std::pair{2 + int(world.bounded(20)), NoMarksStory};
@@ -617,6 +623,21 @@ bool Simulation::setUp()
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
     std::sort(m_plan.begin(), m_plan.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList stories;
+    for (const auto &[step, story] : std::as_const(m_plan))
+        stories << QStringLiteral("%1 from step %2")
+                       .arg(story == UnknownStory   ? QStringLiteral("an unknown card's")
+                            : story == FloodStory   ? QStringLiteral("a flood's")
+                            : story == NoMarksStory ? QStringLiteral("a door without the marks'")
+                                                    : QStringLiteral("a strange text's"))
+                       .arg(step);
+    m_steps << QStringLiteral("0. the database made by %1; the door on %2; stories: %3")
+                   .arg(m_previous ? QStringLiteral("the previous version (13, no UnknownLines)")
+                                   : QStringLiteral("this version"),
+                        m_doorOwnLogin ? QStringLiteral("a login of its own")
+                                       : QStringLiteral("the owner's login"),
+                        stories.isEmpty() ? QStringLiteral("none planned")
+                                          : stories.join(QStringLiteral(", ")));
     m_otherPc.reset(db::Connection::open(m_connection));
 
     m_external = std::make_unique<test::PtyPair>(m_home.path(), QStringLiteral("ext"));
@@ -754,7 +775,7 @@ void Simulation::tell(Story story)
         // An unknown card, a line after it, the door's end; the card
         // registered, a person's import of that very file.
         if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
-            m_story = {{Kind::StartDoor, 0},     {Kind::Cards, UnknownThenEnd},
+            m_story = {{Kind::StartDoor, Plain}, {Kind::Cards, UnknownThenEnd},
                        {Kind::Stop, 0},          {Kind::StartDoor, 0},
                        {Kind::Cards, 0},         {Kind::Stop, 0},
                        {Kind::RegisterLater, 0}, {Kind::PersonImport, OfUnknown},
@@ -909,6 +930,10 @@ Step Simulation::make(Kind kind, int flavour)
         }
         if (m_rng.bounded(8) == 0)
             step.killAfterMs = int(m_rng.bounded(1500));
+        if (flavour == Plain) {
+            step.failpoint.clear();
+            step.killAfterMs = -1;
+        }
         if (flavour == Stopped) {
             step.failpoint.clear();
             step.killAfterMs = -1;
@@ -932,8 +957,11 @@ Step Simulation::make(Kind kind, int flavour)
         break;
     case Kind::Cards: {
         if ((flavour == UnknownThenEnd || flavour == StrangeThenEnd) && door) {
+            // A known card first (stored: the file has its mark), then the
+            // card, then a line after it that is not stored at once (a
+            // member refused for good, mostly), then the door's end.
             const Reader first = m_rng.bounded(2) ? Internal : External;
-            if (m_rng.bounded(2))
+            if (flavour == UnknownThenEnd || m_rng.bounded(2))
                 step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card};
             step.cards << std::pair{first, flavour == UnknownThenEnd ? registeredLater.card
                                                                     : strangeCard()};
@@ -942,9 +970,11 @@ Step Simulation::make(Kind kind, int flavour)
                                                                                : External);
             step.cards << std::pair{second,
                                     m_rng.bounded(4) ? refusedForGood.card : card()};
-            step.gapMs = 30 + int(m_rng.bounded(200));
+            step.gapMs = flavour == UnknownThenEnd ? 300 + int(m_rng.bounded(300))
+                                                   : 30 + int(m_rng.bounded(200));
             if (doorRuns() && m_rng.bounded(2)) {
-                step.killAfterCard = int(step.cards.size()) - 1 - int(m_rng.bounded(2));
+                step.killAfterCard = int(step.cards.size()) - 1
+                                     - (flavour == UnknownThenEnd ? 0 : int(m_rng.bounded(2)));
                 step.killAfterMs = int(m_rng.bounded(300));
             }
             step.text = QStringLiteral("cards %1, %2 ms apart")
@@ -1042,7 +1072,7 @@ Step Simulation::make(Kind kind, int flavour)
         step.text =
             QStringLiteral("a person's import (Rotavo <file>.sync), file pick %1").arg(step.pick);
         if (flavour == OfUnknown)
-            step.text += QStringLiteral(", of the file of the unknown card's line");
+            step.text += QStringLiteral(", of each file of a line of the card read unknown");
         if (flavour == OfStrange)
             step.text += QStringLiteral(", of the file of the line no member's card");
         if (step.role)
@@ -1145,6 +1175,11 @@ QString Simulation::performStep(Step &step)
     case Kind::StartDoor: {
         if (doorRuns() || windowRuns())
             return {};
+        // A loaded server over the catch-up of the flood: every roster row
+        // it makes takes 0.4 s, so the whole file (forty members' rows)
+        // takes many seconds.
+        if (step.flavour == Stopped && m_backend == db::Backend::PostgreSQL && !m_away)
+            slow(true);
         const QString started = startDoor(step.failpoint);
         if (started.isEmpty() && step.killAfterMs >= 0 && doorRuns()) {
             m_door->waitForFinished(step.killAfterMs);
@@ -1568,6 +1603,22 @@ QString Simulation::syncClient()
     return {};
 }
 
+void Simulation::slow(bool on)
+{
+    if (on == m_slow)
+        return;
+    if (on) {
+        m_office->execute(QStringLiteral("CREATE OR REPLACE FUNCTION doorsim_slow() RETURNS "
+                                         "trigger AS $$ BEGIN PERFORM pg_sleep(0.4); RETURN NEW; "
+                                         "END $$ LANGUAGE plpgsql"));
+        m_office->execute(QStringLiteral("CREATE TRIGGER doorsim_slow BEFORE INSERT ON "
+                                         "tblRoster FOR EACH ROW EXECUTE FUNCTION doorsim_slow()"));
+    } else {
+        m_office->execute(QStringLiteral("DROP TRIGGER IF EXISTS doorsim_slow ON tblRoster"));
+    }
+    m_slow = on;
+}
+
 void Simulation::back()
 {
     if (!m_away)
@@ -1638,7 +1689,26 @@ QString Simulation::chooseFile(quint32 pick, int flavour) const
 
 QString Simulation::personImport(const Step &step)
 {
-    const QString name = chooseFile(step.pick, step.flavour);
+    // The story's: each file that holds a line of the card read while
+    // nobody held it, one import after another.
+    QStringList files;
+    if (step.flavour == OfUnknown) {
+        const QList<TypedCard> &typed = m_model.typedCards();
+        for (const DoorLine &line : m_model.lines())
+            if (line.typed >= 0 && typed.at(line.typed).holder.isEmpty()
+                && typed.at(line.typed).text == registeredLater.card && !files.contains(line.file))
+                files << line.file;
+    } else {
+        files << chooseFile(step.pick, step.flavour);
+    }
+    for (const QString &name : std::as_const(files))
+        if (const QString failed = importFile(step, name); !failed.isEmpty())
+            return failed;
+    return {};
+}
+
+QString Simulation::importFile(const Step &step, const QString &name)
+{
     if (name.isEmpty())
         return {};
     const QString path = QDir(app()).filePath(name);
@@ -1918,6 +1988,7 @@ QString Simulation::quiet()
         },
         5000);
     fault(stopDoor(SIGTERM));
+    slow(false);
     if (!check())
         return {};
     for (const QString &text : m_model.checkQuiet(m_stored))
@@ -1941,8 +2012,9 @@ private slots:
 
 public:
     static inline db::Backend backend = db::Backend::SQLite;
-    // A backend's time when QELM_DOORSIM_SECONDS does not say.
-    static constexpr int defaultSeconds = 120;
+    // The new seeds' time a backend when QELM_DOORSIM_SECONDS does not say,
+    // after the kept seeds.
+    static constexpr int defaultSeconds = 100;
 
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
@@ -1980,7 +2052,6 @@ void tst_DoorSim::initTestCase()
     qInfo("new seeds from %u (replay one with QELM_DOORSIM_SEED=<seed>, the run with "
           "QELM_DOORSIM_FIRST=%u)",
           m_nextSeed, m_nextSeed);
-    m_spent.start();
 }
 
 // The seeds that found faults first, then new seeds a minute a row (each row
@@ -2019,14 +2090,22 @@ void tst_DoorSim::doorLines()
     if (minute == 0 && qEnvironmentVariableIsSet("QELM_DOORSIM_SEED")) {
         failed << runSeed(quint32(qEnvironmentVariableIntValue("QELM_DOORSIM_SEED")));
     } else if (minute == 0) {
-        // Each to the step that found its fault, and its last quiet point.
+        // Each to the step that found its fault, and its last quiet point;
+        // none when only new seeds are asked for (a measurement of them).
+        if (qEnvironmentVariableIsSet("QELM_DOORSIM_NEW_ONLY"))
+            return;
         for (const doorsim::Regression &r : doorsim::regressionSeeds)
             if (r.backend == backend)
                 failed << runSeed(r.seed, r.steps, r.found);
     } else {
         const qint64 until = qint64(std::min(minute * 60, m_seconds)) * 1000;
         int ran = 0;
-        while (m_spent.elapsed() < until && failed.isEmpty()) {
+        // On after a seed that broke a rule: the run's time is what it is,
+        // and each seed may find another fault.
+        // The new seeds' time runs from the first of them.
+        if (!m_spent.isValid())
+            m_spent.start();
+        while (m_spent.elapsed() < until) {
             while (m_ran.contains(m_nextSeed))
                 ++m_nextSeed;
             failed << runSeed(m_nextSeed++);

@@ -3,7 +3,8 @@
 // importing a door's file as a person does, the office removing swipes.
 // A card nobody held when the door read it (a new starter's) is stored by
 // a person's import once the office gives it to its member, and a card that
-// reads as a member's UserID is no card of theirs. Lines the door's start
+// reads as a member's UserID is taken as no card: said, and no line of it
+// written, so no road books it to that member. Lines the door's start
 // left waiting, which a retry in the run then stores, are settled by that
 // retry: the office's removal of one stays removed through a restart and a
 // person's import. A mark damaged by hand takes every line up and says so,
@@ -13,6 +14,8 @@
 #include "journey.h"
 #include "sitefixture.h"
 
+#include "staffdb/dum.h"
+#include "staffdb/staffbookkeeping.h"
 #include "swipecore/doorsettled.h"
 #include "swipecore/rosterwriter.h"
 #include "swipecore/tests/stafffixture.h"
@@ -42,6 +45,8 @@ class tst_DoorRoads : public QObject
 private slots:
     void everyRoadKeepsTheDoorsLines_data() { test::backendRows(); }
     void everyRoadKeepsTheDoorsLines();
+    void aDatabaseOfThePreviousVersion_data() { test::backendRows(); }
+    void aDatabaseOfThePreviousVersion();
 };
 
 namespace {
@@ -125,14 +130,18 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     const auto card = [](const QString &text) { return text.toUtf8() + "\r\n"; };
 
     journey.step(QStringLiteral("The door reads Ann's card, a new starter's card 777777 not yet "
-                                "registered, a card that reads as Cy's UserID, and Bob's"));
+                                "registered, a card that reads as Cy's UserID (said, and no "
+                                "line written), and Bob's"));
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(cy.id)
                         + card(bob.card)));
     QVERIFY2(waitFor([&] { return count(ann.id) == 1 && count(bob.id) == 1; }),
              qPrintable(logOf(glimmetLog)));
-    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 3, 30000);
     QCOMPARE(count(cy.id), 0);
+    QVERIFY2(logOf(glimmetLog).contains(
+                 QStringLiteral("(%1) has the form of a staff member's UserID").arg(cy.id)),
+             qPrintable(logOf(glimmetLog)));
     QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
     const QString first = doorFiles(today).constFirst();
 
@@ -143,13 +152,12 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     removeSwipes(ann.id);
 
     journey.step(QStringLiteral("A person imports the door's file: the new starter's swipe is "
-                                "stored and said, Ann's stays removed, the UserID card stays "
-                                "unknown"));
+                                "stored and said, Ann's stays removed"));
     const ImportRun person = personImports(first, env);
-    QVERIFY2(person.exitCode == 3, qPrintable(person.said));
+    QVERIFY2(person.exitCode == 0, qPrintable(person.said));
     QVERIFY2(logOf(rotavoLog).contains(
-                 QStringLiteral("(and lines 4, 5, whose card no staff member held when read): 1 "
-                                "swipe stored, 1 not stored.")),
+                 QStringLiteral("(and line 4, whose card no staff member held when read): 1 "
+                                "swipe stored.")),
              qPrintable(logOf(rotavoLog)));
     QCOMPARE(count(newStarter), 1);
     QCOMPARE(count(ann.id), 0);
@@ -157,7 +165,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     QCOMPARE(count(bob.id), 1);
     // Nothing more of it on a second import.
     const ImportRun again = personImports(first, env);
-    QVERIFY2(again.exitCode == 3, qPrintable(again.said));
+    QVERIFY2(again.exitCode == 0, qPrintable(again.said));
     QCOMPARE(count(newStarter), 1);
 
     journey.step(QStringLiteral("The database refuses Dee's rows; another PC holds the writers' "
@@ -170,7 +178,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
         db::Transaction turn(*otherPc);
         RosterWriter::takeTurn(*otherPc);
         QVERIFY(door.reader.type(card(dee.card) + card(eve.card)));
-        QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 5, 30000);
         QTest::qWait(500);
         door.kill();
     }
@@ -219,7 +227,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     c.execute(QStringLiteral("UPDATE tblDoorSettled SET UnsettledLines = 'l0' WHERE FileName = ?"),
               {QFileInfo(first).fileName()});
     const ImportRun damaged = personImports(first, env);
-    QVERIFY2(damaged.exitCode == 3, qPrintable(damaged.said));
+    QVERIFY2(damaged.exitCode == 0, qPrintable(damaged.said));
     QVERIFY2(damaged.said.contains(QStringLiteral("names the lines that wait as 'l0', which are "
                                                   "not line numbers of what it settled")),
              qPrintable(damaged.said));
@@ -265,6 +273,88 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
         QCOMPARE(count(eve.id), 0);
         QCOMPARE(count(dee.id), 0);
     }
+}
+
+// A database of version 13 as the versions before made it, its marks'
+// table without UnknownLines. The door says once what waits for the
+// owner's upgrade, adds nothing, and passes over no line of a card nobody
+// held: once the owner has opened the database and the office has given the
+// card to its member, a person's import stores that swipe, and Ann's swipe
+// the office removed stays removed.
+void tst_DoorRoads::aDatabaseOfThePreviousVersion()
+{
+    QELM_FETCH_BACKEND();
+    QELM_REQUIRE_SOCAT();
+    Journey journey;
+    journey.step(QStringLiteral("A site's database of the previous version, and its door"));
+    SiteFixture site{db::Backend(backend)};
+    QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
+    site.makeCurrent();
+    db::Connection &c = site.connection();
+    c.execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    const QDir app(appFolder());
+    clearDoorFiles();
+    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
+    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
+    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
+    QFile::remove(glimmetLog);
+    QFile::remove(rotavoLog);
+    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const SiteFixture::Member &ann = site.staff().at(0);
+    const SiteFixture::Member &bob = site.staff().at(1);
+    const auto count = [&](const QString &userId) {
+        int n = 0;
+        for (const auto &[swipe, times] :
+             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
+            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
+                n += times;
+        return n;
+    };
+    JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
+    QVERIFY(door.ready());
+    const QProcessEnvironment env = door.glimmet.processEnvironment();
+    const auto card = [](const QString &text) { return text.toUtf8() + "\r\n"; };
+
+    journey.step(QStringLiteral("The door reads Ann's card, a new starter's card 777777 not yet "
+                                "registered, and Bob's"));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
+    QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(bob.card)));
+    QVERIFY2(QTest::qWaitFor([&] { return count(ann.id) == 1 && count(bob.id) == 1; }, 60000),
+             qPrintable(logOf(glimmetLog)));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 3, 30000);
+    QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
+    const QString waits = QStringLiteral("The staff database waits for its owner's upgrade: its "
+                                         "table tblDoorSettled has no UnknownLines");
+    QVERIFY2(logOf(glimmetLog).count(waits) == 1, qPrintable(logOf(glimmetLog)));
+    QVERIFY(!StaffBookkeeping::hasDoorUnknownLines(c));
+    const QString file = doorFiles(today).constFirst();
+
+    journey.step(QStringLiteral("The owner opens the database with this version; the office "
+                                "gives card 777777 to the new starter and removes Ann's swipe"));
+    DUM owner;
+    owner.setDBCnn(&c);
+    owner.CheckDatabaseVersion();
+    QVERIFY(StaffBookkeeping::hasDoorUnknownLines(c));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters")).toInt(), 14);
+    const QString newStarter = test::guidFor(9001);
+    test::addStaffMember(c, newStarter, QStringLiteral("Nia Newton"), QStringLiteral("777777"));
+    c.execute(QStringLiteral("DELETE FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?"),
+              {ann.id, todayNumber});
+
+    journey.step(QStringLiteral("A person imports the door's file: the new starter's swipe is "
+                                "stored, Ann's stays removed"));
+    const ImportRun person = personImports(file, env);
+    QVERIFY2(person.exitCode == 0, qPrintable(person.said + logOf(rotavoLog)));
+    QVERIFY2(logOf(rotavoLog).contains(QStringLiteral("(and line 4, not settled before): 1 "
+                                                      "swipe stored.")),
+             qPrintable(logOf(rotavoLog)));
+    QCOMPARE(count(newStarter), 1);
+    QCOMPARE(count(ann.id), 0);
+    QCOMPARE(count(bob.id), 1);
 }
 
 QELM_TEST_MAIN(tst_DoorRoads)

@@ -229,7 +229,8 @@ private:
     void fillSheet(QDialog &window) const
     {
         const LabelSheet &s = m_sheet;
-        const auto mm = [](double value) { return QString::number(value); };
+        // As a person types them: the boxes keep tenths of a millimetre.
+        const auto mm = [](double value) { return QString::number(value, 'f', 1); };
         const QList<std::pair<const char *, QString>> fields{
             {"txtPWidth", mm(210)},
             {"txtPHeight", mm(297)},

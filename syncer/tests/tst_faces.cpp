@@ -57,6 +57,7 @@ private slots:
     void clientSchedule();
     void portsTyped_data();
     void portsTyped();
+    void portsNotRetypedAreKept();
     void clientFailedRunIsNotSilent();
     void balloonTakenAwayWithTheTip();
 };
@@ -302,6 +303,7 @@ void TestFaces::portsTyped()
     const QString app = server ? serverTitle() : clientTitle();
     const QString key = server ? QStringLiteral("PortNumber") : QStringLiteral("ServerPort");
     SaveSetting(app, section(), key, QStringLiteral("5889"));
+    SaveSetting(serverTitle(), section(), QStringLiteral("StartServer"), QStringLiteral("0"));
     std::unique_ptr<QWidget> window;
     QLineEdit *box = nullptr;
     std::function<void()> save;
@@ -331,6 +333,27 @@ void TestFaces::portsTyped()
         return;
     }
     QCOMPARE(GetSetting(app, section(), key), stored);
+}
+
+// A port the box would not take from a person (0: the system chooses; an
+// empty setting) is saved as it stands when nothing is typed over it.
+void TestFaces::portsNotRetypedAreKept()
+{
+    SaveSetting(serverTitle(), section(), QStringLiteral("StartServer"), QStringLiteral("0"));
+    SaveSetting(serverTitle(), section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(clientTitle(), section(), QStringLiteral("ServerPort"), QString());
+    ScopedMessageScript script;
+    FrmServer server(false);
+    server.firstActivation();
+    QCOMPARE(server.txtPort()->text(), QStringLiteral("0"));
+    server.cmdSave_Click();
+    FrmClient client(false);
+    client.cmdSave_Click();
+    QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+    QCOMPARE(GetSetting(serverTitle(), section(), QStringLiteral("PortNumber")),
+             QStringLiteral("0"));
+    QCOMPARE(GetSetting(clientTitle(), section(), QStringLiteral("ServerPort"), QStringLiteral("x")),
+             QString());
 }
 
 void TestFaces::clientFailedRunIsNotSilent()

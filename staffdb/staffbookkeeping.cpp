@@ -231,7 +231,11 @@ QString upgradeSource()
 // PostgreSQL: only the role that owns the marks' table may add its columns
 // (a door's login made it where an older version let whoever connected
 // first make it); any other is told whose upgrade it waits for.
-void requireDoorSettledOwner(db::Connection &connection, const QStringList &missing)
+// PostgreSQL: only the role that owns the marks' table may add its columns
+// or give rights on it (a door's login made it where an older version let
+// whoever connected first make it); any other is told whose upgrade the
+// database waits for, and the step is not recorded as made.
+void requireDoorSettledOwner(db::Connection &connection, const QString &what)
 {
     QSqlQuery q = connection.query(
         QStringLiteral("SELECT pg_get_userbyid(relowner), pg_has_role(relowner, 'USAGE') "
@@ -241,28 +245,50 @@ void requireDoorSettledOwner(db::Connection &connection, const QStringList &miss
     throw VbError(vberr::PermissionDenied, upgradeSource(),
                   QStringLiteral("The staff database waits for its owner's upgrade: its table "
                                  "tblDoorSettled belongs to the role %1, and only that role can "
-                                 "add %2 to it. Open the database once with that role and this "
-                                 "version of the programs.")
-                      .arg(q.value(0).toString(), missing.join(QStringLiteral(" and "))));
+                                 "%2. Open the database once with that role and this version of "
+                                 "the programs.")
+                      .arg(q.value(0).toString(), what));
 }
 
 // PostgreSQL: the marks' table given what its neighbour has: each role (or
 // PUBLIC) that may insert into tblRoster may read and write the marks, as a
 // road that stores a door's swipes settles them there. Read from the
-// table's own list of rights, the names quoted by the server.
+// roster's own list of rights, the names quoted by the server; only those
+// that lack a right are granted.
 void grantDoorSettledAsRoster(db::Connection &connection)
 {
     QStringList grantees;
-    QSqlQuery q = connection.query(
-        QStringLiteral("SELECT DISTINCT CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
-                       "ELSE quote_ident(pg_get_userbyid(a.grantee)) END "
-                       "FROM pg_class c, aclexplode(c.relacl) a "
-                       "WHERE c.oid = to_regclass('tblroster') AND a.privilege_type = 'INSERT' "
-                       "AND a.grantee <> c.relowner"));
-    while (q.next())
+    QStringList named;
+    QSqlQuery q = connection.query(QStringLiteral(
+        "SELECT DISTINCT CASE WHEN a.grantee = 0 THEN 'PUBLIC' "
+        "ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
+        "CASE WHEN a.grantee = 0 THEN 'public' ELSE pg_get_userbyid(a.grantee) END "
+        "FROM pg_class c, aclexplode(c.relacl) a "
+        "WHERE c.oid = to_regclass('tblroster') AND a.privilege_type = 'INSERT' "
+        "AND a.grantee <> c.relowner"));
+    while (q.next()) {
         grantees << q.value(0).toString();
+        named << q.value(1).toString();
+    }
     q.finish();
-    for (const QString &grantee : std::as_const(grantees))
+    QStringList lacking;
+    for (qsizetype i = 0; i < grantees.size(); ++i) {
+        const bool all =
+            connection
+                .scalar(QStringLiteral("SELECT has_table_privilege(?, 'tbldoorsettled', 'SELECT') "
+                                       "AND has_table_privilege(?, 'tbldoorsettled', 'INSERT') "
+                                       "AND has_table_privilege(?, 'tbldoorsettled', 'UPDATE')"),
+                        {named.at(i), named.at(i), named.at(i)})
+                .toBool();
+        if (!all)
+            lacking << grantees.at(i);
+    }
+    if (lacking.isEmpty())
+        return;
+    requireDoorSettledOwner(connection,
+                            QStringLiteral("give %1 the right to read and write it")
+                                .arg(lacking.join(QStringLiteral(", "))));
+    for (const QString &grantee : std::as_const(lacking))
         connection.execute(
             QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1").arg(grantee));
 }
@@ -292,7 +318,9 @@ bool StaffBookkeeping::upgradeDoorSettled(db::Connection &connection)
                 missing << QLatin1String(column);
         if (!missing.isEmpty()) {
             if (server)
-                requireDoorSettledOwner(connection, missing);
+                requireDoorSettledOwner(connection,
+                                        QStringLiteral("add %1 to it")
+                                            .arg(missing.join(QStringLiteral(" and "))));
             // The change takes the table from every other session (a door
             // settling, an import under way): the wait is bounded, and the
             // step then rolls back whole and is made at the next start.

@@ -476,7 +476,7 @@ void TstDum::versionThirteenDoorMarks_data()
     QTest::addColumn<QString>("shape");
     for (const auto &[backend, name] : {std::pair{Backend::SQLite, "sqlite"},
                                         std::pair{Backend::PostgreSQL, "postgres"}}) {
-        for (const char *shape : {"no UnknownLines", "no lines", "no table"})
+        for (const char *shape : {"no UnknownLines", "no lines", "no table", "no rights"})
             QTest::addRow("%s %s", name, shape) << int(backend) << QString::fromLatin1(shape);
     }
 }
@@ -488,8 +488,9 @@ void TstDum::versionThirteenDoorMarks_data()
 // on a server, each role that may insert into tblRoster (a door's login
 // granted before the table was made, of a name that needs quoting) is given
 // SELECT, INSERT and UPDATE on it, and a role that only reads the roster is
-// not. Until then, a role that does not own the table cannot make the step
-// and says whose upgrade it waits for.
+// not, also where the table has every column. Until then, a role that does
+// not own the table cannot make the step, nor record it made, and says
+// whose upgrade it waits for.
 void TstDum::versionThirteenDoorMarks()
 {
     FETCH_BACKEND();
@@ -503,12 +504,14 @@ void TstDum::versionThirteenDoorMarks()
     c.execute(QStringLiteral("DROP TABLE tblDoorSettled"));
     if (shape != QLatin1String("no table")) {
         const QString text = server ? QStringLiteral("citext") : QStringLiteral("text");
+        const QString lines = shape == QLatin1String("no lines") ? QString()
+                              : shape == QLatin1String("no rights")
+                                  ? QStringLiteral(", UnsettledLines text, UnknownLines text")
+                                  : QStringLiteral(", UnsettledLines text");
         c.execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName %1 NOT NULL, FileKey %1 "
                                  "NOT NULL, SettledLine bigint NOT NULL, SettledBytes bigint NOT "
                                  "NULL, Door %1, SettledAt VARCHAR(19)%2)")
-                      .arg(text, shape == QLatin1String("no lines")
-                                     ? QString()
-                                     : QStringLiteral(", UnsettledLines text")));
+                      .arg(text, lines));
         c.execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
                                  "(FileName, FileKey)"));
         c.execute(QStringLiteral("INSERT INTO tblDoorSettled (FileName, FileKey, SettledLine, "
@@ -562,21 +565,24 @@ void TstDum::versionThirteenDoorMarks()
         DUM doorStart;
         doorStart.setDBCnn(door.get());
         doorStart.CheckDatabaseVersion();
-        const QString missing = shape == QLatin1String("no lines")
-                                    ? QStringLiteral("UnsettledLines and UnknownLines")
-                                    : QStringLiteral("UnknownLines");
+        const QString what = shape == QLatin1String("no lines")
+                                 ? QStringLiteral("add UnsettledLines and UnknownLines to it")
+                             : shape == QLatin1String("no rights")
+                                 ? QStringLiteral("give %1 the right to read and write it")
+                                       .arg(doorRole)
+                                 : QStringLiteral("add UnknownLines to it");
         QCOMPARE(script->texts(),
                  QStringList(upgradeError(13) + QString::number(vberr::PermissionDenied)
                              + QStringLiteral(" - The staff database waits for its owner's "
                                               "upgrade: its table tblDoorSettled belongs to the "
-                                              "role %1, and only that role can add %2 to it. "
-                                              "Open the database once with that role and this "
-                                              "version of the programs.\n\n")
+                                              "role %1, and only that role can %2. Open the "
+                                              "database once with that role and this version of "
+                                              "the programs.\n\n")
                                    .arg(c.scalar(QStringLiteral("SELECT current_user")).toString(),
-                                        missing)
+                                        what)
                              + DUM::supportContactText()));
         QCOMPARE(version(c), 13);
-        QVERIFY(!StaffBookkeeping::hasDoorUnknownLines(c));
+        QCOMPARE(StaffBookkeeping::hasDoorUnknownLines(c), shape == QLatin1String("no rights"));
         script->clear();
     }
 

@@ -378,6 +378,64 @@ private slots:
         QCOMPARE(ocx.layout().labels.size(), 0); // drawing, not a box
     }
 
+    // A corner typed as a person types: the box is drawn to the twips meant,
+    // or the corner's refusal is said and nothing is drawn.
+    void boxCreatorTyped_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed"); // X2, the box from 1500 across
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("gb corner") << "en_GB" << "3000" << true;
+        QTest::newRow("gb grouped") << "en_GB" << "3,000" << true;
+        QTest::newRow("gb fraction") << "en_GB" << "3000.5" << false;
+        QTest::newRow("gb exponent") << "en_GB" << "3e3" << false;
+        QTest::newRow("gb off the page") << "en_GB" << "33000" << false;
+        QTest::newRow("de grouped") << "de_DE" << "3.000" << true;
+        QTest::newRow("de fraction") << "de_DE" << "3000,5" << false;
+    }
+
+    void boxCreatorTyped()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, drawn);
+        test::ScopedLocale numbers{QLocale(locale)};
+        QuilletOCX ocx;
+        PageDesigner *d = ocx.designer();
+        ScopedMessageScript script;
+        bool stayed = false;
+        {
+            ScopedDialog user([&](QDialog &dialog) {
+                auto &form = static_cast<frmBoxCoordinate &>(dialog);
+                for (QLineEdit *corner : {form.txtX1(), form.txtY1(), form.txtY2()}) {
+                    corner->selectAll();
+                    QTest::keyClicks(corner, QStringLiteral("1500"));
+                }
+                form.txtY2()->selectAll();
+                QTest::keyClicks(form.txtY2(), QStringLiteral("3000"));
+                form.txtX2()->selectAll();
+                QTest::keyClicks(form.txtX2(), typed);
+                form.cmdGo()->click();
+                stayed = form.txtX2()->text() == typed;
+                form.close();
+            });
+            ocx.CreateBox();
+        }
+        ImageSurface &surface = d->page()->surface();
+        const QPoint edge = surface.toPixels(QPointF(3000, 2250)).toPoint();
+        if (!drawn) {
+            QVERIFY(stayed);
+            QCOMPARE(script->shown().size(), 1);
+            QVERIFY2(script->lastText().startsWith(QStringLiteral("X2 takes a whole number of "
+                                                                  "twips")),
+                     qPrintable(script->lastText()));
+            QVERIFY(surface.image().pixelColor(edge) != QColor(Qt::black));
+            return;
+        }
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(surface.image().pixelColor(edge), QColor(Qt::black));
+    }
+
     void commandsWithNoBoxSelectedDoNothing()
     {
         QuilletOCX ocx;

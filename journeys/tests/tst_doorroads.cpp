@@ -47,6 +47,7 @@ private slots:
     void everyRoadKeepsTheDoorsLines();
     void aDatabaseOfThePreviousVersion_data() { test::backendRows(); }
     void aDatabaseOfThePreviousVersion();
+    void aDoorLoginWithoutTheMarks();
 };
 
 namespace {
@@ -228,9 +229,9 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
               {QFileInfo(first).fileName()});
     const ImportRun damaged = personImports(first, env);
     QVERIFY2(damaged.exitCode == 0, qPrintable(damaged.said));
-    QVERIFY2(damaged.said.contains(QStringLiteral("names the lines that wait as 'l0', which are "
-                                                  "not line numbers of what it settled")),
-             qPrintable(damaged.said));
+    QVERIFY2(logOf(rotavoLog).contains(QStringLiteral("names the lines that wait as 'l0', which "
+                                                      "are not line numbers of what it settled")),
+             qPrintable(logOf(rotavoLog)));
     QCOMPARE(count(newStarter), 1);
     QCOMPARE(count(bob.id), 2);
     QCOMPARE(count(cy.id), 0);
@@ -355,6 +356,114 @@ void tst_DoorRoads::aDatabaseOfThePreviousVersion()
     QCOMPARE(count(newStarter), 1);
     QCOMPARE(count(ann.id), 0);
     QCOMPARE(count(bob.id), 1);
+}
+
+// PostgreSQL: a site whose logins were granted before the marks' table was
+// made, its door on a login of its own (a name that needs quoting) with no
+// right on tblDoorSettled. The door says at its start that an import of its
+// files is refused until the right is given, and so it is: the office's
+// Rotavo, which keeps the marks, stores nothing of the door's file and names
+// the door's login and the grant. The owner's upgrade gives the right; the
+// office's import then goes through.
+void tst_DoorRoads::aDoorLoginWithoutTheMarks()
+{
+    QELM_REQUIRE_POSTGRES();
+    QELM_REQUIRE_SOCAT();
+    Journey journey;
+    journey.step(QStringLiteral("A site's database, a door login granted before the marks' "
+                                "table, and its door"));
+    SiteFixture site{db::Backend::PostgreSQL};
+    QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
+    site.makeCurrent();
+    db::Connection &c = site.connection();
+    const QString login =
+        QStringLiteral("Door_%1")
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString quoted = QLatin1Char('"') + login + QLatin1Char('"');
+    c.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                  .arg(quoted, qEnvironmentVariable("PGPASSWORD")));
+    const auto dropRole = qScopeGuard([&] {
+        site.makeCurrent();
+        c.execute(QStringLiteral("DROP OWNED BY %1").arg(quoted));
+        c.execute(QStringLiteral("DROP ROLE %1").arg(quoted));
+    });
+    c.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public "
+                             "TO %1")
+                  .arg(quoted));
+    c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(quoted));
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    const QDir app(appFolder());
+    clearDoorFiles();
+    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
+    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
+    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
+    QFile::remove(glimmetLog);
+    QFile::remove(rotavoLog);
+    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const SiteFixture::Member &ann = site.staff().at(0);
+    const auto count = [&](const QString &userId) {
+        int n = 0;
+        for (const auto &[swipe, times] :
+             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
+            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
+                n += times;
+        return n;
+    };
+    const QString doorDatabase =
+        QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                 db::ConnectionString::parse(site.connectionString())
+                     .value(QStringLiteral("Database")),
+                 login);
+    JourneyDoor door(dir.path(), doorDatabase, JourneyDoor::Unattended);
+    QVERIFY(door.ready());
+    const QProcessEnvironment env = door.glimmet.processEnvironment();
+
+    journey.step(QStringLiteral("The door starts, says what its login lacks, and reads Ann's "
+                                "card"));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
+    QVERIFY(door.reader.type(ann.card.toUtf8() + "\r\n"));
+    QVERIFY2(QTest::qWaitFor([&] { return count(ann.id) == 1; }, 60000),
+             qPrintable(logOf(glimmetLog)));
+    QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
+    QVERIFY2(logOf(glimmetLog).contains(
+                 QStringLiteral("This login (%1) may not read the door's marks in "
+                                "tblDoorSettled")
+                     .arg(quoted)),
+             qPrintable(logOf(glimmetLog)));
+    QVERIFY2(logOf(glimmetLog).contains(QStringLiteral("an import of its files is refused until "
+                                                       "the right is given.")),
+             qPrintable(logOf(glimmetLog)));
+    const QString file = doorFiles(today).constFirst();
+
+    journey.step(QStringLiteral("The office imports the door's file: refused, naming the door's "
+                                "login and the grant"));
+    const ImportRun refused = personImports(file, env);
+    QVERIFY2(refused.exitCode == 1, qPrintable(refused.said));
+    QVERIFY2(refused.said.contains(QStringLiteral("The login %1 may store swipes in tblRoster "
+                                                  "but may not read and write the door's "
+                                                  "marks in tblDoorSettled")
+                                       .arg(quoted)),
+             qPrintable(refused.said));
+    QVERIFY2(refused.said.contains(
+                 QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1;")
+                     .arg(quoted)),
+             qPrintable(refused.said));
+
+    journey.step(QStringLiteral("The owner opens the database with this version, which gives "
+                                "the door's login its right; the office's import goes through"));
+    DUM owner;
+    owner.setDBCnn(&c);
+    owner.CheckDatabaseVersion();
+    QVERIFY(c.scalar(QStringLiteral("SELECT has_table_privilege(?, 'tbldoorsettled', 'UPDATE')"),
+                     {login})
+                .toBool());
+    const ImportRun person = personImports(file, env);
+    QVERIFY2(person.exitCode == 0, qPrintable(person.said + logOf(rotavoLog)));
+    QCOMPARE(count(ann.id), 1);
 }
 
 QELM_TEST_MAIN(tst_DoorRoads)

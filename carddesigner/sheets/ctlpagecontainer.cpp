@@ -132,7 +132,7 @@ ctlPageContainer::ctlPageContainer(QWidget *parent) : QWidget(parent)
 
     // Start: the zoom list at 100 %, one sheet.
     for (int percent = 10; percent <= 100; percent += 10)
-        m_zoom->addItem(QStringLiteral("%1%").arg(percent));
+        m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
     m_zoom->setCurrentIndex(m_zoom->count() - 1);
     library().PageCount = 1;
     refreshNavigation();
@@ -420,10 +420,8 @@ void ctlPageContainer::stepPage(int by)
 
 void ctlPageContainer::zoomChanged()
 {
-    QString text = m_zoom->currentText();
-    if (text.endsWith(QLatin1Char('%')))
-        text.chop(1);
-    library().ZoomDivisor = vb::CInt(110 - vb::Val(text));
+    // The list's own percentage, not its caption read back as a number.
+    library().ZoomDivisor = qint16(110 - m_zoom->currentData().toInt());
     if (m_drawnOnce)
         PageLoad();
 }

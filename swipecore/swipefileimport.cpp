@@ -431,7 +431,8 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
                 StaffBookkeeping::ensureSwipeOrdinals(connection);
             } catch (const std::exception &) {
             }
-            // And the door's marks, made before its transaction.
+            // And how this login may use the door's marks, read before its
+            // transaction.
             if (settleAs)
                 DoorSettled::kept(connection);
         }

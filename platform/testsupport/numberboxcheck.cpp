@@ -26,9 +26,10 @@
 namespace qelm::test {
 namespace {
 
-// The run's default: report the faults of the typing boxes while the
-// programs' boxes are being bound and declared; set to true to fail on them.
-constexpr bool kTypingBoxFaultsFail = false;
+// Every program's boxes are bound or declared: a box off the gate fails the
+// run. QELM_TYPING_BOXES=report lists the faults without failing, for a
+// developer moving many boxes at once.
+constexpr bool kTypingBoxFaultsFail = true;
 
 // Hidden by the program (hide(), setVisible(false)), not merely not shown yet.
 bool hiddenOnPurpose(const QWidget *w)

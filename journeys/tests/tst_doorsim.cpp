@@ -772,11 +772,13 @@ void Simulation::tell(Story story)
                        {Kind::ReleaseTurn, 0}, {Kind::StartDoor, Stopped}, {Kind::Quiet, 0}};
         break;
     case UnknownStory:
-        // An unknown card, a line after it, the door's end; the card
-        // registered, a person's import of that very file.
+        // An unknown card, a line after it that waits (its member refused
+        // for a while), the door's end; the card registered, a person's
+        // import of that very file.
         if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
-            m_story = {{Kind::StartDoor, Plain}, {Kind::Cards, UnknownThenEnd},
-                       {Kind::Stop, 0},          {Kind::StartDoor, 0},
+            m_story = {{Kind::RefuseWhile, 0},   {Kind::StartDoor, Plain},
+                       {Kind::Cards, UnknownThenEnd}, {Kind::Stop, 0},
+                       {Kind::AllowWhile, 0},    {Kind::StartDoor, 0},
                        {Kind::Cards, 0},         {Kind::Stop, 0},
                        {Kind::RegisterLater, 0}, {Kind::PersonImport, OfUnknown},
                        {Kind::Quiet, 0}};
@@ -835,6 +837,7 @@ Step Simulation::next()
                           : kind == Kind::RegisterLater
                               ? writable() && !door && !m_model.isRegistered()
                           : kind == Kind::PersonImport || kind == Kind::SyncImport ? writable()
+                          : kind == Kind::SyncClient ? writable() && !m_away
                           : kind == Kind::DoorLogin ? !door && m_roles
                           : kind == Kind::Flood     ? doorRuns() && !writable()
                                                     : true;
@@ -854,8 +857,7 @@ Step Simulation::next()
                 << Choice{Kind::Cards, 1};
     const bool files = !m_model.lines().isEmpty();
     if (m_away) {
-        choices << Choice{Kind::Back, 4} << Choice{Kind::PersonImport, files ? 1 : 0}
-                << Choice{Kind::SyncClient, files ? 1 : 0};
+        choices << Choice{Kind::Back, 4} << Choice{Kind::PersonImport, files ? 1 : 0};
     } else if (writable()) {
         choices << Choice{Kind::PersonImport, files ? 2 : 0}
                 << Choice{Kind::SyncImport, files ? 1 : 0}
@@ -959,7 +961,7 @@ Step Simulation::make(Kind kind, int flavour)
         if ((flavour == UnknownThenEnd || flavour == StrangeThenEnd) && door) {
             // A known card first (stored: the file has its mark), then the
             // card, then a line after it that is not stored at once (a
-            // member refused for good, mostly), then the door's end.
+            // member refused for a while, or for good), then the door's end.
             const Reader first = m_rng.bounded(2) ? Internal : External;
             if (flavour == UnknownThenEnd || m_rng.bounded(2))
                 step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card};
@@ -968,8 +970,10 @@ Step Simulation::make(Kind kind, int flavour)
             // Another line after it: a member refused for good, or any.
             const Reader second = m_rng.bounded(3) ? first : (first == External ? Internal
                                                                                : External);
-            step.cards << std::pair{second,
-                                    m_rng.bounded(4) ? refusedForGood.card : card()};
+            step.cards << std::pair{second, m_rng.bounded(4) ? (m_refusingWhile
+                                                                    ? refusedForAWhile.card
+                                                                    : refusedForGood.card)
+                                                             : card()};
             step.gapMs = flavour == UnknownThenEnd ? 300 + int(m_rng.bounded(300))
                                                    : 30 + int(m_rng.bounded(200));
             if (doorRuns() && m_rng.bounded(2)) {

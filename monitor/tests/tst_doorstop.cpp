@@ -223,6 +223,12 @@ private slots:
         env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
         env.insert(QStringLiteral("QELM_HOME"), dir.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(START_PROBE));
+        // A door built with the address sanitizer takes a library loaded
+        // before its runtime.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                       + QStringLiteral("verify_asan_link_order=0"));
         env.insert(QStringLiteral("QELM_START_PROBE"), probe);
         door.setProcessEnvironment(env);
         door.start(QStringLiteral(GLIMMET), {});

@@ -599,25 +599,28 @@ bool Simulation::setUp()
     if (m_roles)
         m_roles->grant(*m_office);
     // The seed's world, from a generator of its own so that the steps'
-    // draws stay as they were: half the sites' databases made by the
+    // draws stay as they were: two sites' databases in three made by the
     // version before this one (version 13, whose tblDoorSettled has no
     // UnknownLines), upgraded by the owner at a step; on the server, the
-    // door on a login of its own half the time.
+    // door on a login of its own three times in four.
     QRandomGenerator world(m_seed ^ 0x5eedu);
-    m_previous = world.bounded(2) == 0;
+    m_previous = world.bounded(3) != 0;
     if (m_previous) {
         if (StaffBookkeeping::hasDoorUnknownLines(*m_office))
             m_office->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
         m_office->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
     }
-    if (m_roles && world.bounded(4) != 0)
-        doorLogin(true, 0);
+    if (m_roles && world.bounded(4) != 0) {
+        // Its rights on the marks: every right, none or SELECT alone.
+        const quint32 marks = world.bounded(4);
+        doorLogin(true, marks < 2 ? 0 : int(marks) - 1);
+    }
     // Its stories, each from a step on.
     if (world.bounded(4) != 0)
         m_plan << std::pair{1 + int(world.bounded(8)), UnknownStory};
     if (world.bounded(m_roles ? 3 : 4) < (m_roles ? 2 : 1))
         m_plan << std::pair{3 + int(world.bounded(15)), FloodStory};
-    if (m_roles && world.bounded(3) == 0)
+    if (m_roles && world.bounded(3) != 0)
         m_plan << std::pair{2 + int(world.bounded(20)), NoMarksStory};
     if (world.bounded(3) == 0)
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
@@ -634,8 +637,12 @@ bool Simulation::setUp()
     m_steps << QStringLiteral("0. the database made by %1; the door on %2; stories: %3")
                    .arg(m_previous ? QStringLiteral("the previous version (13, no UnknownLines)")
                                    : QStringLiteral("this version"),
-                        m_doorOwnLogin ? QStringLiteral("a login of its own")
-                                       : QStringLiteral("the owner's login"),
+                        m_doorOwnLogin
+                            ? QStringLiteral("a login of its own (%1 on tblDoorSettled)")
+                                  .arg(m_doorMarks == 0   ? QStringLiteral("every right")
+                                       : m_doorMarks == 1 ? QStringLiteral("no right")
+                                                          : QStringLiteral("SELECT alone"))
+                            : QStringLiteral("the owner's login"),
                         stories.isEmpty() ? QStringLiteral("none planned")
                                           : stories.join(QStringLiteral(", ")));
     m_otherPc.reset(db::Connection::open(m_connection));

@@ -25,6 +25,8 @@ namespace {
 constexpr const char *doorSettledKeptProperty = "qelmDoorSettledKept";
 constexpr const char *doorUnsettledKeptProperty = "qelmDoorUnsettledKept";
 constexpr const char *doorUnknownKeptProperty = "qelmDoorUnknownKept";
+// Set once what waits for the owner's upgrade was said on the connection.
+constexpr const char *doorUpgradeSaidProperty = "qelmDoorUpgradeSaid";
 // Lines of unknown cards a mark keeps as such; the rest it names as
 // waiting (record).
 constexpr qsizetype unknownLinesKept = 2000;
@@ -159,6 +161,16 @@ QString DoorSettled::awaitedUpgrade(db::Connection &connection)
                           "door asks for its card again, and a person's import stores it once "
                           "the card is given to a staff member.")
            + owner;
+}
+
+QString DoorSettled::awaitedUpgradeOnce(db::Connection &connection)
+{
+    if (connection.property(doorUpgradeSaidProperty).toBool())
+        return QString();
+    const QString text = awaitedUpgrade(connection);
+    if (!text.isEmpty())
+        connection.setProperty(doorUpgradeSaidProperty, true);
+    return text;
 }
 
 namespace {

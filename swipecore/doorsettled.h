@@ -131,6 +131,9 @@ public:
     // login may not read the table, which accessProblem says). A program
     // says it once, at its start or its import.
     static QString awaitedUpgrade(db::Connection &connection);
+    // The same, the first time it is asked on this connection; empty after
+    // (a server's connection imports piece after piece).
+    static QString awaitedUpgradeOnce(db::Connection &connection);
     // Why a login with this access may not settle a door's file, and the
     // right that mends it (the login quoted as the server's identifier);
     // empty for Usable and Absent.

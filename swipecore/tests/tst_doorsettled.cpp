@@ -480,6 +480,9 @@ void tst_DoorSettled::anUnknownCardBeforeTheOwnersUpgrade()
                  && early.passedOver == 4 && early.text().contains(waits),
              qPrintable(early.text()));
     QCOMPARE(markOf(*site).unsettled, QList<qint64>{4});
+    // Said once a connection: a server imports piece after piece on one.
+    const SwipeImportSummary next = SwipeFileImport::runPastMarks(*site->c, site->file);
+    QVERIFY2(next.imported && !next.text().contains(waits), qPrintable(next.text()));
 
     DUM owner;
     owner.setDBCnn(site->c.get());

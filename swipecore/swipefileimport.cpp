@@ -820,7 +820,7 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
         // would bring back what this import stored and the office removed.
         if (problem.isEmpty())
             others = DoorSettled::othersProblem(connection);
-        awaited = DoorSettled::awaitedUpgrade(connection);
+        awaited = DoorSettled::awaitedUpgradeOnce(connection);
     } catch (const std::exception &) {
         // A database that cannot say meets the import's own failure.
     }

@@ -398,12 +398,14 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     // the stop comes, and every pieceMs besides, each piece in a transaction
     // of its own. So a stop ends it within a stretch, and the next start
     // (after a kill too) goes on from the mark of the last piece, while a
-    // file a quick database takes up at once is still one transaction.
+    // file a quick database takes up at once is still one transaction. The
+    // first stretch is one line: a busy server may take a quarter second
+    // for each row.
     const bool inPieces = settleAs && settleAs->stop && !connection.inTransaction();
     const std::atomic<bool> *stop = inPieces ? settleAs->stop : nullptr;
     constexpr qint64 stretchMs = 200;
     constexpr qint64 pieceMs = 1000;
-    qint64 stretchLines = 64;
+    qint64 stretchLines = 1;
     // What the pieces committed so far: it stands whatever a later piece
     // meets.
     struct Committed

@@ -967,8 +967,9 @@ Step Simulation::make(Kind kind, int flavour)
     case Kind::Cards: {
         if ((flavour == UnknownThenEnd || flavour == StrangeThenEnd) && door) {
             // A known card first (stored: the file has its mark), then the
-            // card, then a line after it that is not stored at once (a
-            // member refused for a while, or for good), then the door's end.
+            // card, then a line after it (a member refused for a while, whose
+            // line waits), then the door's end. No member refused for good:
+            // a person's import of the file is to run through.
             const Reader first = m_rng.bounded(2) ? Internal : External;
             if (flavour == UnknownThenEnd || m_rng.bounded(2))
                 step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card};
@@ -977,10 +978,9 @@ Step Simulation::make(Kind kind, int flavour)
             // Another line after it: a member refused for good, or any.
             const Reader second = m_rng.bounded(3) ? first : (first == External ? Internal
                                                                                : External);
-            step.cards << std::pair{second, m_rng.bounded(4) ? (m_refusingWhile
-                                                                    ? refusedForAWhile.card
-                                                                    : refusedForGood.card)
-                                                             : card()};
+            step.cards << std::pair{second, m_refusingWhile
+                                                ? refusedForAWhile.card
+                                                : knownStaff.at(int(m_rng.bounded(4))).card};
             step.gapMs = flavour == UnknownThenEnd ? 300 + int(m_rng.bounded(300))
                                                    : 30 + int(m_rng.bounded(200));
             if (doorRuns() && m_rng.bounded(2)) {
@@ -1003,6 +1003,12 @@ Step Simulation::make(Kind kind, int flavour)
         // While the database refuses a member for a while, often one of
         // the member's cards, and the door often killed with it waiting.
         int refused = -1;
+        // A story's file is to be imported whole: no member refused for
+        // good in it, as a person's import of such a file stores nothing.
+        if (flavour == Refused)
+            for (auto &[reader, text] : step.cards)
+                if (text == refusedForGood.card)
+                    text = knownStaff.at(0).card;
         if (m_refusingWhile && (flavour == Refused || m_rng.bounded(2) == 0)) {
             refused = int(m_rng.bounded(n));
             step.cards[refused].second = refusedForAWhile.card;

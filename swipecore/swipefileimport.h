@@ -114,7 +114,12 @@ public:
         // by card alone, so a card registered since gets its swipes.
         bool unknownCards = false;
         // Set when the door stops: the catch-up line by line leaves the
-        // lines after the one under way waiting.
+        // lines after the one under way waiting. Given, the whole file's
+        // road (run) writes in stretches of about a fifth of a second and
+        // commits them in pieces, each settled with the mark in its own
+        // transaction, at a stop and every second: a stop leaves the lines
+        // after its stretch under way waiting (untriedLines), and what the
+        // pieces stored stands when a later piece fails.
         const std::atomic<bool> *stop = nullptr;
     };
 

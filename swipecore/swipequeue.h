@@ -63,12 +63,15 @@ class Connection;
 // the file's settled line on: in the database, in the transaction that
 // stores or refuses it (DoorSettled, with the lines set aside named
 // unsettled), and then in the list, which stops before the first line set
-// aside. A run that ends, or is killed at any moment, with swipes not
-// settled leaves them after that line or named unsettled, and the next queue
-// that claims the folder takes up exactly those lines of each earlier file
-// (SwipeFileImport from the line after the later of the list's line and the
-// database's, and the unsettled lines, recording the file settled in its
-// own transaction; where the database fails that transaction while it
+// aside and before an unknown card's line that no mark names yet (the next
+// swipe stored names it): neither says a line settled that the database
+// has not recorded. A run that ends, or is killed at any moment, with
+// swipes not settled leaves them after that line or named unsettled, and
+// the next queue that claims the folder takes up exactly those lines of
+// each earlier file (SwipeFileImport from the line after the later of the
+// list's line and the database's, and the unsettled lines, recording the
+// file settled in its own transactions, a stop looked for between their
+// stretches; where the database fails that transaction while it
 // answers, line by line, so a line it fails waits alone and the file stays
 // listed for it), on its thread and before this run's swipes: a swipe
 // stored before, and maybe removed by the office since, is never brought

@@ -82,20 +82,23 @@ struct Regression
     const char *found; // what it found first
 };
 const QList<Regression> regressionSeeds{
-    // A swipe the start's catch-up left waiting (refused for a while) and a
-    // retry stored stayed unsettled in the mark: removed, it came back at
-    // the next start.
-    {db::Backend::SQLite, 1002, 27, "a retried swipe the office removed, back at a start"},
-    {db::Backend::PostgreSQL, 1002, 17, "a retried swipe the office removed, back at a start"},
-    // Cards read while the door stopped went into a sync file no start
-    // takes up.
-    {db::Backend::SQLite, 1514, 13, "a card read during a stop, lost"},
-    {db::Backend::PostgreSQL, 1514, 13, "a card read during a stop, lost"},
-    // The synchroniser's import of the door's file past no marks.
-    {db::Backend::SQLite, 1030, 9, "a removed swipe back by the synchroniser's import"},
-    {db::Backend::PostgreSQL, 1030, 9, "a removed swipe back by the synchroniser's import"},
-    // A person's import by a login that cannot see tblDoorSettled.
-    {db::Backend::PostgreSQL, 1009, 28, "a removed swipe back by an import without the marks"},
+    // Seeds drawn by the account of cards typed and its world; those the
+    // simulation kept before drew other sequences under the same numbers.
+    // An unknown card, a card after it waiting, the door's end: the list
+    // settled past the unknown card's line before the mark named it, and
+    // the registered member's import passed it over.
+    {db::Backend::SQLite, 241208834, 9, "an unknown card's line lost for good"},
+    // A reader's text of a member's UserID form, written as the line's
+    // identifier, stored as that member's swipe.
+    {db::Backend::SQLite, 241208835, 10, "a card text read as a member's UserID booked to them"},
+    {db::Backend::PostgreSQL, 415272552, 11, "a card text read as a member's UserID booked to them"},
+    // A TERM 0.1 s into the start's catch-up of a flood of lines on a
+    // loaded server waited for the whole file (17 s).
+    {db::Backend::PostgreSQL, 565694151, 7, "a stop during the whole-file catch-up waited for it"},
+    // The previous version's database, the door on a login of its own that
+    // cannot add UnknownLines: the unknown card's line passed over.
+    {db::Backend::PostgreSQL, 794347653, 13,
+     "an unknown card's line lost on a database of the previous version"},
 };
 
 // The door's crash points (QELM_FAILPOINT).

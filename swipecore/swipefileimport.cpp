@@ -182,6 +182,23 @@ struct UnknownLine
     QString text;
 };
 
+// A person's import taken up line by line once the whole file's failed:
+// lines after failures that took this long in all are left for a later try.
+constexpr int eachLineGiveUpMs = 60 * 1000;
+
+// Whether the database answers and keeps this login's marks, so that a line
+// stored alone is recorded settled; a database that does not answer is not
+// tried line by line.
+bool eachLineKept(db::Connection &connection)
+{
+    try {
+        connection.scalar(QStringLiteral("SELECT 1"));
+        return DoorSettled::kept(connection);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 [[noreturn]] void fileChanged(const QString &path)
 {
     throw VbError(vberr::PathFileAccess, QStringLiteral("SwipeFileImport::run"),
@@ -718,15 +735,24 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             tried.start();
             try {
                 db::Transaction transaction(connection);
-                RosterWriter::takeTurnBriefly(connection);
+                // The door's catch-up sets a line aside rather than wait
+                // long; a person's import waits its turn.
+                if (settleAs.toEnd)
+                    RosterWriter::takeTurnBriefly(connection);
+                else
+                    RosterWriter::takeTurn(connection);
                 // Stored and settled in one turn, from the mark as it is in it.
                 DoorSettled::Mark now{settleAs.fileName, key, 0, 0, {}, {}, {}};
                 DoorSettled::find(connection, settleAs.fileName, key, &now);
                 if (!now.damaged.isEmpty() && summary.markDamage.isEmpty())
                     summary.markDamage = DoorSettled::damageText(now);
-                settledBefore = now.settles(line.number);
+                // A person's import takes up the unknown cards' lines too,
+                // found by the card alone.
+                settledBefore = settleAs.unknownCards ? !now.leavesToPerson(line.number)
+                                                      : now.settles(line.number);
                 if (!settledBefore) {
-                    const QString member = writer.memberFor(swipe->identifier);
+                    const QString member = writer.memberFor(
+                        swipe->identifier, now.unknown.contains(line.number));
                     known = !member.isEmpty();
                     if (known)
                         outcome = writer.store(member, swipe->dayNumber, swipe->time,
@@ -764,13 +790,17 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             }
         }
         // Read to its end: the mark past its last line (a torn one, unknown
-        // staff), but those that wait.
+        // staff), but those that wait. A person's import leaves a torn last
+        // line to the door that may still be writing it.
+        const bool tornLeft = summary.tornLines > 0 && !settleAs.toEnd;
         if (ended && !key.isEmpty()) {
             try {
                 db::Transaction transaction(connection);
                 RosterWriter::takeTurn(connection);
                 DoorSettled::settle(connection, settleAs.fileName, key,
-                                    {lastLine, bytes, {}, waiting, {}}, settleAs.door);
+                                    {tornLeft ? lastLine - 1 : lastLine, tornLeft ? 0 : bytes,
+                                     {}, waiting, {}},
+                                    settleAs.door);
                 transaction.commit();
             } catch (const std::exception &) {
                 // Those lines are taken up again, which only asks again.
@@ -852,6 +882,24 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
                             true,
                             nullptr};
     SwipeImportSummary summary = run(connection, path, known ? mark.line : 0, &settleAs, taking);
+    // The database refused the whole file's transaction while it answered
+    // (a trigger refusing one member's rows, for good): line by line, as the
+    // door's catch-up does, so each other line is stored and settled and the
+    // refused one is named and stays unsettled. A file with lines that are
+    // no swipes stays refused whole; a caller's own transaction (the
+    // synchroniser's) keeps the file all or nothing.
+    if (!summary.imported && summary.badLines == 0 && !connection.inTransaction()
+        && eachLineKept(connection)) {
+        summary = runEachLine(connection, path, known ? mark.line : 0, settleAs, taking,
+                              eachLineGiveUpMs);
+        // Worded as the whole file's road words them: the unknown cards'
+        // lines apart from the unsettled ones.
+        for (const qint64 number : std::as_const(summary.unsettledLines))
+            if (mark.unknown.contains(number))
+                summary.unknownLines << number;
+        summary.unsettledLines.removeIf(
+            [&mark](qint64 number) { return mark.unknown.contains(number); });
+    }
     summary.doorMarks = true;
     summary.awaitedUpgrade = awaited;
     return summary;

@@ -134,7 +134,10 @@ public:
     // imported whole. What it stores of a door's file (one the marks know,
     // or named as a door names its files) is recorded settled in the file's
     // mark, so the door does not store it again, running or at its next
-    // start.
+    // start. Where the database refuses the door's file's transaction while
+    // it answers (a trigger refusing one member's rows), outside a caller's
+    // transaction, it is taken up line by line (runEachLine): every other
+    // line stored and settled, the refused ones named and left unsettled.
     // fileKey, when given, is the door's file's key (DoorSettled::fileKey of
     // its first swipe line) for a piece of that file whose first swipe line
     // is not the file's (a synchroniser's piece sent as the file grew); door
@@ -149,7 +152,9 @@ public:
     // so a line the database fails waits alone, named unsettled in the mark
     // once a later line moves it past, and every other is stored. Lines
     // after failures that took longer than giveUpMs in all are not tried;
-    // they stay after the mark. A person's import stays all or nothing (run).
+    // they stay after the mark. A person's import of a door's file past the
+    // marks falls back to it likewise (runPastMarks); any other file's
+    // import stays all or nothing (run).
     static SwipeImportSummary runEachLine(db::Connection &connection, const QString &path,
                                           qint64 afterLine, const SettleAs &settleAs,
                                           const QList<qint64> &unsettled, int giveUpMs);

@@ -69,7 +69,10 @@ void SwipeImporter::report(const SwipeImportSummary &summary, const QString &not
 {
     const QString text = summary.text();
     const QString title = QStringLiteral("Rotavo");
-    const bool problem = !summary.imported || summary.notStored() > 0;
+    // Lines the database refused while it answered, taken up line by line,
+    // wait unsettled: not stored, and said as such.
+    const qint64 notStored = summary.notStored() + summary.waiting();
+    const bool problem = !summary.imported || notStored > 0;
     // A run without a person (Rotavo <file>.sync) says only problems, on
     // standard error and in the log; one that stored every swipe (or found
     // it there, or settled by the door) writes its words to the log alone.
@@ -82,7 +85,7 @@ void SwipeImporter::report(const SwipeImportSummary &summary, const QString &not
     }
     if (!summary.imported)
         MsgBox(text, vbCritical, title);
-    else if (summary.notStored() > 0)
+    else if (notStored > 0)
         MsgBox(text, vbExclamation, title);
     else if (person
              && (summary.alreadyThere > 0 || (summary.doorMarks && summary.passedOver > 0)))
@@ -212,8 +215,8 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
     report(summary, note);
     if (!summary.imported)
         return false;
-    if (summary.notStored() > 0)
-        return summary.notStored();
+    if (summary.notStored() + summary.waiting() > 0)
+        return summary.notStored() + summary.waiting();
     return QVariant();
 }
 

@@ -48,6 +48,8 @@ private slots:
     void aDatabaseOfThePreviousVersion_data() { test::backendRows(); }
     void aDatabaseOfThePreviousVersion();
     void aDoorLoginWithoutTheMarks();
+    void aMemberRefusedForGood_data() { test::backendRows(); }
+    void aMemberRefusedForGood();
 };
 
 namespace {
@@ -467,5 +469,116 @@ void tst_DoorRoads::aDoorLoginWithoutTheMarks()
 }
 
 QELM_TEST_MAIN(tst_DoorRoads)
+
+// A site rule (a trigger) refuses one member's rows for good. The door read
+// Ann's card, a new starter's card nobody held yet and Dee's, and was
+// killed; its next start named the new starter's line for a person's
+// import and left Dee's unsettled. Once the card is registered, a person's
+// import of the file is not refused whole over Dee's line: it takes the
+// file up line by line, stores the new starter's swipe, names Dee's line and
+// leaves it waiting, and ends with some not stored; run again, it stores
+// nothing twice.
+void tst_DoorRoads::aMemberRefusedForGood()
+{
+    QELM_FETCH_BACKEND();
+    QELM_REQUIRE_SOCAT();
+    Journey journey;
+    journey.step(QStringLiteral("The site, its door, and a site rule refusing Dee's rows"));
+    SiteFixture site{db::Backend(backend)};
+    QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
+    site.makeCurrent();
+    db::Connection &c = site.connection();
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    const QDir app(appFolder());
+    clearDoorFiles();
+    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
+    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
+    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
+    QFile::remove(glimmetLog);
+    QFile::remove(rotavoLog);
+    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const SiteFixture::Member &ann = site.staff().at(0);
+    const SiteFixture::Member &dee = site.staff().at(3);
+    const auto count = [&](const QString &userId) {
+        int n = 0;
+        for (const auto &[swipe, times] :
+             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
+            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
+                n += times;
+        return n;
+    };
+    fixture::refuseRows(c, dee.id, true, QStringLiteral("site rule: Dee refused"));
+    JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
+    QVERIFY(door.ready());
+    const QProcessEnvironment env = door.glimmet.processEnvironment();
+    const auto card = [](const QString &text) { return text.toUtf8() + "\r\n"; };
+
+    journey.step(QStringLiteral("The door reads Ann's card, card 777777 nobody holds and Dee's, "
+                                "and is killed"));
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
+    QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(dee.card)));
+    QVERIFY2(QTest::qWaitFor([&] { return count(ann.id) == 1; }, 60000),
+             qPrintable(logOf(glimmetLog)));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 3, 30000);
+    QTest::qWait(1000);
+    door.kill();
+    const QString file = doorFiles(today).constFirst();
+    const QString name = QFileInfo(file).fileName();
+
+    journey.step(QStringLiteral("The next start names line 4 for a person's import and leaves "
+                                "Dee's line 5 waiting; the door is stopped"));
+    QFile::remove(glimmetLog);
+    QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return logOf(glimmetLog).contains(QStringLiteral("could not store now")); },
+                 60000),
+             qPrintable(logOf(glimmetLog)));
+    QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
+    const auto markOf = [&] {
+        for (const DoorSettled::Mark &mark : DoorSettled::marks(c))
+            if (mark.fileName == name)
+                return mark;
+        return DoorSettled::Mark{};
+    };
+    QCOMPARE(markOf().line, qint64(5));
+    QCOMPARE(markOf().unsettled, QList<qint64>{5});
+    QCOMPARE(markOf().unknown, QList<qint64>{4});
+
+    journey.step(QStringLiteral("The office gives card 777777 to the new starter; a person "
+                                "imports the door's file: the new starter's swipe is stored, "
+                                "Dee's line is named and waits, and Rotavo ends with some not "
+                                "stored"));
+    const QString newStarter = test::guidFor(9001);
+    test::addStaffMember(c, newStarter, QStringLiteral("Nia Newton"), QStringLiteral("777777"));
+    const QString deeNamed = QStringLiteral("Line 5: ");
+    const ImportRun person = personImports(file, env);
+    QVERIFY2(person.exitCode == 3, qPrintable(person.said));
+    QVERIFY2(person.said.contains(QStringLiteral("(and line 5, not settled before; line 4, whose "
+                                                 "card no staff member held when read): 1 swipe "
+                                                 "stored, 1 the database could not store now.")),
+             qPrintable(person.said));
+    const qsizetype named = person.said.indexOf(deeNamed);
+    QVERIFY2(named >= 0 && person.said.indexOf(QStringLiteral("site rule: Dee refused"), named) > named,
+             qPrintable(person.said));
+    QCOMPARE(count(newStarter), 1);
+    QCOMPARE(count(ann.id), 1);
+    QCOMPARE(count(dee.id), 0);
+    QCOMPARE(markOf().line, qint64(5));
+    QCOMPARE(markOf().unsettled, QList<qint64>{5});
+    QCOMPARE(markOf().unknown, QList<qint64>{});
+
+    journey.step(QStringLiteral("Imported again: nothing stored twice, Dee's line still waits"));
+    const ImportRun again = personImports(file, env);
+    QVERIFY2(again.exitCode == 3, qPrintable(again.said));
+    QVERIFY2(again.said.contains(QStringLiteral("0 swipes stored, 1 the database could not "
+                                                "store now.")),
+             qPrintable(again.said));
+    QCOMPARE(count(newStarter), 1);
+    QCOMPARE(count(ann.id), 1);
+    QCOMPARE(count(dee.id), 0);
+    QCOMPARE(markOf().unsettled, QList<qint64>{5});
+}
 
 #include "tst_doorroads.moc"

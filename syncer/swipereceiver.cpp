@@ -200,7 +200,9 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
 
     // The swipes, the mark they settle and the journal row stand or fall
     // together: the import's own transaction nests in this one, so its
-    // commit writes nothing and any failure rolls all three back.
+    // commit writes nothing and any failure rolls all three back (but a
+    // door's piece the database refused while it answered, taken up line by
+    // line below).
     db::Transaction transaction(connection);
     // The journal and the marks are read and written in the roster writers'
     // turn, so two saves of one piece at once store it once, and a door that
@@ -220,21 +222,44 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
         result.notice = notice;
         result.summary += QLatin1Char(' ') + notice;
     }
+    const auto journal = [&] {
+        connection.execute(
+            QStringLiteral("INSERT INTO tblSyncJournal (Sender, FileName, FileOffset, "
+                           "FileHash, ReceivedAt) VALUES (?, ?, ?, ?, ?)"),
+            {sender, name, offset, hash,
+             Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    };
     if (!summary.imported) {
         transaction.rollback();
         if (summary.badLines > 0)
             throw FileRefused(vberr::InvalidFileFormat, source, result.summary);
-        throw VbError(vberr::DatabaseError, source, result.summary);
+        if (!summary.doorMarks)
+            throw VbError(vberr::DatabaseError, source, result.summary);
+        // A door's piece the database refused while it answered (a trigger
+        // refusing one member's rows): outside this transaction the import
+        // takes it up line by line, each line stored and settled in the
+        // mark on its own, so the refused lines wait unsettled and every
+        // other is stored. A piece sent again passes over what is settled.
+        summary = importPiece(connection, sender, path, offset, firstLine, fileKey, &notice);
+        summary.file = name;
+        summary.problem = withoutFolder(summary.problem, dir);
+        if (!summary.imported)
+            throw VbError(vberr::DatabaseError, source, result.summary);
+        result.summary = summary.text();
+        db::Transaction journalled(connection);
+        RosterWriter::takeTurn(connection);
+        if (!inJournal(connection, sender, name, offset, hash))
+            journal();
+        journalled.commit();
+    } else {
+        journal();
+        transaction.commit();
     }
-    connection.execute(
-        QStringLiteral("INSERT INTO tblSyncJournal (Sender, FileName, FileOffset, "
-                       "FileHash, ReceivedAt) VALUES (?, ?, ?, ?, ?)"),
-        {sender, name, offset, hash, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    transaction.commit();
     result.swipes = summary.swipes;
     result.stored = summary.stored;
     result.alreadyThere = summary.alreadyThere;
-    result.notStored = summary.notStored();
+    // The lines the database refused wait in the door's marks: not stored.
+    result.notStored = summary.notStored() + summary.waiting();
     return result;
 }
 

@@ -36,7 +36,10 @@ struct ReceiveResult
 // import takes it (SwipeFileImport::runPastMarks): past what was settled,
 // what it stores recorded in the mark in that same transaction, so neither
 // the office's removals come back nor does the door store again what the
-// server stored. A piece that begins at the file's start is known by its own
+// server stored. Such a piece the database refuses while it answers (a
+// trigger refusing one member's rows) is taken up line by line as a
+// person's import takes it: the refused lines wait unsettled in the mark,
+// counted among those not stored, and every other line is stored. A piece that begins at the file's start is known by its own
 // first swipe line, a later one by the key the client sent with it; a later
 // piece without one (an older client's) is imported whole, as before, and
 // where the database keeps marks of a door's file of its name, that is said

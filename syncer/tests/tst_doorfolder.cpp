@@ -14,6 +14,7 @@
 #include "clientsync.h"
 #include "fxqclient.h"
 #include "fxqserver.h"
+#include "swipereceiver.h"
 
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/transaction.h"
@@ -112,6 +113,8 @@ private slots:
     void anotherSiteTakesTheFileWhole();
     void failureRollsBackSwipesMarkAndJournal_data() { test::backendRows(); }
     void failureRollsBackSwipesMarkAndJournal();
+    void aMemberRefusedForGoodWaitsAlone_data() { test::backendRows(); }
+    void aMemberRefusedForGoodWaitsAlone();
 };
 
 void TestDoorFolder::initTestCase()
@@ -309,6 +312,49 @@ void TestDoorFolder::failureRollsBackSwipesMarkAndJournal()
     QCOMPARE(stored(*site.c), ann + QStringList{swipe(Bob, "14:09:10", 2)});
     QCOMPARE(mark(*site.c), QStringLiteral("6"));
     QCOMPARE(site.c->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 1);
+}
+
+// A site rule of the office's database refuses Bob's rows for good. The
+// door's file, sent there, is not refused whole over Bob's line: taken up
+// line by line, Ann's three are stored and settled, Bob's is named, waits
+// unsettled in the mark and is counted as not stored; sent again, nothing
+// is stored twice.
+void TestDoorFolder::aMemberRefusedForGoodWaitsAlone()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    Site office = makeSite(backend, QStringLiteral("office"));
+    refuseBob(*office.c, true);
+    QTemporaryDir folder;
+    Door door(site, folder.path());
+    QVERIFY(door.readAnnsThree());
+    door.read("CARD2", 2, "14:09:10");
+    QCOMPARE(door.waitRecorded(4), 4);
+
+    Sync sync(*office.c);
+    const SyncRunResult run = sync.run(folder.path());
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.sent, QStringList{DoorFile});
+    QCOMPARE(run.notStored, 1);
+    QVERIFY2(run.problems.join(QLatin1Char('\n')).contains(QStringLiteral("Line 6: ")),
+             qPrintable(run.problems.join(QLatin1Char('\n'))));
+    QVERIFY2(run.problems.join(QLatin1Char('\n')).contains(QStringLiteral("tblRoster refused")),
+             qPrintable(run.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(stored(*office.c), annsThree());
+    QCOMPARE(mark(*office.c), QStringLiteral("6 unsettled 6"));
+    QCOMPARE(office.c->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 1);
+
+    // The piece again, as after a lost acknowledgement: stored once.
+    const QByteArray bytes = test::fileBytes(QDir(folder.path()).filePath(DoorFile));
+    const ReceiveResult again =
+        SwipeReceiver::save(*office.c, QStringLiteral("door"), DoorFile, 0, bytes, 1);
+    QVERIFY(again.repeat);
+    const ReceiveResult other =
+        SwipeReceiver::save(*office.c, QStringLiteral("another door"), DoorFile, 0, bytes, 1);
+    QCOMPARE(other.stored, 0);
+    QCOMPARE(other.notStored, 1);
+    QCOMPARE(stored(*office.c), annsThree());
+    QCOMPARE(mark(*office.c), QStringLiteral("6 unsettled 6"));
 }
 
 } // namespace doorfolder

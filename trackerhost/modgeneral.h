@@ -29,7 +29,8 @@ enum ExitCode : int {
     ExitOk = 0,            // every swipe of the file stored, or there already
     ExitImportFailed = 1,  // nothing of the swipe file stored (or the database not made)
     ExitCannotStart = 2,   // the tracker control (or the database maker) is missing
-    ExitSomeNotStored = 3, // swipes of the file not stored (unknown staff, a full day)
+    ExitSomeNotStored = 3, // swipes of the file not stored (unknown staff, a full day,
+                           // a door's line the database refused)
 };
 
 // The whole program: reads the arguments, makes the application and runs.

@@ -518,6 +518,15 @@ private:
             qsizetype t = 0;
             qsizetype l = 0;
             while (t < n && l < m) {
+                // A line that may stand for a text nobody holds as a card or
+                // for a member's card (a text of the member's UserID form
+                // and the member's card read in one second) stands for the
+                // card, where the pairing is as good either way.
+                if (!m_typed.at(cards.at(t)).must && holders.at(t).isEmpty()
+                    && at(t, l) == at(t + 1, l)) {
+                    ++t;
+                    continue;
+                }
                 if (fits(t, l) && at(t, l) == at(t + 1, l + 1)) {
                     m_typed[cards.at(t)].line = lines.at(l);
                     m_lines[lines.at(l)].typed = cards.at(t);

@@ -178,7 +178,7 @@ QSet<QString> spinBoxesIn(const QString &text)
     return names;
 }
 
-bool skipped(const QString &relative)
+bool notAProgramSource(const QString &relative)
 {
     return relative.startsWith(QLatin1String("build"))
            || relative.contains(QLatin1String("/tests/"))
@@ -255,7 +255,7 @@ void TstNumberReads::noBoxIsReadOutsideItsGate()
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = source.relativeFilePath(path);
-        if (skipped(relative))
+        if (notAProgramSource(relative))
             continue;
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

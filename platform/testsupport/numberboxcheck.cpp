@@ -94,7 +94,7 @@ const QWidget *pageOf(const QWidget *w)
     return nullptr;
 }
 
-QString painted(QString text)
+QString paintedCaption(QString text)
 {
     text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
     text.remove(QLatin1Char('&'));
@@ -110,12 +110,12 @@ QString captionOf(const QWidget *box)
     const auto labels = window->findChildren<QLabel *>();
     for (const QLabel *label : labels)
         if (label->buddy() == box && !label->text().isEmpty())
-            return painted(label->text());
+            return paintedCaption(label->text());
     if (const QWidget *parent = box->parentWidget())
         if (auto *form = qobject_cast<QFormLayout *>(parent->layout()))
             if (auto *label =
                     qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(box))))
-                return painted(label->text());
+                return paintedCaption(label->text());
     const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
     const QLabel *left = nullptr;
     const QLabel *above = nullptr;
@@ -143,8 +143,8 @@ QString captionOf(const QWidget *box)
         }
     }
     if (left)
-        return painted(left->text());
-    return above ? painted(above->text()) : QString();
+        return paintedCaption(left->text());
+    return above ? paintedCaption(above->text()) : QString();
 }
 
 QString quoted(const QString &text)
@@ -298,7 +298,7 @@ std::optional<double> meantNumber(const TypedNumber &gate)
     return std::nullopt;
 }
 
-std::map<QString, QString> &stillFailing()
+std::map<QString, QString> &typingBoxesStillFailing()
 {
     static std::map<QString, QString> windows;
     return windows;
@@ -568,14 +568,14 @@ bool typingBoxFaultsFail()
 
 bool registerTypingBoxesStillFailing(const char *name, const char *what)
 {
-    stillFailing()[QString::fromLatin1(name)] = QString::fromUtf8(what);
+    typingBoxesStillFailing()[QString::fromLatin1(name)] = QString::fromUtf8(what);
     return true;
 }
 
 std::optional<QString> typingBoxesStillFailing(const QString &name)
 {
-    const auto it = stillFailing().find(name);
-    if (it == stillFailing().end())
+    const auto it = typingBoxesStillFailing().find(name);
+    if (it == typingBoxesStillFailing().end())
         return std::nullopt;
     return it->second;
 }

@@ -531,7 +531,7 @@ void TstUserSql::staffStatements_data()
     QTest::newRow("a date column against a date literal")
         << QStringLiteral("SELECT LastModified, DatabaseVersion FROM tblParameters "
                           "WHERE LastModified = #2004/12/25#")
-        << QVariantList() << QStringList({"2004-12-25 00:00:00|13"});
+        << QVariantList() << QStringList({"2004-12-25 00:00:00|14"});
     QTest::newRow("a lookup date value put in as a literal")
         << QStringLiteral("SELECT UserRealName FROM tblUsers WHERE "
                           "DateAdd('d', UserStartDate, #1980/01/01#) >= #2006/02/01# "

@@ -108,7 +108,8 @@ void TstStaffSchema::planAddsEveryLaterColumnOnce()
                 QVERIFY2(added.contains(t.name + QLatin1Char('.') + c.name), qPrintable(c.name));
         }
     }
-    QVERIFY(raised([] { UpgradePlan::step(13); }).number() == vberr::InvalidProcedureCall);
+    QVERIFY(raised([] { UpgradePlan::step(UpgradePlan::StepCount + 1); }).number()
+            == vberr::InvalidProcedureCall);
 }
 
 void TstStaffSchema::seedListsAreTheDocumentedOnes()

@@ -110,7 +110,14 @@ public:
     // A person's import of the file, by a login with every right, that ran
     // to its end at the step.
     void imported(const QString &file, int step) { m_imports[file] << step; }
-    void removed(const QString &key) { ++m_removed[key]; }
+    // The office removed a stored swipe of the key at the step.
+    void removed(const QString &key, int step)
+    {
+        ++m_removed[key];
+        m_removedAt[key] << step;
+    }
+    // A quiet point ended at the step: the door took up every earlier file.
+    void quietPoint(int step) { m_quiet << step; }
     bool removedAny(const QString &key) const { return m_removed.value(key) > 0; }
     void say(int step, const QString &text)
     {
@@ -275,8 +282,9 @@ public:
         return faults;
     }
 
-    // After every step: no swipe stored twice, none the office removed back,
-    // none stored that no card line holds. Each fault is said once: what it
+    // After every step: no swipe stored twice, none the office removed back
+    // (but by a line of its swipe that waited then, see returns()), none
+    // stored that no card line holds. Each fault is said once: what it
     // left is taken as it stands from then on, so later steps are judged on
     // their own.
     QStringList checkAlways(const QList<StoredSwipe> &stored)
@@ -289,7 +297,8 @@ public:
         for (auto it = held.cbegin(); it != held.cend(); ++it) {
             const Swipes swipes = byKey.value(it.key());
             const int removed = m_removed.value(it.key());
-            const int allowed = int(swipes.size()) - removed + m_excess.value(it.key());
+            const int allowed = int(swipes.size()) - removed + returns(it.key(), swipes)
+                                + m_excess.value(it.key());
             if (it.value() <= allowed)
                 continue;
             m_excess[it.key()] += it.value() - allowed;
@@ -403,6 +412,51 @@ private:
                               .arg(line->text)
                               .arg(line->seenAt);
         return places.join(QStringLiteral(", "));
+    }
+
+    // Two cards of one member typed in one second, in two runs, are one
+    // swipe to the database while both lines wait. One line stored and
+    // removed by the office, the other, stored or settled by no road when
+    // the office removed it, is a card typed and not yet stored: its
+    // storing later brings back no removal. Each such line once, and at
+    // most all of a swipe's lines but one.
+    int returns(const QString &key, const Swipes &swipes) const
+    {
+        const QList<int> removals = m_removedAt.value(key);
+        if (removals.isEmpty())
+            return 0;
+        int count = 0;
+        for (const QList<const DoorLine *> &lines : swipes) {
+            int pending = 0;
+            for (const DoorLine *line : lines)
+                pending += std::any_of(removals.cbegin(), removals.cend(),
+                                       [&](int step) { return !settledBefore(*line, step); })
+                               ? 1
+                               : 0;
+            count += std::min(pending, int(lines.size()) - 1);
+        }
+        return count;
+    }
+
+    // Whether the account shows the line settled before the step: a quiet
+    // point after it was read took up its file (a line of the card
+    // registered later, read while nobody held it, only a person's import
+    // of its file after the registration settles). Lines the door's own
+    // queue settled as it ran are not seen here, so a line counts as
+    // waiting until then.
+    bool settledBefore(const DoorLine &line, int step) const
+    {
+        const QString member = memberOf(line);
+        if (member.isEmpty() || member == m_refused)
+            return false;
+        if (member == m_later && line.seenAt <= m_registeredAt) {
+            for (const int at : m_imports.value(line.file))
+                if (at > m_registeredAt && at > line.seenAt && at < step)
+                    return true;
+            return false;
+        }
+        return std::any_of(m_quiet.cbegin(), m_quiet.cend(),
+                           [&](int quiet) { return quiet > line.seenAt && quiet < step; });
     }
 
     bool isRequired(const DoorLine &line) const
@@ -548,6 +602,8 @@ private:
     int m_registeredAt = -1;
     QHash<QString, QList<int>> m_imports;
     QHash<QString, int> m_removed;
+    QHash<QString, QList<int>> m_removedAt; // the steps the office removed a key's swipe
+    QList<int> m_quiet;                     // the steps that ended at a quiet point
     // What faults said already left: swipes stored beyond the rule, lines
     // lost, lines waiting unsaid.
     QHash<QString, int> m_excess;

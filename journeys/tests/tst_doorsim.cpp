@@ -1923,7 +1923,7 @@ QString Simulation::removeOne(const Step &step)
             {row});
     }
     transaction.commit();
-    m_model.removed(key);
+    m_model.removed(key, m_step);
     const DoorLine *line = swipes.value(key).first().first();
     m_steps.last() +=
         QStringLiteral(" [%1, its line %2:%3]").arg(key, line->file).arg(line->number);
@@ -1985,6 +1985,7 @@ QString Simulation::quiet()
     // up: then every line that waits is stored but those refused for good.
     const qsizetype before = m_model.lines().size();
     type(External, probe.card);
+    bool probeStored = false;
     const bool probed = waitUntil(
         [&] {
             check();
@@ -1994,13 +1995,15 @@ QString Simulation::quiet()
                 const DoorLine &line = m_model.lines().at(i);
                 if (m_model.memberOf(line) == probe.id.toUpper()
                     && m_storedNow.contains(m_model.keyOf(line)))
-                    return true;
+                    return probeStored = true;
             }
             return false;
         },
         60000);
     if (!probed)
         fault(QStringLiteral("the card read at the quiet point was not stored within a minute"));
+    if (probeStored)
+        m_model.quietPoint(m_step);
     waitUntil(
         [&] {
             check();
@@ -2027,6 +2030,8 @@ class tst_DoorSim : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase() { m_roles.reset(); }
+    void removedSwipeBack_data();
+    void removedSwipeBack();
     void doorLines_data();
     void doorLines();
 
@@ -2072,6 +2077,67 @@ void tst_DoorSim::initTestCase()
     qInfo("new seeds from %u (replay one with QELM_DOORSIM_SEED=<seed>, the run with "
           "QELM_DOORSIM_FIRST=%u)",
           m_nextSeed, m_nextSeed);
+}
+
+// The account's rule for a swipe the office removed that is stored again,
+// on a small folder of its own: two runs' lines of one member's cards in one
+// second are one swipe; the second line, waiting when the office removed
+// the swipe, may store it once; a line a quiet point took up before the
+// removal may not, nor a swipe of one line.
+void tst_DoorSim::removedSwipeBack_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("quietAt"); // 0: none
+    QTest::addColumn<int>("removals");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("the other run's line waited") << 2 << 0 << 1 << false;
+    QTest::newRow("a quiet point after the removal") << 2 << 4 << 1 << false;
+    QTest::newRow("both lines settled at a quiet point before") << 2 << 2 << 1 << true;
+    QTest::newRow("removed again after it came back") << 2 << 0 << 2 << true;
+    QTest::newRow("one line") << 1 << 0 << 1 << true;
+}
+
+void tst_DoorSim::removedSwipeBack()
+{
+    QFETCH(int, files);
+    QFETCH(int, quietAt);
+    QFETCH(int, removals);
+    QFETCH(bool, back);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const doorsim::Person &member = doorsim::knownStaff.first();
+    doorsim::DoorModel model;
+    model.addMember(member.id, member.card);
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint32 day = journeys::SiteFixture::dayNumber(now.date());
+    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    for (int run = 1; run <= files; ++run) {
+        model.typed(1, member.card, 1, true); // the external reader
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("20261217-%1.sync").arg(run)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,%3,1\r\n")
+                       .arg(member.id)
+                       .arg(day)
+                       .arg(time)
+                       .toUtf8());
+    }
+    QCOMPARE(model.scan(dir.path(), 1), QString());
+    QCOMPARE(model.checkAccount(true), QStringList());
+    const QString key = journeys::swipeKey(member.id, day, time, 1);
+    const QList<doorsim::StoredSwipe> stored{{key, member.id.toUpper(), day, time, 1, 1}};
+    QCOMPARE(model.checkAlways(stored), QStringList());
+    if (quietAt)
+        model.quietPoint(quietAt);
+    QStringList faults;
+    for (int removal = 0; removal < removals; ++removal) {
+        model.removed(key, 3 + 2 * removal);
+        QCOMPARE(model.checkAlways({}), QStringList());
+        faults << model.checkAlways(stored);
+    }
+    QCOMPARE(faults.size(), back ? 1 : 0);
+    if (back)
+        QVERIFY2(faults.first().contains(QStringLiteral("a removed swipe is back")),
+                 qPrintable(faults.first()));
 }
 
 // The seeds that found faults first, then new seeds a minute a row (each row

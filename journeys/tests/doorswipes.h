@@ -109,6 +109,48 @@ inline void clearDoorFiles()
     QFile::remove(app.filePath(QStringLiteral("UnstoredSwipes.lst")));
 }
 
+// A journey's day at the door: today and its day number, the door's files
+// taken away before and after, and Glimmet's and Rotavo's logs started
+// afresh, so what a journey reads in them is its own.
+class DoorDay
+{
+public:
+    DoorDay()
+        : m_glimmetLog(QDir(appFolder()).filePath(QStringLiteral("Logs/Glimmet.log"))),
+          m_rotavoLog(QDir(appFolder()).filePath(QStringLiteral("Logs/Rotavo.log")))
+    {
+        clearDoorFiles();
+        QFile::remove(m_glimmetLog);
+        QFile::remove(m_rotavoLog);
+    }
+    ~DoorDay() { clearDoorFiles(); }
+    DoorDay(const DoorDay &) = delete;
+    DoorDay &operator=(const DoorDay &) = delete;
+
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+
+    const QString &glimmetLog() const { return m_glimmetLog; }
+    QString glimmetSaid() const { return QString::fromUtf8(test::fileBytes(m_glimmetLog)); }
+    QString rotavoSaid() const { return QString::fromUtf8(test::fileBytes(m_rotavoLog)); }
+
+    // How often the member's swipes of today are stored.
+    int storedOf(db::Connection &c, const QString &userId) const
+    {
+        int n = 0;
+        const QString prefix = userId.toUpper() + QLatin1Char('|');
+        for (const auto &[swipe, times] :
+             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
+            if (swipe.startsWith(prefix))
+                n += times;
+        return n;
+    }
+
+private:
+    QString m_glimmetLog;
+    QString m_rotavoLog;
+};
+
 // The sync files the monitor made for a day in the application folder.
 inline QStringList doorFiles(const QDate &day)
 {

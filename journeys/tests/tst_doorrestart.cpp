@@ -46,15 +46,9 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     site.makeCurrent();
     db::Connection &c = site.connection();
     QTemporaryDir dir;
-    const QDate today = QDate::currentDate();
-    const int todayNumber = SiteFixture::dayNumber(today);
-    const QDir app(appFolder());
-    clearDoorFiles();
-    const QString log = app.filePath(QStringLiteral("Logs/Glimmet.log"));
-    QFile::remove(log);
-    const auto logText = [&] { return QString::fromUtf8(test::fileBytes(log)); };
+    const DoorDay day;
     const QList<SiteFixture::Member> &staff = site.staff();
-    const auto stored = [&] { return storedSwipes(c, todayNumber, todayNumber); };
+    const auto stored = [&] { return storedSwipes(c, day.todayNumber, day.todayNumber); };
     const auto storedNow = [&](int swipes) {
         return QTest::qWaitFor([&] { return total(stored()) == swipes; }, 60000);
     };
@@ -76,38 +70,38 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
         if (n > 1)
             QTest::qWait(1100); // a second apart, as a person swipes
         QVERIFY(door.reader.type(ann));
-        QVERIFY2(storedNow(n), qPrintable(logText()));
+        QVERIFY2(storedNow(n), qPrintable(day.glimmetSaid()));
     }
 
     journey.step(QStringLiteral("The office removes the third swipe"));
     c.execute(QStringLiteral("UPDATE tblRoster SET SwipeDate3 = NULL, SwipeTime3 = NULL, "
                              "SwipeCode3 = NULL WHERE UserID = ? AND SwipeDate1 = ?"),
-              {staff.at(0).id, todayNumber});
+              {staff.at(0).id, day.todayNumber});
     QCOMPARE(total(stored()), 2);
 
     journey.step(QStringLiteral("Another PC writes: the next swipe waits, and the door is "
                                 "killed"));
     holdTurn();
     QVERIFY(door.reader.type(staff.at(1).card.toUtf8() + "\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(day.today).size(), 4, 30000);
     QTest::qWait(1000);
     door.kill();
     turn.reset();
     // The killed door stored nothing of it.
     QCOMPARE(total(stored()), 2);
-    const QStringList lines = doorLines(today);
+    const QStringList lines = doorLines(day.today);
     const QMap<QString, int> firstRun = readSwipes({lines.at(0), lines.at(1), lines.at(3)}, staff);
 
     journey.step(QStringLiteral("Glimmet started again: exactly the waiting swipe is stored"));
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
-    QVERIFY2(storedNow(3), qPrintable(logText()));
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("was imported from line 6: 1 "
+    QVERIFY2(storedNow(3), qPrintable(day.glimmetSaid()));
+    QTRY_VERIFY_WITH_TIMEOUT(day.glimmetSaid().contains(QStringLiteral("was imported from line 6: 1 "
                                                                "swipe stored.")),
                              30000);
-    QVERIFY2(logText().contains(QStringLiteral("An earlier run left 1 swipe(s) not yet stored in "
+    QVERIFY2(day.glimmetSaid().contains(QStringLiteral("An earlier run left 1 swipe(s) not yet stored in "
                                                "%1")
-                                    .arg(doorFiles(today).first())),
-             qPrintable(logText()));
+                                    .arg(doorFiles(day.today).first())),
+             qPrintable(day.glimmetSaid()));
     // Nothing more comes after the catch-up's last word.
     QTest::qWait(500);
     QCOMPARE(stored(), firstRun);
@@ -125,12 +119,12 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
                  && secondSaid.contains(QStringLiteral("This one does not start")),
              qPrintable(secondSaid));
     QCOMPARE(door.glimmet.state(), QProcess::Running);
-    QCOMPARE(doorFiles(today).size(), 1);
+    QCOMPARE(doorFiles(day.today).size(), 1);
 
     journey.step(QStringLiteral("Two swipes wait, and the door is killed again"));
     holdTurn();
     QVERIFY(door.reader.type(staff.at(2).card.toUtf8() + "\r\n" + ann));
-    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(day.today).size(), 6, 30000);
     QTest::qWait(1000);
     door.kill();
     QCOMPARE(total(stored()), 3);
@@ -138,7 +132,7 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     journey.step(QStringLiteral("Started while the turn is still held, and killed while it "
                                 "takes the two up"));
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("An earlier run left 2 swipe(s)")),
+    QTRY_VERIFY_WITH_TIMEOUT(day.glimmetSaid().contains(QStringLiteral("An earlier run left 2 swipe(s)")),
                              30000);
     QTest::qWait(500);
     door.kill();
@@ -147,9 +141,9 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
 
     journey.step(QStringLiteral("Started once more: the two are stored, each once"));
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
-    QVERIFY2(storedNow(5), qPrintable(logText()));
+    QVERIFY2(storedNow(5), qPrintable(day.glimmetSaid()));
     QTest::qWait(500);
-    const QStringList all = doorLines(today);
+    const QStringList all = doorLines(day.today);
     QCOMPARE(all.size(), 6);
     QMap<QString, int> expected = firstRun;
     for (const auto &[swipe, count] : readSwipes(all.mid(4), staff).asKeyValueRange())

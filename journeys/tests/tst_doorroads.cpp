@@ -92,38 +92,21 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     site.makeCurrent();
     db::Connection &c = site.connection();
     QTemporaryDir dir;
-    const QDate today = QDate::currentDate();
-    const int todayNumber = SiteFixture::dayNumber(today);
-    const QDir app(appFolder());
-    clearDoorFiles();
-    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
-    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
-    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
-    QFile::remove(glimmetLog);
-    QFile::remove(rotavoLog);
-    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const DoorDay day;
     const QList<SiteFixture::Member> &staff = site.staff();
     const SiteFixture::Member &ann = staff.at(0);
     const SiteFixture::Member &bob = staff.at(1);
     const SiteFixture::Member &cy = staff.at(2);
     const SiteFixture::Member &dee = staff.at(3);
     const SiteFixture::Member &eve = staff.at(4);
-    const auto stored = [&] { return storedSwipes(c, todayNumber, todayNumber); };
-    // How often the member's swipes of today are stored.
-    const auto count = [&](const QString &userId) {
-        int n = 0;
-        for (const auto &[swipe, times] : stored().asKeyValueRange())
-            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
-                n += times;
-        return n;
-    };
+    const auto count = [&](const QString &userId) { return day.storedOf(c, userId); };
     const auto waitFor = [](const std::function<bool()> &done) {
         return QTest::qWaitFor(done, 60000);
     };
     // The office removes the member's swipes of today.
     const auto removeSwipes = [&](const QString &userId) {
         c.execute(QStringLiteral("DELETE FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?"),
-                  {userId, todayNumber});
+                  {userId, day.todayNumber});
     };
 
     JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
@@ -139,14 +122,14 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(cy.id)
                         + card(bob.card)));
     QVERIFY2(waitFor([&] { return count(ann.id) == 1 && count(bob.id) == 1; }),
-             qPrintable(logOf(glimmetLog)));
-    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 3, 30000);
+             qPrintable(day.glimmetSaid()));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(day.today).size(), 3, 30000);
     QCOMPARE(count(cy.id), 0);
-    QVERIFY2(logOf(glimmetLog).contains(
+    QVERIFY2(day.glimmetSaid().contains(
                  QStringLiteral("(%1) has the form of a staff member's UserID").arg(cy.id)),
-             qPrintable(logOf(glimmetLog)));
+             qPrintable(day.glimmetSaid()));
     QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
-    const QString first = doorFiles(today).constFirst();
+    const QString first = doorFiles(day.today).constFirst();
 
     journey.step(QStringLiteral("The office gives card 777777 to the new starter, and removes "
                                 "Ann's swipe"));
@@ -158,10 +141,10 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
                                 "stored and said, Ann's stays removed"));
     const ImportRun person = personImports(first, env);
     QVERIFY2(person.exitCode == 0, qPrintable(person.said));
-    QVERIFY2(logOf(rotavoLog).contains(
+    QVERIFY2(day.rotavoSaid().contains(
                  QStringLiteral("(and line 4, whose card no staff member held when read): 1 "
                                 "swipe stored.")),
-             qPrintable(logOf(rotavoLog)));
+             qPrintable(day.rotavoSaid()));
     QCOMPARE(count(newStarter), 1);
     QCOMPARE(count(ann.id), 0);
     QCOMPARE(count(cy.id), 0);
@@ -181,23 +164,23 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
         db::Transaction turn(*otherPc);
         RosterWriter::takeTurn(*otherPc);
         QVERIFY(door.reader.type(card(dee.card) + card(eve.card)));
-        QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 5, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(doorLines(day.today).size(), 5, 30000);
         QTest::qWait(500);
         door.kill();
     }
     QCOMPARE(count(dee.id) + count(eve.id), 0);
-    const QString second = doorFiles(today).constLast();
+    const QString second = doorFiles(day.today).constLast();
     QVERIFY(second != first);
 
     journey.step(QStringLiteral("Started while Dee's rows are refused: Eve's swipe is stored, "
                                 "Dee's waits alone"));
-    QFile::remove(glimmetLog);
+    QFile::remove(day.glimmetLog());
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
-    QVERIFY2(waitFor([&] { return count(eve.id) == 1; }), qPrintable(logOf(glimmetLog)));
+    QVERIFY2(waitFor([&] { return count(eve.id) == 1; }), qPrintable(day.glimmetSaid()));
     QVERIFY2(waitFor([&] {
-                 return logOf(glimmetLog).contains(QStringLiteral("could not store now"));
+                 return day.glimmetSaid().contains(QStringLiteral("could not store now"));
              }),
-             qPrintable(logOf(glimmetLog)));
+             qPrintable(day.glimmetSaid()));
     QCOMPARE(count(dee.id), 0);
 
     journey.step(QStringLiteral("Dee's rows are taken again: the retry after Bob's next card "
@@ -205,7 +188,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     fixture::refuseRows(c, dee.id, false);
     QVERIFY(door.reader.type(card(bob.card)));
     QVERIFY2(waitFor([&] { return count(dee.id) == 1 && count(bob.id) == 2; }),
-             qPrintable(logOf(glimmetLog)));
+             qPrintable(day.glimmetSaid()));
 
     journey.step(QStringLiteral("The office removes Dee's swipe; the door is stopped and started "
                                 "again, and a person imports the file: it stays removed"));
@@ -216,7 +199,7 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
     // card is stored, its catch-up is done.
     QTest::qWait(1100);
     QVERIFY(door.reader.type(card(eve.card)));
-    QVERIFY2(waitFor([&] { return count(eve.id) == 2; }), qPrintable(logOf(glimmetLog)));
+    QVERIFY2(waitFor([&] { return count(eve.id) == 2; }), qPrintable(day.glimmetSaid()));
     QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
     QCOMPARE(count(dee.id), 0);
     const ImportRun secondImport = personImports(second, env);
@@ -231,9 +214,9 @@ void tst_DoorRoads::everyRoadKeepsTheDoorsLines()
               {QFileInfo(first).fileName()});
     const ImportRun damaged = personImports(first, env);
     QVERIFY2(damaged.exitCode == 0, qPrintable(damaged.said));
-    QVERIFY2(logOf(rotavoLog).contains(QStringLiteral("names the lines that wait as 'l0', which "
+    QVERIFY2(day.rotavoSaid().contains(QStringLiteral("names the lines that wait as 'l0', which "
                                                       "are not line numbers of what it settled")),
-             qPrintable(logOf(rotavoLog)));
+             qPrintable(day.rotavoSaid()));
     QCOMPARE(count(newStarter), 1);
     QCOMPARE(count(bob.id), 2);
     QCOMPARE(count(cy.id), 0);
@@ -297,26 +280,10 @@ void tst_DoorRoads::aDatabaseOfThePreviousVersion()
     c.execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
     c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
     QTemporaryDir dir;
-    const QDate today = QDate::currentDate();
-    const int todayNumber = SiteFixture::dayNumber(today);
-    const QDir app(appFolder());
-    clearDoorFiles();
-    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
-    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
-    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
-    QFile::remove(glimmetLog);
-    QFile::remove(rotavoLog);
-    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const DoorDay day;
     const SiteFixture::Member &ann = site.staff().at(0);
     const SiteFixture::Member &bob = site.staff().at(1);
-    const auto count = [&](const QString &userId) {
-        int n = 0;
-        for (const auto &[swipe, times] :
-             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
-            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
-                n += times;
-        return n;
-    };
+    const auto count = [&](const QString &userId) { return day.storedOf(c, userId); };
     JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
     QVERIFY(door.ready());
     const QProcessEnvironment env = door.glimmet.processEnvironment();
@@ -327,14 +294,14 @@ void tst_DoorRoads::aDatabaseOfThePreviousVersion()
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(bob.card)));
     QVERIFY2(QTest::qWaitFor([&] { return count(ann.id) == 1 && count(bob.id) == 1; }, 60000),
-             qPrintable(logOf(glimmetLog)));
-    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 3, 30000);
+             qPrintable(day.glimmetSaid()));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(day.today).size(), 3, 30000);
     QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
     const QString waits = QStringLiteral("The staff database waits for its owner's upgrade: its "
                                          "table tblDoorSettled has no UnknownLines");
-    QVERIFY2(logOf(glimmetLog).count(waits) == 1, qPrintable(logOf(glimmetLog)));
+    QVERIFY2(day.glimmetSaid().count(waits) == 1, qPrintable(day.glimmetSaid()));
     QVERIFY(!StaffBookkeeping::hasDoorUnknownLines(c));
-    const QString file = doorFiles(today).constFirst();
+    const QString file = doorFiles(day.today).constFirst();
 
     journey.step(QStringLiteral("The owner opens the database with this version; the office "
                                 "gives card 777777 to the new starter and removes Ann's swipe"));
@@ -346,15 +313,15 @@ void tst_DoorRoads::aDatabaseOfThePreviousVersion()
     const QString newStarter = test::guidFor(9001);
     test::addStaffMember(c, newStarter, QStringLiteral("Nia Newton"), QStringLiteral("777777"));
     c.execute(QStringLiteral("DELETE FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?"),
-              {ann.id, todayNumber});
+              {ann.id, day.todayNumber});
 
     journey.step(QStringLiteral("A person imports the door's file: the new starter's swipe is "
                                 "stored, Ann's stays removed"));
     const ImportRun person = personImports(file, env);
-    QVERIFY2(person.exitCode == 0, qPrintable(person.said + logOf(rotavoLog)));
-    QVERIFY2(logOf(rotavoLog).contains(QStringLiteral("(and line 4, not settled before): 1 "
+    QVERIFY2(person.exitCode == 0, qPrintable(person.said + day.rotavoSaid()));
+    QVERIFY2(day.rotavoSaid().contains(QStringLiteral("(and line 4, not settled before): 1 "
                                                       "swipe stored.")),
-             qPrintable(logOf(rotavoLog)));
+             qPrintable(day.rotavoSaid()));
     QCOMPARE(count(newStarter), 1);
     QCOMPARE(count(ann.id), 0);
     QCOMPARE(count(bob.id), 1);
@@ -395,25 +362,9 @@ void tst_DoorRoads::aDoorLoginWithoutTheMarks()
     c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(quoted));
     c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
     QTemporaryDir dir;
-    const QDate today = QDate::currentDate();
-    const int todayNumber = SiteFixture::dayNumber(today);
-    const QDir app(appFolder());
-    clearDoorFiles();
-    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
-    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
-    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
-    QFile::remove(glimmetLog);
-    QFile::remove(rotavoLog);
-    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const DoorDay day;
     const SiteFixture::Member &ann = site.staff().at(0);
-    const auto count = [&](const QString &userId) {
-        int n = 0;
-        for (const auto &[swipe, times] :
-             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
-            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
-                n += times;
-        return n;
-    };
+    const auto count = [&](const QString &userId) { return day.storedOf(c, userId); };
     const QString doorDatabase =
         QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
             .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
@@ -429,17 +380,17 @@ void tst_DoorRoads::aDoorLoginWithoutTheMarks()
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY(door.reader.type(ann.card.toUtf8() + "\r\n"));
     QVERIFY2(QTest::qWaitFor([&] { return count(ann.id) == 1; }, 60000),
-             qPrintable(logOf(glimmetLog)));
+             qPrintable(day.glimmetSaid()));
     QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
-    QVERIFY2(logOf(glimmetLog).contains(
+    QVERIFY2(day.glimmetSaid().contains(
                  QStringLiteral("This login (%1) may not read the door's marks in "
                                 "tblDoorSettled")
                      .arg(quoted)),
-             qPrintable(logOf(glimmetLog)));
-    QVERIFY2(logOf(glimmetLog).contains(QStringLiteral("an import of its files is refused until "
+             qPrintable(day.glimmetSaid()));
+    QVERIFY2(day.glimmetSaid().contains(QStringLiteral("an import of its files is refused until "
                                                        "the right is given.")),
-             qPrintable(logOf(glimmetLog)));
-    const QString file = doorFiles(today).constFirst();
+             qPrintable(day.glimmetSaid()));
+    const QString file = doorFiles(day.today).constFirst();
 
     journey.step(QStringLiteral("The office imports the door's file: refused, naming the door's "
                                 "login and the grant"));
@@ -464,7 +415,7 @@ void tst_DoorRoads::aDoorLoginWithoutTheMarks()
                      {login})
                 .toBool());
     const ImportRun person = personImports(file, env);
-    QVERIFY2(person.exitCode == 0, qPrintable(person.said + logOf(rotavoLog)));
+    QVERIFY2(person.exitCode == 0, qPrintable(person.said + day.rotavoSaid()));
     QCOMPARE(count(ann.id), 1);
 }
 
@@ -489,26 +440,10 @@ void tst_DoorRoads::aMemberRefusedForGood()
     site.makeCurrent();
     db::Connection &c = site.connection();
     QTemporaryDir dir;
-    const QDate today = QDate::currentDate();
-    const int todayNumber = SiteFixture::dayNumber(today);
-    const QDir app(appFolder());
-    clearDoorFiles();
-    const auto cleanAfter = qScopeGuard(&clearDoorFiles);
-    const QString glimmetLog = app.filePath(QStringLiteral("Logs/Glimmet.log"));
-    const QString rotavoLog = app.filePath(QStringLiteral("Logs/Rotavo.log"));
-    QFile::remove(glimmetLog);
-    QFile::remove(rotavoLog);
-    const auto logOf = [](const QString &path) { return QString::fromUtf8(test::fileBytes(path)); };
+    const DoorDay day;
     const SiteFixture::Member &ann = site.staff().at(0);
     const SiteFixture::Member &dee = site.staff().at(3);
-    const auto count = [&](const QString &userId) {
-        int n = 0;
-        for (const auto &[swipe, times] :
-             storedSwipes(c, todayNumber, todayNumber).asKeyValueRange())
-            if (swipe.startsWith(userId.toUpper() + QLatin1Char('|')))
-                n += times;
-        return n;
-    };
+    const auto count = [&](const QString &userId) { return day.storedOf(c, userId); };
     fixture::refuseRows(c, dee.id, true, QStringLiteral("site rule: Dee refused"));
     JourneyDoor door(dir.path(), site.connectionString(), JourneyDoor::Unattended);
     QVERIFY(door.ready());
@@ -520,21 +455,21 @@ void tst_DoorRoads::aMemberRefusedForGood()
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY(door.reader.type(card(ann.card) + card(QStringLiteral("777777")) + card(dee.card)));
     QVERIFY2(QTest::qWaitFor([&] { return count(ann.id) == 1; }, 60000),
-             qPrintable(logOf(glimmetLog)));
-    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 3, 30000);
+             qPrintable(day.glimmetSaid()));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(day.today).size(), 3, 30000);
     QTest::qWait(1000);
     door.kill();
-    const QString file = doorFiles(today).constFirst();
+    const QString file = doorFiles(day.today).constFirst();
     const QString name = QFileInfo(file).fileName();
 
     journey.step(QStringLiteral("The next start names line 4 for a person's import and leaves "
                                 "Dee's line 5 waiting; the door is stopped"));
-    QFile::remove(glimmetLog);
+    QFile::remove(day.glimmetLog());
     QVERIFY2(door.start(), qPrintable(door.glimmet.errorString()));
     QVERIFY2(QTest::qWaitFor(
-                 [&] { return logOf(glimmetLog).contains(QStringLiteral("could not store now")); },
+                 [&] { return day.glimmetSaid().contains(QStringLiteral("could not store now")); },
                  60000),
-             qPrintable(logOf(glimmetLog)));
+             qPrintable(day.glimmetSaid()));
     QVERIFY2(door.stop(), "Glimmet did not end with 0 on TERM");
     const auto markOf = [&] {
         for (const DoorSettled::Mark &mark : DoorSettled::marks(c))

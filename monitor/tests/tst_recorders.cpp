@@ -11,6 +11,7 @@
 #include "platform/core/showntext.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
+#include "numberboxcheck.h"
 
 #include <QDir>
 #include <QLabel>
@@ -207,8 +208,7 @@ private slots:
         panel.setDeviceNumber(QStringLiteral("3"));
         auto *box = panel.findChildren<QLineEdit *>().at(2);
         QCOMPARE(box->text(), QStringLiteral("3"));
-        box->clear();
-        QTest::keyClicks(box, typed);
+        test::typeOver(box, typed);
         ScopedMessageScript script;
         QTest::mouseClick(panel.findChildren<QPushButton *>().at(0), Qt::LeftButton);
         if (number.isEmpty()) {

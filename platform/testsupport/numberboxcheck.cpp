@@ -193,17 +193,6 @@ bool sameStored(const QVariant &stored, const QVariant &meant)
     return number && sameNumber(*number, meant.toDouble());
 }
 
-// Types the text into the box as a person does: everything selected, then
-// the keys (an empty text erases what was there).
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
-}
-
 // Enables the box and the panels it sits in while it is typed into, and puts
 // them back as they were.
 class EnabledWhileTyped
@@ -311,6 +300,15 @@ QList<NumberSavesEntry> &savesRegistered()
 }
 
 } // namespace
+
+void typeOver(QLineEdit *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
 
 QList<QWidget *> typingBoxes(QWidget *window)
 {
@@ -465,7 +463,7 @@ QStringList numberBoxFaults(QLineEdit *box)
         const QList<QVariant> outside = storedOutsideTheGate(*gate);
         NumberBox::show(box, outside.first());
         for (const TypedCase &c : cases) {
-            typeInto(box, c.typed);
+            typeOver(box, c.typed);
             if (!alive)
                 return faults << QStringLiteral("went while %1 was typed").arg(quoted(c.typed));
             const QString head = QStringLiteral("%1, %2 %3").arg(in, c.what, quoted(c.typed));
@@ -611,7 +609,7 @@ QStringList savedNumberBoxFaults(const SavedNumberBox &box)
                 fault(QStringLiteral("%1, %2: the window did not open").arg(in, c.what));
                 continue;
             }
-            typeInto(edit, c.typed);
+            typeOver(edit, c.typed);
             const ScopedMessageScript script;
             box.save();
             const QVariant after = box.stored();

@@ -47,6 +47,9 @@ QString boxName(const QWidget *box);
 // The line edit a number box's gate is kept on: the box itself, or a combo
 // box's or spin box's own edit; nullptr when the box is bound to no gate.
 QLineEdit *numberBoxOf(QWidget *box);
+// Types the text over what the box shows, as a person does: everything
+// selected, then the keys (an empty text erases what was there).
+void typeOver(QLineEdit *edit, const QString &text);
 
 // One text of a number box's table, and what the box must make of it: the
 // number meant (a whole number as qint64 for a box of no places, else a

@@ -8,6 +8,7 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/usersql.h"
 #include "testsupport.h"
+#include "numberboxcheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -140,10 +141,7 @@ private slots:
         }
         QVERIFY(number);
         QCOMPARE(number->text(), QStringLiteral("0"));
-        number->selectAll();
-        QTest::keyClicks(number, typed);
-        if (typed.isEmpty())
-            QTest::keyClick(number, Qt::Key_Backspace);
+        test::typeOver(number, typed);
         ScopedMessageScript script;
         window.cmdOK_Click();
         if (statement.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "platform/core/connectionstring.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
+#include "numberboxcheck.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -259,8 +260,7 @@ private slots:
         auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("txtPort"));
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("5432"));
-        box->clear();
-        QTest::keyClicks(box, typed);
+        test::typeOver(box, typed);
         ScopedMessageScript script;
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")),
                           Qt::LeftButton);

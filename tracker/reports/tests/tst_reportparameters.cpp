@@ -5,6 +5,7 @@
 #include "frmreportparameters.h"
 
 #include "platform/core/scriptedmessageservice.h"
+#include "numberboxcheck.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -56,11 +57,7 @@ void TstReportParameters::numberTyped()
     QVERIFY(QTest::qWaitForWindowActive(&prompt));
     if (QString::fromUtf8(QTest::currentDataTag()) != QLatin1String("left as shown")) {
         prompt.txtNumber->setFocus();
-        QTest::keyClick(prompt.txtNumber, Qt::Key_A, Qt::ControlModifier);
-        if (typed.isEmpty())
-            QTest::keyClick(prompt.txtNumber, Qt::Key_Delete);
-        else
-            QTest::keyClicks(prompt.txtNumber, typed);
+        test::typeOver(prompt.txtNumber, typed);
     }
     ScopedMessageScript script;
     const bool taken = prompt.cmdOKClick();

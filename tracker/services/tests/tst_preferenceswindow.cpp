@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "numberboxcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -258,8 +259,7 @@ void TstPreferencesWindow::typedNumbersInEachLocale()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *delay = child<QLineEdit>(window, QStringLiteral("txtSwipeIgnoreDelay"));
     delay->setFocus();
-    QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(delay, typed);
+    test::typeOver(delay, typed);
     click(window, QStringLiteral("cmdOK"));
     if (written.isEmpty()) {
         QVERIFY(window.isVisible());

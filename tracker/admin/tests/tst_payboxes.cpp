@@ -71,6 +71,46 @@ void typeInto(QLineEdit *box, const Typed &typed)
     QCOMPARE(box->text(), QString::fromUtf8(typed.text));
 }
 
+// What an editor's Save did with a text typed into one of its boxes: the
+// rows of its table, what it said, whether it stayed open and what the box
+// then shows.
+struct SaveRun
+{
+    qint64 rows = -1;
+    QStringList said;
+    bool open = false;
+    QString shown;
+};
+
+// Opens a new editor, readies it (`prepare`), types the text into its box
+// and presses Save. `table` is one of the editors' own tables.
+template <typename Editor>
+SaveRun typeAndSave(StaffDatabase &db, const QString &table, QLineEdit *Editor::*box,
+                    const Typed &typed, void (*prepare)(Editor &) = nullptr)
+{
+    SaveRun run;
+    Editor editor;
+    if (!editor.Load()) {
+        run.said << QStringLiteral("the editor did not load");
+        return run;
+    }
+    editor.show();
+    if (!QTest::qWaitForWindowActive(&editor)) {
+        run.said << QStringLiteral("the editor did not come up");
+        return run;
+    }
+    if (prepare)
+        prepare(editor);
+    typeInto(editor.*box, typed);
+    ScopedMessageScript script;
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    run.rows = db.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    run.said = script->texts();
+    run.open = editor.isVisible();
+    run.shown = (editor.*box)->text();
+    return run;
+}
+
 // The payroll window's March 2006 row of B: the cells of one column.
 QString payrollCell(int column)
 {
@@ -131,28 +171,20 @@ void TstPayBoxes::rateTyped()
     cases += Typed{"50", 50}; // kept for the payroll
     for (const Typed &typed : cases) {
         const QString text = QString::fromUtf8(typed.text);
-        frmAbsenceEdit editor;
-        QVERIFY(editor.Load());
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        typeInto(editor.txtRate, typed);
-        ScopedMessageScript script;
-        QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
-        const qint64 count =
-            db.value(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toLongLong();
+        const SaveRun run = typeAndSave(db, QStringLiteral("tblAbsences"),
+                                        &frmAbsenceEdit::txtRate, typed);
         if (!typed.stored.isValid()) {
-            QCOMPARE(count, 0);
-            QCOMPARE(script->texts().size(), 1);
-            QCOMPARE(script->lastText(),
-                     QStringLiteral("Payment Rate takes a whole percentage from 0 to 1000, "
-                                    "not '%1'.")
-                         .arg(text.trimmed()));
-            QVERIFY2(editor.isVisible(), typed.text);
-            QCOMPARE(editor.txtRate->text(), text);
+            QCOMPARE(run.rows, 0);
+            QCOMPARE(run.said,
+                     QStringList{QStringLiteral("Payment Rate takes a whole percentage from 0 "
+                                                "to 1000, not '%1'.")
+                                     .arg(text.trimmed())});
+            QVERIFY2(run.open, typed.text);
+            QCOMPARE(run.shown, text);
             continue;
         }
-        QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(u'|')));
-        QCOMPARE(count, 1);
+        QVERIFY2(run.said.isEmpty(), qPrintable(run.said.join(u'|')));
+        QCOMPARE(run.rows, 1);
         QCOMPARE(db.value(QStringLiteral("SELECT PaymentPercentage FROM tblAbsences"))
                      .toLongLong(),
                  typed.stored.toLongLong());
@@ -179,26 +211,20 @@ void TstPayBoxes::daysTyped()
         {"", Refused},    {"3d", Refused},  {"3", 3},        {"10", 10, true},
     };
     for (const Typed &typed : cases) {
-        frmAbsenceEdit editor;
-        QVERIFY(editor.Load());
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        editor.chkSingleDay->click();
-        typeInto(editor.txtDays, typed);
-        ScopedMessageScript script;
-        QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
-        const qint64 count =
-            db.value(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toLongLong();
+        const SaveRun run =
+            typeAndSave<frmAbsenceEdit>(db, QStringLiteral("tblAbsences"),
+                                        &frmAbsenceEdit::txtDays, typed,
+                                        [](frmAbsenceEdit &e) { e.chkSingleDay->click(); });
         if (!typed.stored.isValid()) {
-            QCOMPARE(count, 0);
-            QCOMPARE(script->texts().size(), 1);
-            QVERIFY2(script->lastText().startsWith(
+            QCOMPARE(run.rows, 0);
+            QCOMPARE(run.said.size(), 1);
+            QVERIFY2(run.said.constFirst().startsWith(
                          QStringLiteral("Days takes a whole number of days from 1 to 366")),
-                     qPrintable(script->lastText()));
+                     qPrintable(run.said.constFirst()));
             continue;
         }
-        QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(u'|')));
-        QCOMPARE(count, 1);
+        QVERIFY2(run.said.isEmpty(), qPrintable(run.said.join(u'|')));
+        QCOMPARE(run.rows, 1);
         QCOMPARE(db.value(QStringLiteral("SELECT EndDate - StartDate FROM tblAbsences"))
                      .toLongLong(),
                  typed.stored.toLongLong());
@@ -287,28 +313,22 @@ void TstPayBoxes::bonusTyped()
     const QList<Typed> &cases = german ? german_ : english;
     for (const Typed &typed : cases) {
         const QString text = QString::fromUtf8(typed.text);
-        frmBonusEdit editor;
-        QVERIFY(editor.Load());
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
-        typeInto(editor.txtAmount, typed);
-        ScopedMessageScript script;
-        QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
-        const qint64 count = db.value(QStringLiteral("SELECT COUNT(*) FROM tblBonus")).toLongLong();
+        const SaveRun run =
+            typeAndSave(db, QStringLiteral("tblBonus"), &frmBonusEdit::txtAmount, typed);
         if (!typed.stored.isValid()) {
-            QCOMPARE(count, 0);
-            QCOMPARE(script->texts().size(), 1);
-            QCOMPARE(script->lastText(),
-                     QStringLiteral("Bonus Amount takes an amount of money from 0 to %1 with "
-                                    "at most 2 decimal places (such as %2), not '%3'.")
-                         .arg(german ? "999999,99" : "999999.99", german ? "1250,5" : "1250.5",
-                              text.trimmed()));
-            QVERIFY(editor.isVisible());
-            QCOMPARE(editor.txtAmount->text(), text);
+            QCOMPARE(run.rows, 0);
+            QCOMPARE(run.said,
+                     QStringList{QStringLiteral("Bonus Amount takes an amount of money from 0 "
+                                                "to %1 with at most 2 decimal places (such as "
+                                                "%2), not '%3'.")
+                                     .arg(german ? "999999,99" : "999999.99",
+                                          german ? "1250,5" : "1250.5", text.trimmed())});
+            QVERIFY2(run.open, typed.text);
+            QCOMPARE(run.shown, text);
             continue;
         }
-        QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(u'|')));
-        QCOMPARE(count, 1);
+        QVERIFY2(run.said.isEmpty(), qPrintable(run.said.join(u'|')));
+        QCOMPARE(run.rows, 1);
         QCOMPARE(db.value(QStringLiteral("SELECT BonusAmount FROM tblBonus")).toDouble(),
                  typed.stored.toDouble());
         if (&typed != &cases.constLast())

@@ -157,13 +157,9 @@ void FrmClient::cmdRemove_Click()
 
 void FrmClient::cmdSave_Click()
 {
-    QString refusal;
-    const std::optional<QString> port = PortBox::read(m_port, &refusal);
-    if (!port) {
-        MsgBox(refusal, vbExclamation);
-        m_port->setFocus();
+    const std::optional<QString> port = PortBox::readOrSay(m_port);
+    if (!port)
         return;
-    }
     ClientSettings settings = ClientSettings::load();
     settings.serverIp = m_host->text();
     settings.serverPort = *port;

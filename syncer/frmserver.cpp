@@ -275,13 +275,9 @@ void FrmServer::cmdServerDB_Click()
 
 void FrmServer::cmdSave_Click()
 {
-    QString refusal;
-    const std::optional<QString> port = PortBox::read(m_port, &refusal);
-    if (!port) {
-        MsgBox(refusal, vbExclamation);
-        m_port->setFocus();
+    const std::optional<QString> port = PortBox::readOrSay(m_port);
+    if (!port)
         return;
-    }
     m_log->WriteLine(QStringLiteral("Saved Server Properties"));
     ServerSettings settings = ServerSettings::load();
     settings.startWithWindows = m_startWindows->isChecked();

@@ -1,6 +1,7 @@
 #include "portbox.h"
 
 #include "platform/core/vberror.h"
+#include "platform/messageservice.h"
 #include "platform/numberbox.h"
 
 #include <QLineEdit>
@@ -26,6 +27,17 @@ std::optional<QString> PortBox::read(const QLineEdit *edit, QString *refusal)
     if (const std::optional<double> number = TypedNumber::storedNumber(*port))
         return QString::number(qint64(*number));
     return port->toString();
+}
+
+std::optional<QString> PortBox::readOrSay(QLineEdit *edit)
+{
+    QString refusal;
+    const std::optional<QString> port = read(edit, &refusal);
+    if (!port) {
+        MsgBox(refusal, vbExclamation);
+        edit->setFocus();
+    }
+    return port;
 }
 
 QString PortBox::value(const QLineEdit *edit, const QString &source)

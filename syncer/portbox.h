@@ -22,6 +22,9 @@ public:
     // The port as the settings keep it (plain decimal digits); nothing for a
     // text the box refuses, with the refusal in *refusal.
     static std::optional<QString> read(const QLineEdit *edit, QString *refusal = nullptr);
+    // read() for a window's Save: for a text the box refuses, nothing, the
+    // refusal said and the box given the focus to mend it.
+    static std::optional<QString> readOrSay(QLineEdit *edit);
     // read(), raising 13 under source with the box's refusal.
     static QString value(const QLineEdit *edit, const QString &source);
 };

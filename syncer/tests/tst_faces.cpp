@@ -22,6 +22,7 @@
 #include "platform/core/settings.h"
 #include "platform/trayicon.h"
 
+#include "numberboxcheck.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -320,8 +321,7 @@ void TestFaces::portsTyped()
         save = [frm] { frm->cmdSave_Click(); };
     }
     QCOMPARE(box->text(), QStringLiteral("5889"));
-    box->clear();
-    QTest::keyClicks(box, typed);
+    test::typeOver(box, typed);
     ScopedMessageScript script;
     save();
     if (stored.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "platform/picturebox.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
+#include "numberboxcheck.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -44,6 +45,18 @@ public:
 LayoutBox &model(QuilletOCX &ocx, int index)
 {
     return ocx.layout().labels[index - 1];
+}
+
+// The layout's one label, put at left/top (twips) and selected in the
+// designer, as a person's click leaves it.
+PageDesigner *labelSelectedAt(QuilletOCX &ocx, double left, double top)
+{
+    PageDesigner *d = ocx.designer();
+    ocx.InsertLabel();
+    model(ocx, 1).left = left;
+    model(ocx, 1).top = top;
+    d->Label_MouseDown(1, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    return d;
 }
 
 QString writePicture(const QString &folder, int width, int height)
@@ -253,11 +266,7 @@ private slots:
     void coordinatePositioningMovesBoxAndFrame()
     {
         QuilletOCX ocx;
-        PageDesigner *d = ocx.designer();
-        ocx.InsertLabel();
-        model(ocx, 1).left = 300;
-        model(ocx, 1).top = 500;
-        d->Label_MouseDown(1, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        PageDesigner *d = labelSelectedAt(ocx, 300, 500);
         QStringList shown;
         ScopedMessageScript script;
         {
@@ -317,20 +326,14 @@ private slots:
         QFETCH(double, left);
         test::ScopedLocale numbers{QLocale(locale)};
         QuilletOCX ocx;
-        PageDesigner *d = ocx.designer();
-        ocx.InsertLabel();
-        model(ocx, 1).left = 300;
-        model(ocx, 1).top = 500;
-        d->Label_MouseDown(1, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        PageDesigner *d = labelSelectedAt(ocx, 300, 500);
         ScopedMessageScript script;
         QString kept;
         {
             ScopedDialog user([&](QDialog &dialog) {
                 auto &form = static_cast<frmCoordinate &>(dialog);
                 form.showPlace();
-                form.txtX()->selectAll();
-                form.txtX()->del();
-                QTest::keyClicks(form.txtX(), typed);
+                test::typeOver(form.txtX(), typed);
                 form.cmdGo()->click();
                 kept = form.txtX()->text();
             });
@@ -407,14 +410,10 @@ private slots:
         {
             ScopedDialog user([&](QDialog &dialog) {
                 auto &form = static_cast<frmBoxCoordinate &>(dialog);
-                for (QLineEdit *corner : {form.txtX1(), form.txtY1(), form.txtY2()}) {
-                    corner->selectAll();
-                    QTest::keyClicks(corner, QStringLiteral("1500"));
-                }
-                form.txtY2()->selectAll();
-                QTest::keyClicks(form.txtY2(), QStringLiteral("3000"));
-                form.txtX2()->selectAll();
-                QTest::keyClicks(form.txtX2(), typed);
+                for (QLineEdit *corner : {form.txtX1(), form.txtY1()})
+                    test::typeOver(corner, QStringLiteral("1500"));
+                test::typeOver(form.txtY2(), QStringLiteral("3000"));
+                test::typeOver(form.txtX2(), typed);
                 form.cmdGo()->click();
                 stayed = form.txtX2()->text() == typed;
                 form.close();

@@ -20,10 +20,8 @@
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
 
@@ -127,21 +125,15 @@ void TstPayrollWindow::printsToPdf()
     fillPayrollWindow(db);
     trackerState().CurrentCompanyID = Acme;
     ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
-    QTemporaryDir pdfs;
-    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    test::PdfFolder pdfs;
     frmPayrollBrowser window;
     QCOMPARE(window.printTitle(), QStringLiteral("Acme Ltd Payroll March-2006"));
     ScopedMessageScript script;
     window.cmdPrint->click();
-    qunsetenv("QELM_PRINT_PDF");
     QVERIFY(script->texts().isEmpty());
-    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    const QStringList files = pdfs.pdfs();
     QCOMPARE(files.size(), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), pdfs.filePath(files.first()), QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QString out = test::PdfFolder::text(files.first());
     QVERIFY2(out.contains(QStringLiteral("Acme Ltd Payroll")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("March-2006")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Training Credits")), qPrintable(out));
@@ -181,26 +173,21 @@ void TstPayrollWindow::printsOneCurrency()
     fillPayrollWindow(db);
     trackerState().CurrentCompanyID = Acme;
     ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
-    QTemporaryDir pdfs;
-    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    test::PdfFolder pdfs;
     frmPayrollBrowser window;
     QCOMPARE(window.grdTotals->TextMatrix(1, 2), figures.at(2));
     ScopedMessageScript script;
     window.cmdPrint->click();
-    qunsetenv("QELM_PRINT_PDF");
     QVERIFY(script->texts().isEmpty());
-    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    const QStringList files = pdfs.pdfs();
     QCOMPARE(files.size(), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdfs.filePath(files.first()), QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QString out = test::PdfFolder::text(files.first());
     QVERIFY2(out.contains(QStringLiteral("Totals")), qPrintable(out));
     for (const QString &figure : figures)
         QVERIFY2(out.contains(figure), qPrintable(figure + QStringLiteral(" in:\n") + out));
     QVERIFY2(!out.contains(other), qPrintable(out));
     if (!qEnvironmentVariableIsEmpty("QELM_KEEP_PDF"))
-        QFile::copy(pdfs.filePath(files.first()),
+        QFile::copy(files.first(),
                     QDir(qEnvironmentVariable("QELM_KEEP_PDF")).filePath(locale + ".pdf"));
 }
 

@@ -18,7 +18,6 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QDir>
@@ -542,16 +541,11 @@ void TstReportRunner::moneyExportedAndPrintedInOneCurrency()
     const QString exported = QString::fromUtf8(test::fileBytes(csv));
     QVERIFY2(exported.contains(salary) && !exported.contains(other), qPrintable(exported));
 
-    QTemporaryDir pdfs;
-    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    const test::PdfFolder pdfs;
     m_runner->cmdPrintClick();
-    qunsetenv("QELM_PRINT_PDF");
-    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    const QStringList files = pdfs.pdfs();
     QCOMPARE(files.size(), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdfs.filePath(files.first()), QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = test::PdfFolder::text(files.first());
     QVERIFY2(printed.contains(salary) && !printed.contains(other), qPrintable(printed));
 }
 

@@ -14,11 +14,10 @@
 
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/numberbox.h"
+#include "numberboxcheck.h"
 #include "testsupport.h"
 
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -120,13 +119,7 @@ private slots:
             PageProperties editor;
             editor.show();
             QLineEdit *edit = editor.field(field);
-            edit->clear();
-            if (paste) {
-                QGuiApplication::clipboard()->setText(typed);
-                edit->paste();
-            } else {
-                QTest::keyClicks(edit, typed);
-            }
+            test::typeOrPaste(edit, typed, paste);
             ScopedMessageScript script(
                 {QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok")});
             QSignalSpy unload(&editor, &PageProperties::RequestUnload);

@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -308,6 +309,15 @@ void typeOver(QLineEdit *edit, const QString &text)
         QTest::keyClick(edit, Qt::Key_Backspace);
     else
         QTest::keyClicks(edit, text);
+}
+
+void typeOrPaste(QLineEdit *edit, const QString &text, bool paste)
+{
+    if (!paste)
+        return typeOver(edit, text);
+    edit->clear();
+    QGuiApplication::clipboard()->setText(text);
+    edit->paste();
 }
 
 QList<QWidget *> typingBoxes(QWidget *window)

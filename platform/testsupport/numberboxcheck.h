@@ -50,6 +50,9 @@ QLineEdit *numberBoxOf(QWidget *box);
 // Types the text over what the box shows, as a person does: everything
 // selected, then the keys (an empty text erases what was there).
 void typeOver(QLineEdit *edit, const QString &text);
+// The text put over what the box shows: typed as typeOver does, or, with
+// `paste`, pasted from the clipboard into the emptied box.
+void typeOrPaste(QLineEdit *edit, const QString &text, bool paste);
 
 // One text of a number box's table, and what the box must make of it: the
 // number meant (a whole number as qint64 for a box of no places, else a

@@ -11,11 +11,10 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/numberbox.h"
+#include "numberboxcheck.h"
 #include "testsupport.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -116,13 +115,7 @@ private slots:
             window.show();
             auto *edit = window.findChild<QLineEdit *>(box);
             QVERIFY(edit);
-            edit->clear();
-            if (paste) {
-                QGuiApplication::clipboard()->setText(typed);
-                edit->paste();
-            } else {
-                QTest::keyClicks(edit, typed);
-            }
+            test::typeOrPaste(edit, typed, paste);
             QCOMPARE(edit->text(), typed);
             ScopedMessageScript script;
             QTest::mouseClick(window.cmdOK, Qt::LeftButton);

@@ -8,15 +8,18 @@
 #include "platform/core/messages.h"
 #include "platform/core/typednumber.h"
 #include "platform/numberbox.h"
+#include "numberboxcheck.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace platformtests {
 
@@ -83,6 +86,30 @@ inline void makeRates(qelm::db::Connection &db)
 {
     db.execute(QStringLiteral("CREATE TABLE rates (id integer PRIMARY KEY, rate numeric(12,4))"));
     db.execute(QStringLiteral("INSERT INTO rates (id, rate) VALUES (1, 5)"));
+}
+
+// The window's rate box as the check of saves drives it: each open makes a
+// new window, kept in `window`, that saves as `how` into the row of rates.
+inline qelm::test::SavedNumberBox savedRateBox(qelm::db::Connection &db,
+                                               std::unique_ptr<RateWindow> &window,
+                                               RateWindow::Save how)
+{
+    qelm::test::SavedNumberBox box;
+    box.name = QStringLiteral("RateWindow txtRate");
+    box.open = [&db, &window, how] {
+        window = std::make_unique<RateWindow>(db, how);
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        return window->rate;
+    };
+    box.save = [&window] {
+        QTest::mouseClick(window->findChild<QPushButton *>(), Qt::LeftButton);
+    };
+    box.stored = [&db] { return db.scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1")); };
+    box.store = [&db](const QVariant &value) {
+        db.execute(QStringLiteral("UPDATE rates SET rate = ? WHERE id = 1"), {value});
+    };
+    return box;
 }
 
 } // namespace platformtests

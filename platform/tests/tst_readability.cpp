@@ -45,21 +45,8 @@ QELM_NUMBER_SAVES(RateWindow)
         qelm::test::ScratchDatabases::open(places.location(QStringLiteral("saved"))));
     platformtests::makeRates(*db);
     std::unique_ptr<platformwindows::RateWindow> window;
-    qelm::test::SavedNumberBox box;
-    box.name = QStringLiteral("RateWindow txtRate");
-    box.open = [&] {
-        window = std::make_unique<platformwindows::RateWindow>(
-            *db, platformwindows::RateWindow::Save::ThroughTheGate);
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->show();
-        return window->rate;
-    };
-    box.save = [&] { QTest::mouseClick(window->findChild<QPushButton *>(), Qt::LeftButton); };
-    box.stored = [&] { return db->scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1")); };
-    box.store = [&](const QVariant &value) {
-        db->execute(QStringLiteral("UPDATE rates SET rate = ? WHERE id = 1"), {value});
-    };
-    saves.check(box);
+    saves.check(platformtests::savedRateBox(*db, window,
+                                            platformwindows::RateWindow::Save::ThroughTheGate));
     window.reset();
 }
 

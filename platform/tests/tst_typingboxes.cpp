@@ -311,19 +311,7 @@ void TstTypingBoxes::savesAreCompared()
         : save == QLatin1String("Null as nought") ? RateWindow::Save::NullAsNought
                                                   : RateWindow::Save::Unnamed;
     std::unique_ptr<RateWindow> window;
-    qelm::test::SavedNumberBox box;
-    box.name = QStringLiteral("RateWindow txtRate");
-    box.open = [&] {
-        window = std::make_unique<RateWindow>(*db, how);
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->show();
-        return window->rate;
-    };
-    box.save = [&] { QTest::mouseClick(window->findChild<QPushButton *>(), Qt::LeftButton); };
-    box.stored = [&] { return db->scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1")); };
-    box.store = [&](const QVariant &value) {
-        db->execute(QStringLiteral("UPDATE rates SET rate = ? WHERE id = 1"), {value});
-    };
+    const qelm::test::SavedNumberBox box = platformtests::savedRateBox(*db, window, how);
 
     const QStringList faults = qelm::test::savedNumberBoxFaults(box);
     const QString all = faults.join(QStringLiteral("\n    "));

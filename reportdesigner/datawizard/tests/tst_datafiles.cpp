@@ -25,7 +25,16 @@ using namespace qelm::quillet;
 
 namespace {
 
-// Replaces the connection dialog's modal run for the scope.
+// A PostgreSQL server's settings: host h, database d, user u.
+ConnectionSettings serverSettings()
+{
+    ConnectionSettings s;
+    s.backend = db::Backend::PostgreSQL;
+    s.host = QStringLiteral("h");
+    s.database = QStringLiteral("d");
+    s.user = QStringLiteral("u");
+    return s;
+}
 
 QFileDevice::Permissions ownerOnly()
 {
@@ -210,12 +219,7 @@ private slots:
         QString seen;
         ScopedDialogRunner runner([&seen](frmConnection &dialog) {
             seen = dialog.settings().file;
-            ConnectionSettings s;
-            s.backend = db::Backend::PostgreSQL;
-            s.host = QStringLiteral("h");
-            s.database = QStringLiteral("d");
-            s.user = QStringLiteral("u");
-            dialog.setSettings(s);
+            dialog.setSettings(serverSettings());
             return true;
         });
         QString text = ConnectionSettings::seed(QStringLiteral("/x/Tester.mdb"));
@@ -250,12 +254,7 @@ private slots:
         QFETCH(QString, port);
         test::ScopedLocale numbers{QLocale(locale)};
         frmConnection dialog;
-        ConnectionSettings s;
-        s.backend = db::Backend::PostgreSQL;
-        s.host = QStringLiteral("h");
-        s.database = QStringLiteral("d");
-        s.user = QStringLiteral("u");
-        dialog.setSettings(s);
+        dialog.setSettings(serverSettings());
         dialog.show();
         auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("txtPort"));
         QVERIFY(box);

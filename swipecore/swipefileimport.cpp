@@ -546,12 +546,14 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         bool cut = false;
         const auto endStretch = [&] {
             writeStretch();
-            // The next stretch takes about stretchMs: shrinking by at most
-            // four times, and growing at once to what a quick database
-            // takes in that time.
+            // The next stretch takes about stretchMs: shrinking and growing
+            // by at most four times. Lines a stretch passes cheaply (settled
+            // before, a card no member holds) say nothing of what a row
+            // costs the server, so a stretch of one such line grown
+            // sixty-fourfold held a stop for sixty-four slow rows.
             const qint64 took = std::max<qint64>(1, stretchTime.elapsed());
             stretchLines = std::clamp(stretchLines * stretchMs / took,
-                                      std::max<qint64>(1, stretchLines / 4), stretchLines * 64);
+                                      std::max<qint64>(1, stretchLines / 4), stretchLines * 4);
             stretchSeen = 0;
             stretchTime.start();
         };

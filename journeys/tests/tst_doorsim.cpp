@@ -99,6 +99,10 @@ const QList<Regression> regressionSeeds{
     // cannot add UnknownLines: the unknown card's line passed over.
     {db::Backend::PostgreSQL, 794347653, 13,
      "an unknown card's line lost on a database of the previous version"},
+    // A TERM 43 ms into the catch-up of a flood whose first line was an
+    // unknown card's: the cheap first stretch grew sixty-fourfold, and the
+    // stop waited for sixty-four rows of the loaded server (16.6 s).
+    {db::Backend::PostgreSQL, 637688765, 7, "a stop during the catch-up waited for a stretch"},
 };
 
 // The door's crash points (QELM_FAILPOINT).

@@ -153,12 +153,7 @@ void ctlRxqD::setDeviceNumber(const QString &value)
 }
 std::optional<QString> ctlRxqD::typedDeviceNumber(QString *refusal) const
 {
-    const std::optional<QVariant> number = NumberBox::read(m_txtDeviceNumber, refusal);
-    if (!number)
-        return std::nullopt;
-    if (const std::optional<double> whole = TypedNumber::storedNumber(*number))
-        return QString::number(qint64(*whole));
-    return number->toString();
+    return NumberBox::settingText(m_txtDeviceNumber, refusal);
 }
 int ctlRxqD::DisplayMode() const
 {

@@ -114,6 +114,16 @@ QVariant NumberBox::value(const QLineEdit *edit, const QString &source)
     return *value;
 }
 
+std::optional<QString> NumberBox::settingText(const QLineEdit *edit, QString *refusal)
+{
+    const std::optional<QVariant> number = read(edit, refusal);
+    if (!number)
+        return std::nullopt;
+    if (const std::optional<double> whole = TypedNumber::storedNumber(*number))
+        return QString::number(qint64(*whole));
+    return number->toString().trimmed();
+}
+
 void declareTextBox(QWidget *box)
 {
     box->setProperty(kTextBox, true);

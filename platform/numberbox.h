@@ -55,6 +55,11 @@ public:
     static std::optional<QVariant> read(const QLineEdit *edit, QString *refusal = nullptr);
     // read(), raising 13 under source with the gate's message when refused.
     static QVariant value(const QLineEdit *edit, const QString &source);
+    // read() for a whole number that settings keep as text (a port, a
+    // device's number): plain decimal digits; a stored text that is no plain
+    // number, kept while the box is unchanged, as it stands without the
+    // blanks around it. Nothing when the typed text is refused.
+    static std::optional<QString> settingText(const QLineEdit *edit, QString *refusal = nullptr);
     // Whether the text is still the one show() put there.
     static bool unchanged(const QLineEdit *edit);
 };

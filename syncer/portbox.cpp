@@ -21,12 +21,7 @@ void PortBox::show(QLineEdit *edit, const QString &stored)
 
 std::optional<QString> PortBox::read(const QLineEdit *edit, QString *refusal)
 {
-    const std::optional<QVariant> port = NumberBox::read(edit, refusal);
-    if (!port)
-        return std::nullopt;
-    if (const std::optional<double> number = TypedNumber::storedNumber(*port))
-        return QString::number(qint64(*number));
-    return port->toString();
+    return NumberBox::settingText(edit, refusal);
 }
 
 std::optional<QString> PortBox::readOrSay(QLineEdit *edit)

@@ -72,6 +72,8 @@ private slots:
     void faultyNumberBoxesFail();
     void savesAreCompared_data();
     void savesAreCompared();
+    void settingTexts_data();
+    void settingTexts();
 };
 
 void TstTypingBoxes::findsEveryBoxNeitherBoundNorDeclared()
@@ -334,6 +336,49 @@ void TstTypingBoxes::savesAreCompared()
         QVERIFY2(
             all.contains(QLatin1String("a row holding Null saved with nothing typed: stored 0")),
             qPrintable(all));
+    }
+}
+
+// A whole number that settings keep as text (a port, a recorder's number):
+// what was typed as plain digits, a stored text kept while untouched.
+void TstTypingBoxes::settingTexts_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typed"); // empty: the box left as shown
+    QTest::addColumn<QString>("expected"); // empty: refused
+    QTest::newRow("stored port untouched") << QVariant(QStringLiteral("4370")) << QString()
+                                           << QStringLiteral("4370");
+    QTest::newRow("stored as the program writes numbers")
+        << QVariant(QStringLiteral(" 4370.0000 ")) << QString() << QStringLiteral("4370");
+    QTest::newRow("stored text no box takes, kept")
+        << QVariant(QStringLiteral(" COM-A ")) << QString() << QStringLiteral("COM-A");
+    QTest::newRow("typed with a sign") << QVariant(QStringLiteral("4370")) << QStringLiteral("+80")
+                                       << QStringLiteral("80");
+    QTest::newRow("typed fraction refused")
+        << QVariant(QStringLiteral("4370")) << QStringLiteral("80.5") << QString();
+    QTest::newRow("typed past the range refused")
+        << QVariant(QStringLiteral("4370")) << QStringLiteral("65536") << QString();
+}
+
+void TstTypingBoxes::settingTexts()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QLineEdit box;
+    NumberBox::bind(&box, TypedNumber(QStringLiteral("Port"), QStringLiteral("a port number"), 1,
+                                      65535, 0));
+    NumberBox::show(&box, stored);
+    if (!typed.isEmpty())
+        box.setText(typed);
+    QString refusal;
+    const std::optional<QString> text = NumberBox::settingText(&box, &refusal);
+    if (expected.isEmpty()) {
+        QVERIFY(!text);
+        QVERIFY2(refusal.contains(QLatin1String("Port")), qPrintable(refusal));
+    } else {
+        QVERIFY2(text, qPrintable(refusal));
+        QCOMPARE(*text, expected);
     }
 }
 

@@ -141,13 +141,7 @@ void frmConnection::showBackend()
 
 std::optional<QString> frmConnection::portText(QString *refusal) const
 {
-    const std::optional<QVariant> port = NumberBox::read(m_port, refusal);
-    if (!port)
-        return std::nullopt;
-    // A port kept as it was stored stays as it stands.
-    if (const std::optional<double> number = TypedNumber::storedNumber(*port))
-        return QString::number(qint64(*number));
-    return port->toString().trimmed();
+    return NumberBox::settingText(m_port, refusal);
 }
 
 bool frmConnection::portTaken()

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace qelm::fennix {
 
 namespace {
@@ -133,6 +135,9 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
             });
     connect(m_server, &FxqServer::StatusMessage, this, [this](const QString &text) {
         trapErrors(QStringLiteral("fxqServer_StatusMessage"), [&] { statusMessage(text); });
+    });
+    connect(m_server, &FxqServer::UpgradeAwaited, this, [this](const QString &text) {
+        trapErrors(QStringLiteral("fxqServer_UpgradeAwaited"), [&] { upgradeAwaited(text); });
     });
 
     if (m_diagnostic) {
@@ -393,6 +398,16 @@ void FrmServer::swipesNotStored(const QString &sender, const QString &text)
         QStringLiteral("Received Swipe Data from %1: %2").arg(shownText(sender), text);
     m_log->WriteLine(line);
     writeProgramLog(line);
+}
+
+void FrmServer::upgradeAwaited(const QString &text)
+{
+    // Said in every mode, in the program's log and on standard error, where
+    // a site's IT person reads it: the database's owner has to act.
+    m_log->WriteLine(text);
+    writeProgramLog(text);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 void FrmServer::statusMessage(const QString &text)

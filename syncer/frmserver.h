@@ -78,6 +78,7 @@ private:
     void swipeDataSaved(const QString &sender);
     void swipesNotStored(const QString &sender, const QString &text);
     void statusMessage(const QString &text);
+    void upgradeAwaited(const QString &text);
 
     QCheckBox *m_startWindows;
     QCheckBox *m_startInTray;

@@ -116,6 +116,7 @@ public:
         emit SwipesNotStored(sender, text);
     }
     void reportStatus(const QString &text) { emit StatusMessage(text); }
+    void reportUpgradeAwaited(const QString &text) { emit UpgradeAwaited(text); }
     // A connection dropped or refused before it proved itself: said at a
     // measured rate (DropNotices).
     void reportDropped(const QString &text);
@@ -133,6 +134,9 @@ signals:
     // import's account of them (how many, which lines, why).
     void SwipesNotStored(const QString &sender, const QString &text);
     void StatusMessage(const QString &text);
+    // What waits for the database owner's upgrade, as a save's import said
+    // it: once a connection to the database, whatever the piece stored.
+    void UpgradeAwaited(const QString &text);
     // Listening started on this port (the one the system chose when Port
     // is "0").
     void ListeningOn(quint16 port);

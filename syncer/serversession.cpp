@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QSslSocket>
+#include <QStringList>
 #include <QTimer>
 
 #include <linux/sockios.h>
@@ -328,6 +329,16 @@ void ServerSession::saved(const SaveOutcome &outcome)
     if (m_state != State::Saving)
         return;
     m_waitNotice->stop();
+    // Said on its own before the save's report, so a site's log holds it
+    // whatever was stored, where the report of swipes not stored would
+    // otherwise be its only place.
+    const QString &awaited = outcome.awaitedUpgrade;
+    QPointer<ServerSession> alive(this);
+    if (!awaited.isEmpty()) {
+        m_server->reportUpgradeAwaited(awaited);
+        if (!alive || m_state != State::Saving)
+            return;
+    }
     if (!outcome.saved) {
         refuse(outcome.contentRefused ? outcome.failure
                                       : QStringLiteral("%1 was not saved: %2")
@@ -336,12 +347,15 @@ void ServerSession::saved(const SaveOutcome &outcome)
         return;
     }
     const ReceiveResult &result = outcome.result;
-    QPointer<ServerSession> alive(this);
     if (result.repeat) {
         m_server->reportStatus(QStringLiteral("%1 from %2 was received before; not saved again")
                                    .arg(shownText(m_fileName), shownText(m_sender)));
     } else if (result.notStored > 0) {
-        m_server->reportNotStored(m_sender, result.summary);
+        // The awaited upgrade was said just now: not again in this report.
+        QString text = result.summary;
+        if (!awaited.isEmpty())
+            text.remove(QLatin1Char(' ') + awaited);
+        m_server->reportNotStored(m_sender, text);
     } else {
         m_server->reportStatus(result.summary);
         m_server->reportSaved(m_sender);
@@ -357,8 +371,17 @@ void ServerSession::saved(const SaveOutcome &outcome)
                       {QStringLiteral("notStored"), result.notStored},
                       {QStringLiteral("notStoredText"),
                        result.notStored > 0 ? protocol::clipped(result.summary) : QString()}};
+    // The client is told of the awaited upgrade as of the server's other
+    // notes: in the words of swipes not stored, where there are such, else
+    // in the notice.
+    QStringList notices;
     if (!result.notice.isEmpty())
-        saved.insert(QStringLiteral("notice"), protocol::clipped(result.notice));
+        notices << result.notice;
+    if (!awaited.isEmpty() && result.notStored == 0)
+        notices << awaited;
+    if (!notices.isEmpty())
+        saved.insert(QStringLiteral("notice"),
+                     protocol::clipped(notices.join(QLatin1Char(' '))));
     send(saved);
 }
 

@@ -172,7 +172,8 @@ bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,
 
 ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sender,
                                   const QString &name, qint64 offset, const QByteArray &bytes,
-                                  qint64 firstLine, const QString &fileKey)
+                                  qint64 firstLine, const QString &fileKey,
+                                  QString *awaitedUpgrade)
 {
     const QString source = QStringLiteral("fxqServer::SaveSwipes");
     ReceiveResult result;
@@ -215,6 +216,13 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
     QString notice;
     SwipeImportSummary summary =
         importPiece(connection, sender, path, offset, firstLine, fileKey, &notice);
+    // Said once a connection: what the first import says is not said by the
+    // second below, nor by the next piece's.
+    const auto awaited = [awaitedUpgrade](const SwipeImportSummary &import) {
+        if (awaitedUpgrade && !import.awaitedUpgrade.isEmpty())
+            *awaitedUpgrade = import.awaitedUpgrade;
+    };
+    awaited(summary);
     summary.file = name;
     summary.problem = withoutFolder(summary.problem, dir);
     result.summary = summary.text();
@@ -241,6 +249,7 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
         // mark on its own, so the refused lines wait unsettled and every
         // other is stored. A piece sent again passes over what is settled.
         summary = importPiece(connection, sender, path, offset, firstLine, fileKey, &notice);
+        awaited(summary);
         summary.file = name;
         summary.problem = withoutFolder(summary.problem, dir);
         if (!summary.imported)

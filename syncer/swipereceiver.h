@@ -59,9 +59,14 @@ public:
     // the piece's first line in the sender's file, so messages name lines as
     // the sender sees them. Texts never show the server's temporary paths.
     // fileKey: the door file's key the client sent (empty: none).
+    // awaitedUpgrade, where given, receives what the import said waits for
+    // the database owner's upgrade (said once a connection,
+    // DoorSettled::awaitedUpgradeOnce), whatever the piece stored, also when
+    // it is refused; the import's words (summary, a refusal's) hold it too.
     static ReceiveResult save(db::Connection &connection, const QString &sender,
                               const QString &name, qint64 offset, const QByteArray &bytes,
-                              qint64 firstLine = 1, const QString &fileKey = QString());
+                              qint64 firstLine = 1, const QString &fileKey = QString(),
+                              QString *awaitedUpgrade = nullptr);
 
     // Where earlier servers kept received pieces for the import, each in a
     // private folder named after the server's process; pieces now wait in a

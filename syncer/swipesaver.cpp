@@ -98,7 +98,8 @@ SaveOutcome SwipeSaver::saveNow(db::Connection &connection, const SaveJob &job)
     SaveOutcome outcome;
     try {
         outcome.result = SwipeReceiver::save(connection, job.sender, job.name, job.offset,
-                                             job.bytes, job.firstLine, job.fileKey);
+                                             job.bytes, job.firstLine, job.fileKey,
+                                             &outcome.awaitedUpgrade);
         outcome.saved = true;
     } catch (const FileRefused &e) {
         outcome.contentRefused = true;

@@ -31,6 +31,9 @@ struct SaveOutcome
     bool contentRefused = false;
     QString failure; // why it was not saved, without the error's number
     ReceiveResult result;
+    // What waits for the database owner's upgrade, said once a connection
+    // (SwipeReceiver::save), saved or not; empty when nothing is to be said.
+    QString awaitedUpgrade;
 };
 
 // Saves received pieces one after another on a thread of its own, through

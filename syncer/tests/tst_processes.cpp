@@ -38,7 +38,8 @@ QProcessEnvironment programEnvironment(const QString &home)
 // FennixServer started by its settings on the database (a file or a server's
 // connection text), on a port the system chooses, which the client's
 // settings then name; the port, 0 when it does not say it listens.
-quint16 startServer(QProcess &server, const QString &database, const QString &home)
+quint16 startServer(QProcess &server, const QString &database, const QString &home,
+                    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
 {
     const QString title = fennix::serverTitle();
     SaveSetting(title, fennix::section(), QStringLiteral("StartServer"), QStringLiteral("1"));
@@ -46,7 +47,7 @@ quint16 startServer(QProcess &server, const QString &database, const QString &ho
     SaveSetting(title, fennix::section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
     SaveSetting(title, fennix::section(), QStringLiteral("SharedSecret"), secret);
     server.setProcessEnvironment(programEnvironment(home));
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.setProcessChannelMode(channels);
     server.start(qEnvironmentVariable("QELM_FENNIX_BIN") + QStringLiteral("/FennixServer"), {});
     const quint16 port = server.waitForStarted(10000) ? fixture::announcedPort(server) : 0;
     const QString client = fennix::clientTitle();
@@ -65,6 +66,8 @@ private slots:
     void clientAndServer();
     void doorFolderIntoItsOwnDatabase_data() { test::backendRows(); }
     void doorFolderIntoItsOwnDatabase();
+    void upgradeAwaitedSaidWhenAllStored_data() { test::backendRows(); }
+    void upgradeAwaitedSaidWhenAllStored();
 };
 
 void TestProcesses::initTestCase()
@@ -215,6 +218,63 @@ void TestProcesses::doorFolderIntoItsOwnDatabase()
     QCOMPARE(out, QByteArray("sent 20240304-1.sync\n"));
     QCOMPARE(stored(*site.c), kept);
     QCOMPARE(test::thisRunLeft(door.queue.stop()), 0);
+}
+
+// A database of version 13 as the versions before made it: the marks'
+// table without UnknownLines. Every swipe of the door's file is stored, and
+// still the server's log and standard error say what waits for the owner's
+// upgrade, once a connection to the database (not again for the file's next
+// piece); the client is told and says it too.
+void TestProcesses::upgradeAwaitedSaidWhenAllStored()
+{
+    QELM_FETCH_BACKEND();
+    using namespace doorsite;
+    Site site = makeSite(backend);
+    site.c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    const QByteArray waits = "The staff database waits for its owner's upgrade: its table "
+                             "tblDoorSettled has no UnknownLines";
+    QTemporaryDir work;
+    const QString serverHome = work.filePath(QStringLiteral("server"));
+    const QString clientHome = work.filePath(QStringLiteral("client"));
+    QVERIFY(QDir().mkpath(serverHome) && QDir().mkpath(clientHome));
+    const QString file = clientHome + QLatin1Char('/') + DoorFile;
+    test::writeBytes(file, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1),
+                                              fixture::swipeLine(QStringLiteral("12:30:00"), 2)}));
+
+    QProcess server;
+    const auto stopServer = qScopeGuard([&] {
+        server.kill();
+        server.waitForFinished(10000);
+    });
+    QVERIFY2(startServer(server, site.location, serverHome, QProcess::SeparateChannels) != 0,
+             "the server did not say it listens");
+    const auto syncNow = [&](QByteArray &errors) {
+        QProcess client;
+        client.setProcessEnvironment(programEnvironment(clientHome));
+        client.start(qEnvironmentVariable("QELM_FENNIX_BIN") + QStringLiteral("/FennixClient"),
+                     {QStringLiteral("--sync-now")});
+        const bool ended = client.waitForFinished(60000);
+        errors = client.readAllStandardError();
+        return ended && client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    };
+    QByteArray clientSaid;
+    // The note is among the run's problems, as the server's other notes are.
+    QVERIFY2(syncNow(clientSaid) == 3, clientSaid.constData());
+    QVERIFY2(clientSaid.contains(waits), clientSaid.constData());
+    QCOMPARE(fixture::annSwipes(*site.c), (QStringList{"16075|08:59:00|1", "16075|12:30:00|2"}));
+
+    fixture::append(file, fixture::swipeLine(QStringLiteral("17:00:00"), 1));
+    QVERIFY2(syncNow(clientSaid) == 0, clientSaid.constData());
+    QCOMPARE(fixture::annSwipes(*site.c).size(), 3);
+
+    const QByteArray logged = test::fileBytes(
+        serverHome + QStringLiteral("/Logs/%1.log").arg(fennix::serverTitle()));
+    QVERIFY2(logged.count(waits) == 1, logged.constData());
+    server.kill();
+    QVERIFY(server.waitForFinished(10000));
+    const QByteArray serverSaid = server.readAllStandardError();
+    QVERIFY2(serverSaid.count(waits) == 1, serverSaid.constData());
 }
 
 } // namespace processes

@@ -202,7 +202,7 @@ void tst_ServerRestart::programsGoOnAfterARestart()
                    this, [&outcome](const fennix::SaveOutcome &o) { outcome = o; });
         const bool answered = QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 120000);
         return answered ? *outcome
-                        : fennix::SaveOutcome{false, false, QStringLiteral("no answer"), {}};
+                        : fennix::SaveOutcome{false, false, QStringLiteral("no answer"), {}, {}};
     };
     fennix::SaveOutcome saved = save(QStringLiteral("a.sync"), QStringLiteral("12:30:00"));
     QVERIFY2(saved.saved, qPrintable(saved.failure));

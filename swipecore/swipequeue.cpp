@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace qelm {
@@ -150,8 +152,11 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
     QList<Waiting> earlier;
     {
         QMutexLocker lock(&m_mutex);
-        // Those set aside all stand in this run's sync file.
-        left = m_aside.size();
+        // Those set aside all stand in this run's sync file, and so do the
+        // lines of cards no member held that no mark names yet: the list
+        // stays before them, and the next start asks the database about
+        // them again.
+        left = m_aside.size() + m_unknownLines.size();
         for (const Queued &swipe : std::as_const(m_queue)) {
             if (swipe.fileLine > 0)
                 ++left;
@@ -313,11 +318,28 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     if (m_listPending)
         listOwnFile();
 
+    // A line by the card's text is kept in mind: the thread's next reading
+    // of the staff may find that text to be a UserID added meanwhile. Seen
+    // here or there, whichever of the two comes second.
+    QString late;
     {
         QMutexLocker lock(&m_mutex);
+        if (swipe.userId.isEmpty() && swipe.fileLine > 0) {
+            const QString key = folded(swipe.card);
+            if (m_userIds.contains(key)) {
+                late = nowAUserId(swipe.card, {swipe.fileLine});
+                m_lateLines.insert(swipe.fileLine);
+            } else {
+                CardLines &written = m_cardLines[key];
+                written.card = swipe.card;
+                written.lines << swipe.fileLine;
+            }
+        }
         m_queue.enqueue(swipe);
         m_wake.wakeAll();
     }
+    if (!late.isEmpty())
+        emit noted(late);
     emit pendingChanged();
     return swipe.ticket;
 }
@@ -363,6 +385,8 @@ void SwipeQueue::work()
     // their last try.
     QDeadlineTimer asideAt;
     QDeadlineTimer asideSoonest;
+    // When an unknown card may have the staff read again.
+    QDeadlineTimer unknownRefreshAt;
     bool asideDue = false;
     const auto triedAside = [&](bool all) {
         asideDue = false;
@@ -375,8 +399,10 @@ void SwipeQueue::work()
         Earlier earlier;
         QString database;
         UnstoredLedger *ledger = nullptr;
-        enum class Job { Connect, Review, Consult, Earlier, Swipe, Aside } job = Job::Connect;
+        enum class Job { Connect, Review, Consult, Staff, Earlier, Swipe, Aside };
+        Job job = Job::Connect;
         bool asideNow = false;
+        bool staffNow = false;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
@@ -384,6 +410,11 @@ void SwipeQueue::work()
                     break;
                 // Reading the list needs no database.
                 if (m_reviewPending)
+                    break;
+                // The staff read again, between jobs, on the connection
+                // the swipes use: never per swipe.
+                staffNow = m_connection && m_staffAt.hasExpired();
+                if (staffNow)
                     break;
                 const bool work = !m_queue.isEmpty() || m_earlierNext < m_earlier.size()
                                   || m_consultPending || !m_connectPending.isNull();
@@ -408,6 +439,8 @@ void SwipeQueue::work()
                     until = std::min(until, asideSoonest);
                 if (aside && !work)
                     until = std::min(until, asideAt);
+                if (m_connection)
+                    until = std::min(until, m_staffAt);
                 m_wake.wait(&m_mutex, until);
             }
             if (m_stopping)
@@ -420,6 +453,8 @@ void SwipeQueue::work()
             } else if (m_consultPending) {
                 job = Job::Consult;
                 database = m_earlierConnection;
+            } else if (staffNow) {
+                job = Job::Staff;
             } else if (asideNow) {
                 job = Job::Aside;
             } else if (m_earlierNext < m_earlier.size()) {
@@ -448,6 +483,11 @@ void SwipeQueue::work()
             } else {
                 retryAt.setRemainingTime(m_retryMs);
             }
+            continue;
+        }
+        if (job == Job::Staff) {
+            refreshStaff();
+            markLateLines(ledger);
             continue;
         }
         if (job == Job::Connect) {
@@ -537,6 +577,18 @@ void SwipeQueue::work()
             m_unknownLines << swipe.fileLine;
         if (swipe.fileLine > 0)
             settle(swipe, ledger);
+        // A card no member holds may be a new member's, made since the
+        // staff was read (a site's own import): read again before its
+        // outcome is told, so the next read of that member's UserID is
+        // refused; once a retry interval at most while unknown cards keep
+        // coming.
+        if (outcome.refusal == Refusal::UnknownCard) {
+            if (unknownRefreshAt.hasExpired()) {
+                unknownRefreshAt.setRemainingTime(m_retryMs);
+                refreshStaff();
+            }
+            markLateLines(ledger);
+        }
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
         // The database took a write: those set aside are tried again, a
@@ -672,6 +724,8 @@ qint64 SwipeQueue::listLine() const
 
 void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
 {
+    if (!swipe.fileKey.isEmpty())
+        m_markKey = swipe.fileKey;
     m_asideLines.removeOne(swipe.fileLine);
     if (swipe.fileLine > m_markLine) {
         m_markLine = swipe.fileLine;
@@ -1064,36 +1118,133 @@ void SwipeQueue::connectTo(const QString &connectionString)
         sayWaiting();
         return !m_stopping;
     });
-    // The holders of the cards, so the sync lines can name members by UserID;
-    // a card that several members hold is left to the card.
+    readStaff(*opened);
+    m_connection = std::move(opened);
+    m_connectedTo = connectionString;
+}
+
+void SwipeQueue::readStaff(db::Connection &c)
+{
+    // One reading of tblUsers: the holders of the cards, so the sync lines
+    // can name members by UserID (a card that several members hold is left
+    // to the card), and every UserID, which no card may read as.
     QHash<QString, QString> holders;
     QSet<QString> shared;
-    QSqlQuery q = opened->query(QStringLiteral(
-        "SELECT UserCardIdentifier, UserID FROM tblUsers WHERE UserCardIdentifier IS NOT NULL"));
+    QSet<QString> userIds;
+    QSqlQuery q = c.query(QStringLiteral("SELECT UserID, UserCardIdentifier FROM tblUsers"));
     while (q.next()) {
-        const QString card = folded(q.value(0).toString().trimmed());
+        const QString userId = q.value(0).toString();
+        const QString id = folded(userId.trimmed());
+        if (!id.isEmpty())
+            userIds.insert(id);
+        if (q.value(1).isNull())
+            continue;
+        const QString card = folded(q.value(1).toString().trimmed());
         if (card.isEmpty())
             continue;
         if (holders.contains(card))
             shared.insert(card);
-        holders.insert(card, q.value(1).toString());
+        holders.insert(card, userId);
     }
     q.finish();
-    for (const QString &card : shared)
+    for (const QString &card : std::as_const(shared))
         holders.remove(card);
-    QSet<QString> userIds;
-    QSqlQuery ids = opened->query(QStringLiteral("SELECT UserID FROM tblUsers"));
-    while (ids.next())
-        userIds.insert(folded(ids.value(0).toString().trimmed()));
-    ids.finish();
-    userIds.remove(QString());
+    // Only the thread writes the UserIDs: the new ones are found without
+    // the lock, which submit takes for each card; under it, only they are
+    // looked up, and the old sets are let go after it.
+    QStringList added;
+    for (const QString &id : std::as_const(userIds))
+        if (!m_userIds.contains(id))
+            added << id;
+    QStringList lateNotes;
     {
         QMutexLocker lock(&m_mutex);
-        m_holders = holders;
-        m_userIds = userIds;
+        std::swap(m_holders, holders);
+        std::swap(m_userIds, userIds);
+        for (const QString &id : std::as_const(added)) {
+            const auto it = m_cardLines.constFind(id);
+            if (it == m_cardLines.cend())
+                continue;
+            lateNotes << nowAUserId(it->card, it->lines);
+            for (const qint64 line : std::as_const(it->lines))
+                m_lateLines.insert(line);
+            m_cardLines.erase(it);
+        }
     }
-    m_connection = std::move(opened);
-    m_connectedTo = connectionString;
+    m_staffAt.setRemainingTime(m_staffRefreshMs);
+    for (const QString &text : std::as_const(lateNotes))
+        note(text);
+}
+
+void SwipeQueue::refreshStaff()
+{
+    m_staffAt.setRemainingTime(m_staffRefreshMs);
+    if (!m_connection || !m_connection->isOpen())
+        return;
+    try {
+        readStaff(*m_connection);
+    } catch (const std::exception &) {
+        // The next swipe meets the database's failure and says it.
+    }
+}
+
+QString SwipeQueue::nowAUserId(const QString &card, const QList<qint64> &lines) const
+{
+    QStringList numbers;
+    for (const qint64 line : lines)
+        numbers << QString::number(line);
+    return QStringLiteral("The card %1 stands by its text in the sync file %2 (line(s) %3), "
+                          "and that text is now a staff member's UserID: an import of a copy "
+                          "of that file under another name would book the swipe(s) to that "
+                          "member. This door's database keeps them in its mark of the file as "
+                          "lines of a card no staff member held, so this site does not book "
+                          "them.")
+        .arg(shownText(card), QDir::toNativeSeparators(m_syncFile),
+             numbers.join(QStringLiteral(", ")));
+}
+
+void SwipeQueue::markLateLines(UnstoredLedger *ledger)
+{
+    {
+        // Few lines are late, and the unknown ones are ascending.
+        QMutexLocker lock(&m_mutex);
+        const auto unknown = [this](qint64 line) {
+            return std::binary_search(m_unknownLines.cbegin(), m_unknownLines.cend(), line);
+        };
+        const bool late = std::any_of(m_lateLines.cbegin(), m_lateLines.cend(), unknown);
+        if (!late)
+            return;
+    }
+    if (!m_connection || m_markKey.isEmpty())
+        return;
+    // As a stored swipe's transaction marks them: in the writers' turn, the
+    // mark moved on to the last line settled, the unknown lines named, those
+    // set aside named unsettled.
+    const qint64 settledTo = m_markLine;
+    std::optional<DoorSettled::Mark> recorded;
+    try {
+        db::Transaction transaction(*m_connection);
+        RosterWriter::takeTurnBriefly(*m_connection);
+        if (!DoorSettled::kept(*m_connection))
+            return;
+        DoorSettled::Mark mark{m_syncName, m_markKey, 0, 0, {}, {}, {}};
+        DoorSettled::find(*m_connection, m_syncName, m_markKey, &mark);
+        DoorSettled::settle(*m_connection, m_syncName, m_markKey,
+                            {settledTo, m_markBytes, {}, m_asideLines, m_unknownLines}, door(),
+                            &mark);
+        DoorSettled::Mark now;
+        if (DoorSettled::find(*m_connection, m_syncName, m_markKey, &now))
+            recorded = now;
+        transaction.commit();
+    } catch (const std::exception &) {
+        return; // the next swipe stored names them, as any unknown card's
+    }
+    m_unknownLines.removeIf([settledTo, &recorded](qint64 line) {
+        return line <= settledTo && recorded && recorded->settles(line);
+    });
+    m_settledLine = listLine();
+    if (ledger)
+        ledger->settle(m_syncName, m_settledLine);
 }
 
 void SwipeQueue::sayWaiting()

@@ -5,6 +5,7 @@
 #include "unstoredledger.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -88,7 +89,11 @@ class Connection;
 // the sync file takes it for the first.
 //
 // The sync line names the member by UserID when the queue knows the card's
-// holder (from the staff it read on connecting), else by the card.
+// holder, else by the card. The thread reads the holders and the members'
+// UserIDs on connecting, and again while it runs (half a minute apart,
+// between swipes, and after a card no member holds), so a member a site's
+// own import adds meanwhile is known within that time; submit never waits
+// for that reading.
 class SwipeQueue : public QObject
 {
     Q_OBJECT
@@ -134,6 +139,9 @@ public:
     // it is set aside: two rounds a retry interval apart, each of two tries
     // that wait up to writerWaitMs (nine seconds by default).
     int asideWithinMs() const { return 4 * writerWaitMs + m_retryMs; }
+    // How often the running thread reads the holders and UserIDs again.
+    static constexpr int defaultStaffRefreshMs = 30000;
+    void setStaffRefreshInterval(int ms) { m_staffRefreshMs = ms; }
 
     // Takes the sync file folder (modRtvCore::syncFolder) for this queue's
     // door: its list of unstored swipes and the earlier runs' files in it.
@@ -146,8 +154,9 @@ public:
     // swipe's ticket. A sync file that cannot be written is reported as a
     // "Swipe Error" at once; the swipe is queued all the same. A card that
     // reads as a UserID (readsAsUserId, or a member's UserID as the holders
-    // were read) is no card: said (noted), neither written nor queued;
-    // ticket 0.
+    // were last read) is no card: said (noted), neither written nor queued;
+    // ticket 0. A line written by its card's text that a later reading
+    // finds to be a member's UserID is said (noted) with its file and line.
     quint64 submit(const QString &card, int code, const QDateTime &readAt);
     // Whether a card read has the form of a UserID: a GUID of hexadecimal
     // digits 8-4-4-4-12, in any case, with or without its braces, blanks
@@ -260,6 +269,18 @@ private:
     // the thread; said once until the swipe's try ends.
     void sayWaiting();
     void connectTo(const QString &connectionString);
+    // Reads the holders and UserIDs through c, and says each line written
+    // by a card's text that is a member's UserID now.
+    void readStaff(db::Connection &c);
+    // readStaff on the thread's open connection; a failure waits for the
+    // next swipe, which meets the database anyway.
+    void refreshStaff();
+    // The words for card's lines that read as a member's UserID now.
+    QString nowAUserId(const QString &card, const QList<qint64> &lines) const;
+    // An unknown card's line that reads as a member's UserID now is named in
+    // the file's mark at once, not with the next swipe stored: a start after
+    // a stop meanwhile would take it up as that member's line.
+    void markLateLines(UnstoredLedger *ledger);
     // Opens the database afresh; false, with why, when it cannot be reached.
     bool reachable(const QString &connectionString, QString &why);
     void goAway(const QString &why);
@@ -315,10 +336,24 @@ private:
     // (ascending), and whether the last swipe tried had its file marked.
     QList<qint64> m_unknownLines;
     bool m_marking = false;
+    QString m_markKey; // the thread's: this run's file's key, once a line is settled
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
     // Every member's UserID (folded), read with the holders.
     QSet<QString> m_userIds;
+    // This run's lines written by the card's text (no holder known then):
+    // card (folded) -> the card as read, and its lines; a card whose text
+    // a reading finds to be a UserID is said once and dropped.
+    struct CardLines
+    {
+        QString card;
+        QList<qint64> lines;
+    };
+    QHash<QString, CardLines> m_cardLines;
+    // Lines of those said: their text is a member's UserID now.
+    QSet<qint64> m_lateLines;
+    // The thread's: when it reads the staff again.
+    QDeadlineTimer m_staffAt;
     std::atomic<bool> m_stopping{false};
     QString m_connectPending; // a connectNow's database, for the thread
     QString m_database;       // the last connectNow's database
@@ -330,6 +365,7 @@ private:
     bool m_unfiledWaits = false; // the thread's: a swipe in no file waits
     std::atomic<bool> m_away{false};
     std::atomic<int> m_retryMs{defaultRetryMs};
+    std::atomic<int> m_staffRefreshMs{defaultStaffRefreshMs};
 
     // The reading side's: ordinals within the second last read.
     quint64 m_nextTicket = 1;

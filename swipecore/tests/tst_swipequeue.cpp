@@ -126,6 +126,12 @@ private slots:
     void aReadThatCannotStandInTheFileSaysSo();
     void noCardReadsAsAMembersUserId_data();
     void noCardReadsAsAMembersUserId();
+    void aMemberMadeWhileTheDoorRunsIsKnownAfterAnUnknownCard_data() { test::backendRows(); }
+    void aMemberMadeWhileTheDoorRunsIsKnownAfterAnUnknownCard();
+    void aLineWrittenBeforeItsTextBecameAUserIdIsSaid_data() { test::backendRows(); }
+    void aLineWrittenBeforeItsTextBecameAUserIdIsSaid();
+    void aStopCountsTheUnknownCardsLinesTheNextStartTakesUp_data() { test::backendRows(); }
+    void aStopCountsTheUnknownCardsLinesTheNextStartTakesUp();
 };
 
 void tst_SwipeQueue::swipesWaitForAnotherWriter()
@@ -1024,6 +1030,151 @@ void tst_SwipeQueue::noCardReadsAsAMembersUserId()
                        "was neither stored nor written to the sync file.")
             .arg(shownText(read));
     QCOMPARE(said.contains(refusal), refused);
+}
+
+// A site's own import makes a member by SQL while the door runs, with a
+// UserID that is no GUID. The next card no member holds has the door read
+// the staff again: the new UserID read at a reader is refused, unwritten,
+// and the new member's card names its member.
+void tst_SwipeQueue::aMemberMadeWhileTheDoorRunsIsKnownAfterAnUnknownCard()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
+    QTemporaryDir folder;
+    pointDoorAt(folder.path(), location);
+    ScopedMessageScript script;
+
+    SwipeQueue queue;
+    QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+    QSignalSpy noted(&queue, &SwipeQueue::noted);
+    queue.connectNow();
+    QTRY_VERIFY(queue.knowsHolders());
+    test::addStaffMember(*c, QStringLiteral("E1042"), QStringLiteral("Eve Newman"),
+                         QStringLiteral("CARD9"));
+
+    const QDateTime at(QDate(2024, 3, 4), QTime(8, 0, 5));
+    const int day = int(QDate(1980, 1, 1).daysTo(at.date()));
+    QVERIFY(queue.submit(QStringLiteral("CARD404"), 1, at) != 0);
+    QTRY_COMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.first().first().value<SwipeQueue::Outcome>().refusal,
+             SwipeQueue::Refusal::UnknownCard);
+
+    QCOMPARE(queue.submit(QStringLiteral("e1042 "), 1, at.addSecs(1)), quint64(0));
+    QVERIFY(!noted.isEmpty());
+    QCOMPARE(noted.last().first().toString(),
+             QStringLiteral("The card read at 04/03/2024 08:00:06 (e1042 ) has the form of a "
+                            "staff member's UserID, which no card has: it is not taken as a "
+                            "card, and was neither stored nor written to the sync file."));
+    queue.submit(QStringLiteral("CARD9"), 1, at.addSecs(2));
+    QTRY_COMPARE(recorded.size(), 2);
+    QCOMPARE(syncLines(folder.path()),
+             (QStringList{QStringLiteral("CARD404,%1,08:00:05,1").arg(day),
+                          QStringLiteral("E1042,%1,08:00:07,1").arg(day)}));
+    QCOMPARE(stored(*c), QStringList{QStringLiteral("E1042|08:00:07|1")});
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
+    modRtvCore::closeAll();
+}
+
+// A card's line is written while no member has its text as UserID; a
+// member with that UserID is made later. The door's reading of the staff
+// while it runs (with no card after it) finds the line and says where it
+// stands, since an import of a copy of the file would book it to that
+// member; the door's own database names it in the file's mark as a card no
+// member held, so this site never books it; the text read again is refused.
+void tst_SwipeQueue::aLineWrittenBeforeItsTextBecameAUserIdIsSaid()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
+    QTemporaryDir folder;
+    pointDoorAt(folder.path(), location);
+    ScopedMessageScript script;
+
+    SwipeQueue queue;
+    queue.setStaffRefreshInterval(50);
+    QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+    QSignalSpy noted(&queue, &SwipeQueue::noted);
+    queue.connectNow();
+    QTRY_VERIFY(queue.knowsHolders());
+    const QDateTime at(QDate(2024, 3, 4), QTime(8, 0, 5));
+    queue.submit(QStringLiteral("CARD1"), 1, at);
+    queue.submit(QStringLiteral("E2001"), 1, at.addSecs(1));
+    QTRY_COMPARE(recorded.size(), 2);
+    const auto said = [&noted] {
+        QStringList texts;
+        for (const QList<QVariant> &signal : std::as_const(noted))
+            texts << signal.first().toString();
+        return texts.join(QLatin1Char('\n'));
+    };
+    QVERIFY2(!said().contains(QStringLiteral("E2001")), qPrintable(said()));
+
+    test::addStaffMember(*c, QStringLiteral("E2001"), QStringLiteral("Eve Later"),
+                         QVariant());
+    QTRY_VERIFY2(said().contains(QStringLiteral("The card E2001 stands by its text in the sync "
+                                                "file %1 (line(s) 4), and that text is now a "
+                                                "staff member's UserID: an import of a copy")
+                                     .arg(QDir::toNativeSeparators(queue.syncFile()))),
+                 qPrintable(said()));
+    QCOMPARE(queue.submit(QStringLiteral("E2001"), 1, at.addSecs(2)), quint64(0));
+    QCOMPARE(syncLines(folder.path()).size(), 2);
+    // Named in the mark at once as a card no member held: nothing waits,
+    // and this site's import of the file does not book it to the member.
+    const QString file = queue.syncFile();
+    QCOMPARE(thisRunLeft(queue.stop()), 0);
+    modRtvCore::closeAll();
+    const SwipeImportSummary here = SwipeFileImport::runPastMarks(*c, file);
+    QVERIFY2(here.imported, qPrintable(here.text()));
+    QCOMPARE(stored(*c), QStringList{QStringLiteral("%1|08:00:05|1").arg(Ann)});
+}
+
+// The words at a stop count every line the next start takes up: an unknown
+// card's line that no mark names yet (no swipe stored after it) is taken up
+// again with the swipe that waits for another program's writing.
+void tst_SwipeQueue::aStopCountsTheUnknownCardsLinesTheNextStartTakesUp()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
+    QTemporaryDir folder;
+    pointDoorAt(folder.path(), location);
+    ScopedMessageScript script;
+    const QDateTime at(QDate(2024, 3, 4), QTime(8, 0, 5));
+    {
+        SwipeQueue queue;
+        QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+        QSignalSpy waiting(&queue, &SwipeQueue::waitingChanged);
+        queue.connectNow();
+        QTRY_VERIFY(queue.knowsHolders());
+        queue.submit(QStringLiteral("CARD1"), 1, at);
+        queue.submit(QStringLiteral("CARD404"), 1, at.addSecs(1));
+        QTRY_COMPARE(recorded.size(), 2);
+
+        std::unique_ptr<db::Connection> importer(
+            db::Connection::open(test::ScratchDatabases::connectionString(location)));
+        db::Transaction turn(*importer);
+        RosterWriter::takeTurn(*importer);
+        queue.submit(QStringLiteral("CARD2"), 1, at.addSecs(2));
+        QTRY_COMPARE(waiting.size(), 1);
+        QCOMPARE(thisRunLeft(queue.stop()), 2);
+    }
+    SwipeQueue next;
+    QSignalSpy found(&next, &SwipeQueue::earlierFound);
+    QSignalSpy settled(&next, &SwipeQueue::earlierSettled);
+    QVERIFY(next.claim());
+    next.connectNow();
+    QTRY_COMPARE(found.size(), 1);
+    const auto files = found.first().first().value<QList<SwipeQueue::Earlier>>();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().swipes, qint64(2));
+    QTRY_COMPARE(settled.size(), 1);
+    QCOMPARE(settled.first().at(3).toLongLong(), qint64(1)); // Bob's, in the database
+    QCOMPARE(settled.first().at(4).toLongLong(), qint64(1)); // the unknown card's
+    QCOMPARE(thisRunLeft(next.stop()), 0);
+    modRtvCore::closeAll();
 }
 
 QELM_TEST_MAIN(tst_SwipeQueue)

@@ -354,12 +354,32 @@ private:
         Stopped,
         // A start neither killed nor at a crash point.
         Plain,
+        // The door on a login of its own with every right on the marks.
+        Own,
+        // The door's login given every right on the marks where it lacks
+        // them (the server refuses a door's file while a login cannot keep
+        // them).
+        Keeps,
     };
     Step make(Kind kind, int flavour);
     QString card();
     QString strangeCard();
-    enum Story { FloodStory, UnknownStory, StrangeStory, NoMarksStory, WhileStory, TurnStory };
+    enum Story {
+        FloodStory,
+        UnknownStory,
+        StrangeStory,
+        NoMarksStory,
+        WhileStory,
+        TurnStory,
+        SyncStory,
+    };
     void tell(Story story);
+    // Whether a story's step can be taken as things stand.
+    bool fits(Kind kind, int flavour) const;
+    // The step that makes a story's next step fit (the door stopped before
+    // a start, started before cards, the writers' turn given back before a
+    // write), none when nothing does.
+    std::optional<std::pair<Kind, int>> readying(Kind kind, int flavour) const;
     QString perform(Step &step);
     QString performStep(Step &step);
     // Reads the database and the door's files and checks the rules that
@@ -480,6 +500,7 @@ private:
     QSet<QString> m_storedNow;
     QList<StoredSwipe> m_stored;
     QList<std::pair<Kind, int>> m_story; // a story's steps still to come
+    int m_readied = 0; // steps taken to make the story's next step fit
     const QSet<Kind> m_without = without();
     const bool m_withoutRoles = withoutNames().contains(QStringLiteral("role"));
     const bool m_withoutStrange = withoutNames().contains(QStringLiteral("strange"));
@@ -499,6 +520,8 @@ QString Simulation::run()
             .arg(m_seed)
             .arg(QString::fromLocal8Bit(e.what()));
     }
+    if (m_verbose)
+        qInfo("seed %u: %s", m_seed, qPrintable(m_steps.constFirst()));
     int steps = 24 + int(m_rng.bounded(16));
     if (m_most > 0)
         steps = std::min(steps, m_most);
@@ -512,6 +535,12 @@ QString Simulation::run()
             fault(QStringLiteral("the seed ran for three minutes; its last steps were not taken"));
             break;
         }
+        // A story under way, or planned and not yet begun, is carried to
+        // its end before the seed's last quiet point (a kept seed stops
+        // where it found its fault).
+        if (m_step > steps && m_most == 0 && (!m_story.isEmpty() || !m_plan.isEmpty())
+            && m_step <= steps + 40)
+            ++steps;
         Step step = m_step > steps ? Step{} : next();
         if (step.kind == Kind::Quiet)
             step.text = QStringLiteral("a quiet point: the door started again, given time to "
@@ -631,6 +660,15 @@ bool Simulation::setUp()
         m_plan << std::pair{2 + int(world.bounded(20)), NoMarksStory};
     if (world.bounded(3) == 0)
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
+    // On the server a flood with its loaded catch-up is much of a seed's
+    // time: half of the floods drawn above are left out there, so that a
+    // run has more seeds for the other stories (a flood in one seed of
+    // three; its stop still meets a catch-up of many seconds).
+    if (m_roles && world.bounded(2) == 0)
+        m_plan.removeIf([](const auto &p) { return p.second == FloodStory; });
+    // The synchroniser after the office's removal, in one seed of two.
+    if (world.bounded(2) == 0)
+        m_plan << std::pair{2 + int(world.bounded(16)), SyncStory};
     std::sort(m_plan.begin(), m_plan.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList stories;
@@ -639,6 +677,7 @@ bool Simulation::setUp()
                        .arg(story == UnknownStory   ? QStringLiteral("an unknown card's")
                             : story == FloodStory   ? QStringLiteral("a flood's")
                             : story == NoMarksStory ? QStringLiteral("a door without the marks'")
+                            : story == SyncStory    ? QStringLiteral("the synchroniser's")
                                                     : QStringLiteral("a strange text's"))
                        .arg(step);
     m_steps << QStringLiteral("0. the database made by %1; the door on %2; stories: %3")
@@ -789,13 +828,23 @@ void Simulation::tell(Story story)
         // An unknown card, a line after it that waits (its member refused
         // for a while), the door's end; the card registered, a person's
         // import of that very file.
-        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater))
+        // On a database of the previous version the door is on a login of
+        // its own, and the owner's upgrade comes after the door's start has
+        // taken up the line after the unknown card's, before the card is
+        // registered: the import then reads the marks the door left.
+        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater)) {
             m_story = {{Kind::RefuseWhile, 0},   {Kind::StartDoor, Plain},
                        {Kind::Cards, UnknownThenEnd}, {Kind::Stop, 0},
                        {Kind::AllowWhile, 0},    {Kind::StartDoor, 0},
                        {Kind::Cards, 0},         {Kind::Stop, 0},
                        {Kind::RegisterLater, 0}, {Kind::PersonImport, OfUnknown},
                        {Kind::Quiet, 0}};
+            if (m_previous && !m_upgraded) {
+                m_story.insert(8, {Kind::Upgrade, 0});
+                if (m_roles && !m_without.contains(Kind::DoorLogin))
+                    m_story.prepend({Kind::DoorLogin, Own});
+            }
+        }
         break;
     case StrangeStory:
         // A text no member holds as a card before the door's end; every
@@ -810,12 +859,27 @@ void Simulation::tell(Story story)
     case NoMarksStory:
         // A door without rights on the marks, a line refused for a while,
         // the office's import of its file, its removal, the door's start.
+        // On a database of the previous version the owner's upgrade first:
+        // it gives the rights on the marks to the logins that write the
+        // roster, and an import of that database waits for it.
         if (m_roles && !m_without.contains(Kind::DoorLogin))
-            m_story = {{Kind::DoorLogin, Refused}, {Kind::RefuseWhile, 0},
-                       {Kind::StartDoor, 0},       {Kind::Cards, Refused},
-                       {Kind::AllowWhile, 0},      {Kind::PersonImport, OfWhile},
-                       {Kind::Removal, Latest},    {Kind::StartDoor, 0},
-                       {Kind::Cards, Settle},      {Kind::Stop, 0}};
+            m_story = {{Kind::Upgrade, 0},         {Kind::DoorLogin, Refused},
+                       {Kind::RefuseWhile, 0},     {Kind::StartDoor, Plain},
+                       {Kind::Cards, Refused},     {Kind::AllowWhile, 0},
+                       {Kind::PersonImport, OfWhile}, {Kind::Removal, Latest},
+                       {Kind::StartDoor, 0},       {Kind::Cards, Settle},
+                       {Kind::Stop, 0}};
+        break;
+    case SyncStory:
+        // Swipes the door stored in a file the synchroniser has not sent
+        // yet, the office's removal of one of them, then FennixClient
+        // --sync-now of the door's folder to FennixServer on the site's
+        // database, the door still running; again once it stopped.
+        if (!m_without.contains(Kind::SyncClient) && !m_without.contains(Kind::Removal))
+            m_story = {{Kind::DoorLogin, Keeps}, {Kind::StartDoor, Plain},
+                       {Kind::Cards, Settle},    {Kind::Removal, Recent},
+                       {Kind::SyncClient, 0},    {Kind::Stop, 0},
+                       {Kind::SyncClient, 0}};
         break;
     case WhileStory:
         // Swipes refused for a while across a start.
@@ -835,27 +899,22 @@ void Simulation::tell(Story story)
 Step Simulation::next()
 {
     const bool door = doorRuns() || windowRuns();
-    // A story's next step, when it can be taken as things stand.
+    // A story's next step, when it can be taken as things stand; else the
+    // step that makes it fit, a few times at most (a door that does not
+    // start), else the story goes on without it.
     while (!m_story.isEmpty()) {
         if (m_away)
             return make(Kind::Back, 0);
-        const auto [kind, flavour] = m_story.takeFirst();
-        const bool fits = kind == Kind::StartDoor     ? !door
-                          : kind == Kind::Cards       ? door
-                          : kind == Kind::Stop        ? door
-                          : kind == Kind::RefuseWhile ? writable() && !m_refusingWhile
-                          : kind == Kind::AllowWhile  ? writable() && m_refusingWhile
-                          : kind == Kind::HoldTurn    ? writable()
-                          : kind == Kind::ReleaseTurn ? !writable()
-                          : kind == Kind::Removal     ? writable() && !m_storedBefore.isEmpty()
-                          : kind == Kind::RegisterLater
-                              ? writable() && !door && !m_model.isRegistered()
-                          : kind == Kind::PersonImport || kind == Kind::SyncImport ? writable()
-                          : kind == Kind::SyncClient ? writable() && !m_away
-                          : kind == Kind::DoorLogin ? !door && m_roles
-                          : kind == Kind::Flood     ? doorRuns() && !writable()
-                                                    : true;
-        if (fits && !m_without.contains(kind))
+        const auto [kind, flavour] = m_story.first();
+        if (!m_without.contains(kind) && !fits(kind, flavour) && m_readied < 3) {
+            if (const auto ready = readying(kind, flavour); ready && !m_without.contains(ready->first)) {
+                ++m_readied;
+                return make(ready->first, ready->second);
+            }
+        }
+        m_story.removeFirst();
+        m_readied = 0;
+        if (fits(kind, flavour) && !m_without.contains(kind))
             return make(kind, flavour);
     }
     struct Choice
@@ -914,6 +973,8 @@ Step Simulation::next()
              : story == 1 ? (m_rng.bounded(2) ? NoMarksStory : WhileStory)
              : story == 2 ? UnknownStory
              : story == 3 ? StrangeStory
+             // On the server a flood is planned with the seed's world.
+             : m_roles    ? SyncStory
                           : FloodStory);
         if (m_story.isEmpty())
             tell(TurnStory);
@@ -929,6 +990,92 @@ Step Simulation::next()
         r -= c.weight;
     }
     return make(Kind::Quiet, 0);
+}
+
+bool Simulation::fits(Kind kind, int flavour) const
+{
+    const bool door = doorRuns() || windowRuns();
+    switch (kind) {
+    case Kind::StartDoor:
+    case Kind::StartWindow:
+        return !door;
+    case Kind::Cards:
+    case Kind::Stop:
+    case Kind::Burst:
+        return door;
+    case Kind::RefuseWhile:
+        return writable() && !m_refusingWhile;
+    case Kind::AllowWhile:
+        return writable() && m_refusingWhile;
+    case Kind::HoldTurn:
+        return writable();
+    case Kind::ReleaseTurn:
+        return !writable();
+    case Kind::Removal:
+        return writable() && !m_storedBefore.isEmpty();
+    case Kind::RegisterLater:
+        return writable() && !door && !m_model.isRegistered();
+    case Kind::PersonImport:
+    case Kind::SyncImport:
+    case Kind::SyncClient:
+        return writable() && !m_away;
+    case Kind::DoorLogin:
+        return !door && m_roles && (flavour != Keeps || m_doorMarks != 0);
+    case Kind::Upgrade:
+        return writable() && !m_away && m_previous && !m_upgraded;
+    case Kind::Flood:
+        return doorRuns() && !writable();
+    case Kind::Away:
+        return m_roles && !m_away;
+    case Kind::Back:
+        return m_away;
+    case Kind::Quiet:
+        return true;
+    }
+    return true;
+}
+
+std::optional<std::pair<Kind, int>> Simulation::readying(Kind kind, int flavour) const
+{
+    const bool door = doorRuns() || windowRuns();
+    switch (kind) {
+    case Kind::StartDoor:
+    case Kind::StartWindow:
+    case Kind::DoorLogin:
+        if (door
+            && (kind != Kind::DoorLogin || (m_roles && (flavour != Keeps || m_doorMarks != 0))))
+            return std::pair{Kind::Stop, 0};
+        break;
+    case Kind::Cards:
+        if (!door)
+            return std::pair{Kind::StartDoor, int(Plain)};
+        break;
+    case Kind::Flood:
+        if (windowRuns())
+            return std::pair{Kind::Stop, 0};
+        if (!doorRuns())
+            return std::pair{Kind::StartDoor, int(Plain)};
+        if (writable())
+            return std::pair{Kind::HoldTurn, 0};
+        break;
+    case Kind::RegisterLater:
+        if (door)
+            return std::pair{Kind::Stop, 0};
+        [[fallthrough]];
+    case Kind::RefuseWhile:
+    case Kind::AllowWhile:
+    case Kind::Removal:
+    case Kind::PersonImport:
+    case Kind::SyncImport:
+    case Kind::SyncClient:
+    case Kind::Upgrade:
+        if (!writable())
+            return std::pair{Kind::ReleaseTurn, 0};
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 Step Simulation::make(Kind kind, int flavour)
@@ -1029,6 +1176,10 @@ Step Simulation::make(Kind kind, int flavour)
                                      ? refused
                                      : int(m_rng.bounded(n));
             step.killAfterMs = int(m_rng.bounded(400));
+            // A story's refused line written before the kill: its file is
+            // the one the story's import takes.
+            if (flavour == Refused)
+                step.killAfterMs = 150 + step.killAfterMs / 2;
         } else if (door) {
             step.settle = flavour == Settle || m_rng.bounded(2) == 0;
         }
@@ -1152,6 +1303,10 @@ Step Simulation::make(Kind kind, int flavour)
         step.role = int(m_rng.bounded(4)); // 0 the owner's; 1-3 its own, with marks 0, 1, 2
         if (flavour == Refused)
             step.role = 2;
+        if (flavour == Own)
+            step.role = 1;
+        if (flavour == Keeps)
+            step.role = m_doorOwnLogin ? 1 : 0;
         step.text = step.role == 0
                         ? QStringLiteral("the door's login is the owner's")
                         : QStringLiteral("the door's login is one of its own, %1 tblDoorSettled")
@@ -1170,8 +1325,9 @@ Step Simulation::make(Kind kind, int flavour)
         step.text = QStringLiteral("the database server back");
         break;
     case Kind::Flood:
-        // The cards: on the server enough for a catch-up of many seconds.
-        step.gapMs = m_backend == db::Backend::PostgreSQL ? 800 + int(m_rng.bounded(640))
+        // The cards: on the server a catch-up of many seconds, as the loaded
+        // server takes 0.4 s for each of the forty members' roster rows.
+        step.gapMs = m_backend == db::Backend::PostgreSQL ? 120 + int(m_rng.bounded(131))
                                                           : 150 + int(m_rng.bounded(300));
         step.text = QStringLiteral("%1 cards on both readers, two a hundredth of a second, "
                                    "then the door killed (-9) once it wrote their lines")

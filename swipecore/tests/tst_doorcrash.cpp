@@ -1063,8 +1063,8 @@ void tst_DoorCrash::anUnknownCardBeforeTheDoorEnds()
                               QStringLiteral("recorded 2 not")}));
         if (how == QLatin1String("killed"))
             door.kill();
-        else
-            QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+        else // Bob's line and the unknown card's, which the next start asks about
+            QVERIFY2(door.stopLeaving(2), qPrintable(door.all()));
     }
     test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
     const QString cy = QStringLiteral("%1|14:09:06|1").arg(Cy);

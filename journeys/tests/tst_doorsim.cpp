@@ -6,10 +6,12 @@
 // door started, stopped by TERM, INT or HUP, closed as a person closes it
 // (the real window in this process, its question answered Yes), killed at
 // each of its crash points and at random moments; a person's import of a
-// door's file (the real Rotavo), killed too, also by a PostgreSQL login
-// without rights on the door's marks; the synchroniser's import of a whole
-// file (what FennixServer does with a received one); the office removing
-// stored swipes; another writer holding the roster writers' turn.
+// door's file (the real Rotavo), killed too; the synchroniser (the real
+// FennixClient and FennixServer) and its import of a whole file; on
+// PostgreSQL the door's, the office's and the synchroniser's logins with
+// their rights on the door's marks and the roster shaped between steps; the
+// office removing stored swipes; another writer holding the roster
+// writers' turn.
 //
 // After every step, from the database and the door's files: no swipe is
 // stored twice, none the office removed comes back, none is stored that no
@@ -18,7 +20,8 @@
 // unless the office removed it, its card is unknown, its member is refused
 // for good or it is of a card registered later that no person's import
 // took up since; and every line refused for good is named in what was said
-// (doorsimmodel.h).
+// (doorsimmodel.h). A road whose login may not store a door's file stores
+// nothing of it and says which right it lacks.
 //
 // QELM_DOORSIM_SECONDS: the time a backend (60), the seeds that found
 // faults first; QELM_DOORSIM_SEED=n: that seed alone; QELM_DOORSIM_FIRST,
@@ -169,6 +172,8 @@ enum class Kind {
     Away,
     Back,
     SyncClient,
+    OfficeLogin,
+    SyncLogin,
     Quiet,
 };
 
@@ -186,7 +191,7 @@ struct Step
     int signal = 0;      // 0: the window's close
     int signalAfter = 0;
     quint32 pick = 0;
-    int role = 0; // 0 the site's login; 1 none, 2 SELECT only on the marks
+    int role = 0; // a login's (Login::code), or the door's (DoorLogin)
     int flavour = 0; // a story's
     QString text; // what it was, for the report
 };
@@ -233,17 +238,48 @@ private:
     QStringList *m_boxes;
 };
 
-// Two login roles of the test server's for a person's import: one with the
-// rights daily use needs on every table but none on tblDoorSettled, one
-// with SELECT alone there. Dropped with the object.
+// A login of the site's on the test server: the owner's, or one of its
+// own with its rights on the door's marks (tblDoorSettled: every right,
+// none, SELECT alone) and on the roster (tblRoster: every right, SELECT
+// alone), every right daily use needs on the other tables.
+struct Login
+{
+    bool own = false;
+    int marks = 0;  // 0 every right, 1 none, 2 SELECT alone
+    int roster = 0; // 0 every right, 1 SELECT alone
+    // What it may do with a door's file: store its swipes and keep its
+    // marks.
+    bool keeps() const { return !own || (marks == 0 && roster == 0); }
+    // A step's number for it: 0 the owner's, 1 to 6 its own.
+    int code() const { return own ? 1 + marks * 2 + roster : 0; }
+    static Login of(int code)
+    {
+        return code <= 0 ? Login{} : Login{true, (code - 1) / 2, (code - 1) % 2};
+    }
+    QString text() const
+    {
+        if (!own)
+            return QStringLiteral("the owner's login");
+        return QStringLiteral("a login of its own (%1 on tblDoorSettled, %2 on tblRoster)")
+            .arg(marks == 0   ? QStringLiteral("every right")
+                 : marks == 1 ? QStringLiteral("no right")
+                              : QStringLiteral("SELECT alone"),
+                 roster == 0 ? QStringLiteral("every right") : QStringLiteral("SELECT alone"));
+    }
+};
+
+// The site's logins of the test server: the door's, the office's (a
+// person's import) and the synchroniser's (FennixServer). Dropped with the
+// object.
 class MarkRoles
 {
 public:
+    enum Who { Door, Office, Sync };
     MarkRoles()
     {
         m_admin.reset(db::Connection::open(test::postgresConnectionString()));
         const quint32 tag = QRandomGenerator::global()->generate();
-        for (const char *kind : {"hidden", "readonly", "door"}) {
+        for (const char *kind : {"door", "office", "sync"}) {
             const QString role = QStringLiteral("qelm_sim_%1_%2")
                                      .arg(QLatin1String(kind))
                                      .arg(tag, 8, 16, QLatin1Char('0'));
@@ -262,8 +298,8 @@ public:
             }
         }
     }
-    // Grants on a new site's database, made with its tables: the door's
-    // login every right daily use needs on every table.
+    // Grants on a new site's database, made with its tables: each login
+    // every right daily use needs on every table.
     void grant(db::Connection &c) const
     {
         for (const QString &role : m_roles) {
@@ -273,23 +309,48 @@ public:
             c.execute(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1")
                           .arg(role));
         }
-        for (const QString &role : {m_roles.at(0), m_roles.at(1)})
-            c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
-        c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(m_roles.at(1)));
     }
-    // The door's login's rights on the door's marks: 0 every right, 1 none,
-    // 2 SELECT alone.
-    void grantDoorMarks(db::Connection &c, int shape) const
+    // The login's rights on the marks and the roster as the shape says.
+    void shape(db::Connection &c, Who who, const Login &login) const
     {
-        const QString &door = m_roles.at(2);
-        c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(door));
-        if (shape == 0)
+        const QString &role = m_roles.at(who);
+        c.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
+        if (login.marks == 0)
             c.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON tblDoorSettled TO %1")
-                          .arg(door));
-        else if (shape == 2)
-            c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(door));
+                          .arg(role));
+        else if (login.marks == 2)
+            c.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(role));
+        c.execute(QStringLiteral("REVOKE ALL ON tblRoster FROM %1").arg(role));
+        c.execute(QStringLiteral("GRANT %1 ON tblRoster TO %2")
+                      .arg(login.roster == 0 ? QStringLiteral("SELECT, INSERT, UPDATE, DELETE")
+                                             : QStringLiteral("SELECT"),
+                           role));
     }
-    QString door() const { return m_roles.at(2); }
+    // The rights the login holds now (the owner's upgrade gives some).
+    Login held(db::Connection &c, Who who) const
+    {
+        const auto may = [&](const char *table, const char *right) {
+            return c.scalar(QStringLiteral("SELECT has_table_privilege(?, ?, ?)"),
+                            {m_roles.at(who), QLatin1String(table), QLatin1String(right)})
+                .toBool();
+        };
+        Login login{true, 0, 0};
+        if (!may("tbldoorsettled", "SELECT"))
+            login.marks = 1;
+        else if (!may("tbldoorsettled", "INSERT") || !may("tbldoorsettled", "UPDATE"))
+            login.marks = 2;
+        if (!may("tblroster", "INSERT") || !may("tblroster", "UPDATE"))
+            login.roster = 1;
+        return login;
+    }
+    QString role(Who who) const { return m_roles.at(who); }
+    // A program's database setting for the login on the site's database.
+    QString connection(Who who, const QString &database) const
+    {
+        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database,
+                 m_roles.at(who));
+    }
     // The database away from every program (no connection taken, those
     // there dropped), or back.
     void away(const QString &database, bool away) const
@@ -302,7 +363,6 @@ public:
                                           "WHERE datname = ? AND pid <> pg_backend_pid()"),
                            {database});
     }
-    QString role(int which) const { return m_roles.at(which - 1); }
 
 private:
     std::unique_ptr<db::Connection> m_admin;
@@ -360,6 +420,9 @@ private:
         // them (the server refuses a door's file while a login cannot keep
         // them).
         Keeps,
+        // A login of its own that may not store a door's file (without
+        // every right on the marks or on the roster).
+        Lacking,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -372,6 +435,7 @@ private:
         WhileStory,
         TurnStory,
         SyncStory,
+        LoginStory,
     };
     void tell(Story story);
     // Whether a story's step can be taken as things stand.
@@ -448,6 +512,15 @@ private:
     // The door's login from its next start, and the rights of its own
     // login on tblDoorSettled.
     void doorLogin(bool own, int marks);
+    // The office's or the synchroniser's login, its rights shaped.
+    void login(MarkRoles::Who who, const Login &login);
+    // What a road whose login may not store a door's file does: it stores
+    // nothing of it and, when lines of it wait, ends not 0 and says which
+    // right it lacks. before: the swipes stored before it ran.
+    void refusedRoad(const QString &road, const QStringList &files, const QStringList &waiting,
+                     const QSet<QString> &before, bool ended0, const QString &said);
+    // The lines of the files that wait: of a member, not stored, not removed.
+    QStringList waitingIn(const QStringList &files) const;
     QString upgrade();
     QString chooseFile(quint32 pick, int flavour = Any) const;
     qsizetype lineCount() const;
@@ -488,6 +561,12 @@ private:
     std::unique_ptr<QProcess> m_server; // FennixServer, from the first client's run
 
     int m_doorMarks = 0;
+    // On the server: the office's login (a person's import) and the
+    // synchroniser's (FennixServer's, from its next start), and the one the
+    // running FennixServer took.
+    Login m_officeLogin;
+    Login m_syncLogin;
+    Login m_serverLogin;
     std::unique_ptr<glimmet::frmMain> m_window;
     std::unique_ptr<MessageService> m_previousService;
     QStringList m_boxes;
@@ -522,7 +601,9 @@ QString Simulation::run()
     }
     if (m_verbose)
         qInfo("seed %u: %s", m_seed, qPrintable(m_steps.constFirst()));
-    int steps = 24 + int(m_rng.bounded(16));
+    // On the server fewer drawn steps: its stories run on past them, and a
+    // run has more seeds.
+    int steps = (m_roles ? 14 : 24) + int(m_rng.bounded(16));
     if (m_most > 0)
         steps = std::min(steps, m_most);
     // A seed goes on after a fault, so one seed may show several; a few are
@@ -669,6 +750,26 @@ bool Simulation::setUp()
     // The synchroniser after the office's removal, in one seed of two.
     if (world.bounded(2) == 0)
         m_plan << std::pair{2 + int(world.bounded(16)), SyncStory};
+    // On the server the office's and the synchroniser's logins: the owner's
+    // in one seed of three, else one of their own, its rights drawn.
+    if (m_roles && world.bounded(3) == 0)
+        m_plan << std::pair{2 + int(world.bounded(20)), LoginStory};
+    if (m_roles)
+        for (const MarkRoles::Who who : {MarkRoles::Office, MarkRoles::Sync}) {
+            const quint32 draw = world.bounded(18);
+            login(who, draw < 6 || m_withoutRoles ? Login{} : Login::of(1 + int(draw % 6)));
+        }
+    // On a database of the previous version the unknown card's story
+    // before the door without the marks', whose owner's upgrade comes
+    // first.
+    const auto planned = [&](Story story) {
+        return std::find_if(m_plan.begin(), m_plan.end(),
+                            [&](const auto &p) { return p.second == story; });
+    };
+    if (const auto unknown = planned(UnknownStory), noMarks = planned(NoMarksStory);
+        m_previous && unknown != m_plan.end() && noMarks != m_plan.end()
+        && noMarks->first < unknown->first)
+        std::swap(unknown->first, noMarks->first);
     std::sort(m_plan.begin(), m_plan.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList stories;
@@ -678,9 +779,10 @@ bool Simulation::setUp()
                             : story == FloodStory   ? QStringLiteral("a flood's")
                             : story == NoMarksStory ? QStringLiteral("a door without the marks'")
                             : story == SyncStory    ? QStringLiteral("the synchroniser's")
+                            : story == LoginStory   ? QStringLiteral("the lacking logins'")
                                                     : QStringLiteral("a strange text's"))
                        .arg(step);
-    m_steps << QStringLiteral("0. the database made by %1; the door on %2; stories: %3")
+    m_steps << QStringLiteral("0. the database made by %1; the door on %2; %3stories: %4")
                    .arg(m_previous ? QStringLiteral("the previous version (13, no UnknownLines)")
                                    : QStringLiteral("this version"),
                         m_doorOwnLogin
@@ -689,6 +791,9 @@ bool Simulation::setUp()
                                        : m_doorMarks == 1 ? QStringLiteral("no right")
                                                           : QStringLiteral("SELECT alone"))
                             : QStringLiteral("the owner's login"),
+                        m_roles ? QStringLiteral("the office on %1; the synchroniser on %2; ")
+                                      .arg(m_officeLogin.text(), m_syncLogin.text())
+                                : QString(),
                         stories.isEmpty() ? QStringLiteral("none planned")
                                           : stories.join(QStringLiteral(", ")));
     m_otherPc.reset(db::Connection::open(m_connection));
@@ -771,6 +876,8 @@ QSet<Kind> Simulation::without()
         {QStringLiteral("flood"), Kind::Flood},
         {QStringLiteral("away"), Kind::Away},
         {QStringLiteral("client"), Kind::SyncClient},
+        {QStringLiteral("officelogin"), Kind::OfficeLogin},
+        {QStringLiteral("synclogin"), Kind::SyncLogin},
     };
     QSet<Kind> left;
     for (const QString &name : withoutNames())
@@ -839,6 +946,10 @@ void Simulation::tell(Story story)
                        {Kind::Cards, 0},         {Kind::Stop, 0},
                        {Kind::RegisterLater, 0}, {Kind::PersonImport, OfUnknown},
                        {Kind::Quiet, 0}};
+            // Every login that may store swipes keeps the marks when the
+            // import runs, or the import refuses the door's file.
+            for (const Kind login : {Kind::SyncLogin, Kind::OfficeLogin, Kind::DoorLogin})
+                m_story.insert(9, {login, Keeps});
             if (m_previous && !m_upgraded) {
                 m_story.insert(8, {Kind::Upgrade, 0});
                 if (m_roles && !m_without.contains(Kind::DoorLogin))
@@ -862,21 +973,45 @@ void Simulation::tell(Story story)
         // On a database of the previous version the owner's upgrade first:
         // it gives the rights on the marks to the logins that write the
         // roster, and an import of that database waits for it.
-        if (m_roles && !m_without.contains(Kind::DoorLogin))
-            m_story = {{Kind::Upgrade, 0},         {Kind::DoorLogin, Refused},
+        if (m_roles && !m_without.contains(Kind::DoorLogin)) {
+            m_story = {{Kind::Upgrade, 0},         {Kind::OfficeLogin, Keeps},
+                       {Kind::SyncLogin, Keeps},   {Kind::DoorLogin, Refused},
                        {Kind::RefuseWhile, 0},     {Kind::StartDoor, Plain},
                        {Kind::Cards, Refused},     {Kind::AllowWhile, 0},
                        {Kind::PersonImport, OfWhile}, {Kind::Removal, Latest},
                        {Kind::StartDoor, 0},       {Kind::Cards, Settle},
                        {Kind::Stop, 0}};
+            // The unknown card's story still to come keeps the previous
+            // version for itself.
+            if (std::any_of(m_plan.cbegin(), m_plan.cend(),
+                            [](const auto &p) { return p.second == UnknownStory; }))
+                m_story.removeFirst();
+        }
+        break;
+    case LoginStory:
+        // The door's login given the marks' rights; a line refused for a
+        // while, the door killed with it waiting; the office's import of its file and the synchroniser by logins that
+        // may not store a door's file: each stores nothing and says which
+        // right it lacks; then a quiet point, on the door's login, takes
+        // the line up.
+        if (m_roles && !m_withoutRoles)
+            m_story = {{Kind::DoorLogin, Keeps},     {Kind::RefuseWhile, 0},
+                       {Kind::StartDoor, Plain},     {Kind::Cards, Refused},
+                       {Kind::AllowWhile, 0},        {Kind::OfficeLogin, Lacking},
+                       {Kind::PersonImport, Lacking},
+                       {Kind::SyncLogin, Lacking},   {Kind::SyncClient, 0},
+                       {Kind::Quiet, 0}};
         break;
     case SyncStory:
         // Swipes the door stored in a file the synchroniser has not sent
         // yet, the office's removal of one of them, then FennixClient
         // --sync-now of the door's folder to FennixServer on the site's
-        // database, the door still running; again once it stopped.
+        // database, the door still running; again once it stopped. Every
+        // login that may store swipes keeps the marks, or the server
+        // refuses the door's files.
         if (!m_without.contains(Kind::SyncClient) && !m_without.contains(Kind::Removal))
-            m_story = {{Kind::DoorLogin, Keeps}, {Kind::StartDoor, Plain},
+            m_story = {{Kind::DoorLogin, Keeps}, {Kind::OfficeLogin, Keeps},
+                       {Kind::SyncLogin, Keeps}, {Kind::StartDoor, Plain},
                        {Kind::Cards, Settle},    {Kind::Removal, Recent},
                        {Kind::SyncClient, 0},    {Kind::Stop, 0},
                        {Kind::SyncClient, 0}};
@@ -941,6 +1076,8 @@ Step Simulation::next()
                 << Choice{Kind::HoldTurn, 1};
         if (!door && m_roles)
             choices << Choice{Kind::DoorLogin, 2};
+        if (m_roles && !m_withoutRoles)
+            choices << Choice{Kind::OfficeLogin, 1} << Choice{Kind::SyncLogin, 1};
         if (m_previous && !m_upgraded)
             choices << Choice{Kind::Upgrade, 1};
         if (m_roles)
@@ -970,7 +1107,9 @@ Step Simulation::next()
     if (m_rng.bounded(9) == 0) {
         const quint32 story = m_rng.bounded(5);
         tell(story == 0 ? (m_rng.bounded(2) ? WhileStory : TurnStory)
-             : story == 1 ? (m_rng.bounded(2) ? NoMarksStory : WhileStory)
+             : story == 1 ? (m_rng.bounded(2) ? NoMarksStory
+                             : m_roles         ? LoginStory
+                                               : WhileStory)
              : story == 2 ? UnknownStory
              : story == 3 ? StrangeStory
              // On the server a flood is planned with the seed's world.
@@ -1023,6 +1162,10 @@ bool Simulation::fits(Kind kind, int flavour) const
         return !door && m_roles && (flavour != Keeps || m_doorMarks != 0);
     case Kind::Upgrade:
         return writable() && !m_away && m_previous && !m_upgraded;
+    case Kind::OfficeLogin:
+        return m_roles && writable() && !m_away && (flavour != Keeps || !m_officeLogin.keeps());
+    case Kind::SyncLogin:
+        return m_roles && writable() && !m_away && (flavour != Keeps || !m_syncLogin.keeps());
     case Kind::Flood:
         return doorRuns() && !writable();
     case Kind::Away:
@@ -1069,7 +1212,9 @@ std::optional<std::pair<Kind, int>> Simulation::readying(Kind kind, int flavour)
     case Kind::SyncImport:
     case Kind::SyncClient:
     case Kind::Upgrade:
-        if (!writable())
+    case Kind::OfficeLogin:
+    case Kind::SyncLogin:
+        if (!writable() && (m_roles || (kind != Kind::OfficeLogin && kind != Kind::SyncLogin)))
             return std::pair{Kind::ReleaseTurn, 0};
         break;
     default:
@@ -1221,10 +1366,8 @@ Step Simulation::make(Kind kind, int flavour)
     }
     case Kind::PersonImport:
         step.pick = m_rng.generate();
-        if (m_backend == db::Backend::PostgreSQL && m_rng.bounded(4) == 0)
-            step.role = 1 + int(m_rng.bounded(2));
-        if (m_withoutRoles)
-            step.role = 0;
+        // By the office's login as it stands.
+        step.role = m_officeLogin.code();
         switch (m_rng.bounded(6)) {
         case 0:
             step.failpoint = "catchup-commit-before";
@@ -1238,8 +1381,12 @@ Step Simulation::make(Kind kind, int flavour)
         default:
             break;
         }
+        if (flavour == Lacking) {
+            step.failpoint.clear();
+            step.killAfterMs = -1;
+        }
         if (flavour == OfUnknown || flavour == OfStrange || flavour == OfWhile) {
-            // The story's import: of every right, run through.
+            // The story's import: the owner's, run through.
             step.role = 0;
             step.failpoint.clear();
             step.killAfterMs = -1;
@@ -1251,9 +1398,7 @@ Step Simulation::make(Kind kind, int flavour)
         if (flavour == OfStrange)
             step.text += QStringLiteral(", of the file of the line no member's card");
         if (step.role)
-            step.text += step.role == 1
-                             ? QStringLiteral(" by a login without rights on the marks")
-                             : QStringLiteral(" by a login that may only read the marks");
+            step.text += QStringLiteral(" by ") + Login::of(step.role).text();
         if (!step.failpoint.isEmpty())
             step.text += QStringLiteral(", killed at %1").arg(QString::fromLatin1(step.failpoint));
         if (step.killAfterMs >= 0)
@@ -1313,10 +1458,30 @@ Step Simulation::make(Kind kind, int flavour)
                               .arg(step.role == 1   ? QStringLiteral("with every right on")
                                    : step.role == 2 ? QStringLiteral("without rights on")
                                                     : QStringLiteral("that may only read"));
+        if (flavour == Keeps && step.role == 0)
+            step.text += QStringLiteral(", its own login given every right on tblDoorSettled");
         break;
     case Kind::Upgrade:
         step.text = QStringLiteral("the owner opens the database: its upgrade");
         break;
+    case Kind::OfficeLogin:
+    case Kind::SyncLogin: {
+        // The owner's one time in three, else one of its own, its rights
+        // drawn.
+        const quint32 draw = m_rng.bounded(18);
+        step.role = draw < 6 ? 0 : 1 + int(draw % 6);
+        if (flavour == Keeps)
+            step.role = (kind == Kind::OfficeLogin ? m_officeLogin : m_syncLogin).own ? 1 : 0;
+        if (flavour == Lacking)
+            step.role = 2 + int(draw % 5);
+        step.text = QStringLiteral("the %1's login is %2")
+                        .arg(kind == Kind::OfficeLogin ? QStringLiteral("office")
+                                                       : QStringLiteral("synchroniser"),
+                             Login::of(step.role).text());
+        if (kind == Kind::SyncLogin)
+            step.text += QStringLiteral(" (FennixServer started anew)");
+        break;
+    }
     case Kind::Away:
         step.text = QStringLiteral("the database server away: no connection taken, those there "
                                    "dropped");
@@ -1422,10 +1587,20 @@ QString Simulation::performStep(Step &step)
         m_model.registered(registeredLater.id, m_step);
         return {};
     case Kind::DoorLogin:
-        doorLogin(step.role > 0, step.role > 0 ? step.role - 1 : m_doorMarks);
+        // On the owner's login the door's own login keeps its rights, but
+        // for a story that gives them.
+        doorLogin(step.role > 0, step.role > 0         ? step.role - 1
+                                 : step.flavour == Keeps ? 0
+                                                         : m_doorMarks);
         return {};
     case Kind::Upgrade:
         return upgrade();
+    case Kind::OfficeLogin:
+        login(MarkRoles::Office, Login::of(step.role));
+        return {};
+    case Kind::SyncLogin:
+        login(MarkRoles::Sync, Login::of(step.role));
+        return {};
     case Kind::Flood:
         return flood(step);
     case Kind::Away:
@@ -1484,6 +1659,7 @@ bool Simulation::check(bool stepEnds)
     m_stored = stored;
     for (const QString &text : m_model.checkAlways(stored))
         fault(text);
+    m_model.seenStored(now);
     return m_faults.size() == faults;
 }
 
@@ -1754,13 +1930,21 @@ QString Simulation::syncClient()
         m_server = std::make_unique<QProcess>();
         const QString home = m_home.filePath(QStringLiteral("server"));
         QDir().mkpath(home);
-        if (journeys::startSyncServer(*m_server,
-                                      m_backend == db::Backend::SQLite ? m_location : m_connection,
-                                      QStringLiteral("the door simulation's secret 7c1e"), home)
+        m_serverLogin = m_syncLogin;
+        if (journeys::startSyncServer(
+                *m_server,
+                m_backend == db::Backend::SQLite ? m_location
+                : m_serverLogin.own ? m_roles->connection(MarkRoles::Sync, databaseName())
+                                    : m_connection,
+                QStringLiteral("the door simulation's secret 7c1e"), home)
             == 0)
             return QStringLiteral("FennixServer did not say it listens: %1")
                 .arg(QString::fromUtf8(m_server->readAllStandardError()).right(2000));
     }
+    const QStringList files =
+        QDir(app()).entryList({QStringLiteral("*.sync")}, QDir::Files, QDir::Name);
+    const QStringList waiting = waitingIn(files);
+    const QSet<QString> before = m_storedNow;
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
@@ -1770,16 +1954,22 @@ QString Simulation::syncClient()
     client.start(journeys::suiteProgram(QStringLiteral("FennixClient")),
                  {QStringLiteral("--sync-now")});
     const bool ended = client.waitForFinished(120000);
-    m_model.say(m_step, QString::fromUtf8(client.readAllStandardOutput()
-                                          + client.readAllStandardError()));
-    m_model.say(m_step, QString::fromUtf8(m_server->readAllStandardOutput()
-                                          + m_server->readAllStandardError()));
+    const QString said = QString::fromUtf8(client.readAllStandardOutput()
+                                           + client.readAllStandardError())
+                         + QLatin1Char('\n')
+                         + QString::fromUtf8(m_server->readAllStandardOutput()
+                                             + m_server->readAllStandardError());
+    m_model.say(m_step, said);
     if (!ended) {
         client.kill();
         client.waitForFinished(10000);
         return QStringLiteral("FennixClient --sync-now did not end within two minutes");
     }
     m_steps.last() += QStringLiteral(" [exit %1]").arg(client.exitCode());
+    if (!m_serverLogin.keeps() && client.exitStatus() == QProcess::NormalExit)
+        refusedRoad(QStringLiteral("FennixClient --sync-now to FennixServer on %1")
+                        .arg(m_serverLogin.text()),
+                    files, waiting, before, client.exitCode() == 0, said);
     return {};
 }
 
@@ -1879,7 +2069,7 @@ QString Simulation::personImport(const Step &step)
                 && typed.at(line.typed).text == registeredLater.card && !files.contains(line.file))
                 files << line.file;
     } else {
-        files << chooseFile(step.pick, step.flavour);
+        files << chooseFile(step.pick, step.flavour == Lacking ? OfWhile : step.flavour);
     }
     for (const QString &name : std::as_const(files))
         if (const QString failed = importFile(step, name); !failed.isEmpty())
@@ -1893,15 +2083,13 @@ QString Simulation::importFile(const Step &step, const QString &name)
         return {};
     const QString path = QDir(app()).filePath(name);
     const QString setting = m_backend == db::Backend::SQLite ? m_location : m_connection;
-    if (step.role) {
-        const QString database =
-            db::ConnectionString::parse(m_connection).value(QStringLiteral("Database"));
+    const Login login = Login::of(step.role);
+    if (login.own)
         SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                     QStringLiteral("LastRtvDB"),
-                    QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-                        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
-                             database, m_roles->role(step.role)));
-    }
+                    m_roles->connection(MarkRoles::Office, databaseName()));
+    const QStringList waiting = waitingIn({name});
+    const QSet<QString> before = m_storedNow;
     QProcess rotavo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
@@ -1918,7 +2106,7 @@ QString Simulation::importFile(const Step &step, const QString &name)
         killed = true;
     }
     const bool ended = rotavo.state() == QProcess::NotRunning || rotavo.waitForFinished(300000);
-    if (step.role)
+    if (login.own)
         SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                     QStringLiteral("LastRtvDB"), setting);
     const QString said =
@@ -1931,8 +2119,11 @@ QString Simulation::importFile(const Step &step, const QString &name)
     }
     const bool ranThrough = !killed && rotavo.exitStatus() == QProcess::NormalExit
                             && (rotavo.exitCode() == 0 || rotavo.exitCode() == 3);
-    if (ranThrough && step.role == 0)
+    if (ranThrough && login.keeps())
         m_model.imported(name, m_step);
+    if (!login.keeps() && !killed && rotavo.exitStatus() == QProcess::NormalExit)
+        refusedRoad(QStringLiteral("Rotavo %1 by %2").arg(name, login.text()), {name}, waiting,
+                    before, rotavo.exitCode() == 0, said);
     m_steps.last() += QStringLiteral(" [%1: %2]")
                           .arg(name)
                           .arg(killed || rotavo.exitStatus() == QProcess::CrashExit
@@ -2094,14 +2285,84 @@ void Simulation::doorLogin(bool own, int marks)
 {
     m_doorOwnLogin = own;
     m_doorMarks = marks;
-    m_roles->grantDoorMarks(*m_office, marks);
-    const QString database =
-        db::ConnectionString::parse(m_connection).value(QStringLiteral("Database"));
+    m_model.doorSighted(!own || marks == 0);
+    // The door's own login writes the roster whichever login the door is
+    // on now.
+    m_roles->shape(*m_office, MarkRoles::Door, Login{true, marks, 0});
     glimmet::modPreferences::setLastDB(
-        own ? QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-                  .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database,
-                       m_roles->door())
-            : m_connection);
+        own ? m_roles->connection(MarkRoles::Door, databaseName()) : m_connection);
+}
+
+void Simulation::login(MarkRoles::Who who, const Login &login)
+{
+    (who == MarkRoles::Office ? m_officeLogin : m_syncLogin) = login;
+    // A login of its own the site does not use keeps every right, so that
+    // no road refuses a door's file for it.
+    m_roles->shape(*m_office, who, login.own ? login : Login{true, 0, 0});
+    // FennixServer takes the login at its next start.
+    if (who == MarkRoles::Sync && m_server) {
+        m_server->kill();
+        m_server->waitForFinished(10000);
+        m_model.say(m_step, QString::fromUtf8(m_server->readAllStandardOutput()
+                                              + m_server->readAllStandardError()));
+        m_server.reset();
+    }
+}
+
+QStringList Simulation::waitingIn(const QStringList &files) const
+{
+    QStringList waiting;
+    for (const DoorLine &line : m_model.lines()) {
+        if (!files.contains(line.file))
+            continue;
+        const QString key = m_model.keyOf(line);
+        if (!key.isEmpty() && !m_storedNow.contains(key) && !m_model.removedAny(key))
+            waiting << QStringLiteral("%1:%2").arg(line.file).arg(line.number);
+    }
+    return waiting;
+}
+
+void Simulation::refusedRoad(const QString &road, const QStringList &files,
+                             const QStringList &waiting, const QSet<QString> &before, bool ended0,
+                             const QString &said)
+{
+    // Its words name the right it lacks: the server's refusal, or the
+    // programs' own words with the grant that mends it.
+    static const QRegularExpression right(
+        QStringLiteral("permission denied|GRANT |may not (read|write|store)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (m_verbose) {
+        const QRegularExpressionMatch named = right.match(said);
+        const qsizetype from = named.hasMatch() ? std::max<qsizetype>(0, named.capturedStart() - 200) : 0;
+        qInfo("seed %u: %s, %d line(s) waiting, ended %s; it said: %s", m_seed, qPrintable(road),
+              int(waiting.size()), ended0 ? "0" : "not 0",
+              qPrintable(said.mid(from, 500).simplified()));
+    }
+    if (!waiting.isEmpty() && ended0)
+        fault(QStringLiteral("%1 ended 0 while lines it may not store waited (%2)")
+                  .arg(road, waiting.join(QStringLiteral(", "))));
+    else if (!waiting.isEmpty() && !right.match(said).hasMatch())
+        fault(QStringLiteral("%1 did not say which right its login lacks while lines waited (%2); "
+                             "it said: %3")
+                  .arg(road, waiting.join(QStringLiteral(", ")), said.right(1500)));
+    // Stored nothing of the files: looked at while no door runs, which
+    // stores its own files' lines meanwhile.
+    if (doorRuns() || windowRuns() || m_away)
+        return;
+    QStringList stored;
+    const QList<StoredSwipe> now = storedSwipes(*m_office);
+    QSet<QString> keys;
+    for (const StoredSwipe &swipe : now)
+        keys.insert(swipe.key);
+    for (const DoorLine &line : m_model.lines()) {
+        const QString key = m_model.keyOf(line);
+        if (files.contains(line.file) && !key.isEmpty() && keys.contains(key)
+            && !before.contains(key) && !stored.contains(key))
+            stored << key;
+    }
+    if (!stored.isEmpty())
+        fault(QStringLiteral("%1 stored %2, though its login may not store a door's file")
+                  .arg(road, stored.join(QStringLiteral(", "))));
 }
 
 // The owner opens the database with this version: its versioned upgrade.
@@ -2111,6 +2372,18 @@ QString Simulation::upgrade()
     dum.setDBCnn(m_office.get());
     dum.CheckDatabaseVersion();
     m_upgraded = true;
+    // The upgrade gives the marks' rights to the logins that write the
+    // roster: the logins' rights as they stand now.
+    if (m_roles) {
+        m_doorMarks = m_roles->held(*m_office, MarkRoles::Door).marks;
+        m_model.doorSighted(!m_doorOwnLogin || m_doorMarks == 0);
+        if (m_officeLogin.own)
+            m_officeLogin = m_roles->held(*m_office, MarkRoles::Office);
+        if (m_syncLogin.own)
+            m_syncLogin = m_roles->held(*m_office, MarkRoles::Sync);
+        if (m_server && m_serverLogin.own)
+            m_serverLogin = m_roles->held(*m_office, MarkRoles::Sync);
+    }
     const QVariant version =
         m_office->scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
     m_steps.last() += QStringLiteral(" [version %1, UnknownLines %2]")
@@ -2243,18 +2516,31 @@ void tst_DoorSim::initTestCase()
 // on a small folder of its own: two runs' lines of one member's cards in one
 // second are one swipe; the second line, waiting when the office removed
 // the swipe, may store it once; a line a quiet point took up before the
-// removal may not, nor a swipe of one line.
+// removal may not, nor a swipe of one line. A door whose login may not use
+// the marks may store once again a swipe seen stored while it could, and any
+// road one stored while it could not once the right is back; not one stored
+// and back while the door is without it.
 void tst_DoorSim::removedSwipeBack_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("quietAt"); // 0: none
     QTest::addColumn<int>("removals");
+    QTest::addColumn<bool>("storedBlind"); // the door without the marks when stored
+    QTest::addColumn<bool>("backBlind");   // and when it came back
     QTest::addColumn<bool>("back");
-    QTest::newRow("the other run's line waited") << 2 << 0 << 1 << false;
-    QTest::newRow("a quiet point after the removal") << 2 << 4 << 1 << false;
-    QTest::newRow("both lines settled at a quiet point before") << 2 << 2 << 1 << true;
-    QTest::newRow("removed again after it came back") << 2 << 0 << 2 << true;
-    QTest::newRow("one line") << 1 << 0 << 1 << true;
+    QTest::newRow("the other run's line waited") << 2 << 0 << 1 << false << false << false;
+    QTest::newRow("a quiet point after the removal") << 2 << 4 << 1 << false << false << false;
+    QTest::newRow("both lines settled at a quiet point before")
+        << 2 << 2 << 1 << false << false << true;
+    QTest::newRow("removed again after it came back") << 2 << 0 << 2 << false << false << true;
+    QTest::newRow("one line") << 1 << 0 << 1 << false << false << true;
+    QTest::newRow("back by a door without the marks, stored while it had them")
+        << 1 << 0 << 1 << false << true << false;
+    QTest::newRow("stored and back while the door is without the marks")
+        << 1 << 0 << 1 << true << true << true;
+    QTest::newRow("stored while the door was without the marks, back once it has them")
+        << 1 << 0 << 1 << true << false << false;
+    QTest::newRow("back twice by a door without the marks") << 1 << 0 << 2 << false << true << true;
 }
 
 void tst_DoorSim::removedSwipeBack()
@@ -2262,6 +2548,8 @@ void tst_DoorSim::removedSwipeBack()
     QFETCH(int, files);
     QFETCH(int, quietAt);
     QFETCH(int, removals);
+    QFETCH(bool, storedBlind);
+    QFETCH(bool, backBlind);
     QFETCH(bool, back);
     const QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -2285,9 +2573,12 @@ void tst_DoorSim::removedSwipeBack()
     QCOMPARE(model.checkAccount(true), QStringList());
     const QString key = journeys::swipeKey(member.id, day, time, 1);
     const QList<doorsim::StoredSwipe> stored{{key, member.id.toUpper(), day, time, 1, 1}};
+    model.doorSighted(!storedBlind);
     QCOMPARE(model.checkAlways(stored), QStringList());
+    model.seenStored({key});
     if (quietAt)
         model.quietPoint(quietAt);
+    model.doorSighted(!backBlind);
     QStringList faults;
     for (int removal = 0; removal < removals; ++removal) {
         model.removed(key, 3 + 2 * removal);

@@ -153,10 +153,11 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
     {
         QMutexLocker lock(&m_mutex);
         // Those set aside all stand in this run's sync file, and so do the
-        // lines of cards no member held that no mark names yet: the list
-        // stays before them, and the next start asks the database about
-        // them again.
-        left = m_aside.size() + m_unknownLines.size();
+        // lines of cards no member held that no mark names yet (the list
+        // stays before them) or that the mark names as waiting (a
+        // tblDoorSettled without UnknownLines): the next start asks the
+        // database about them again.
+        left = m_aside.size() + m_unknownLines.size() + m_unknownWaiting.size();
         for (const Queued &swipe : std::as_const(m_queue)) {
             if (swipe.fileLine > 0)
                 ++left;
@@ -711,15 +712,35 @@ QString SwipeQueue::door() const
 
 qint64 SwipeQueue::listLine() const
 {
-    // Before a line set aside, and before an unknown card's line that no
+    // Before a line set aside, and before an unknown card's line, that no
     // mark names yet: the next start takes it up from the list, whatever
-    // the database's mark says, only once the mark records it.
+    // the database's mark says, only once the mark records it. A line the
+    // mark names (settled, or waiting) the mark keeps; a list held before it
+    // would have a start on the list alone (the door's login no longer
+    // allowed the marks) take up again every line stored after it, and
+    // bring back what the office removed since.
     qint64 line = m_markLine;
-    if (!m_asideLines.isEmpty())
-        line = std::min(line, m_asideLines.first() - 1);
+    for (const qint64 aside : m_asideLines) {
+        if (m_asideNamed.contains(aside))
+            continue;
+        line = std::min(line, aside - 1);
+        break;
+    }
     if (!m_unknownLines.isEmpty())
         line = std::min(line, m_unknownLines.first() - 1);
     return line;
+}
+
+void SwipeQueue::takeNamed(const DoorSettled::Mark &recorded, qint64 settledTo)
+{
+    const auto named = [&](qint64 line) { return line <= settledTo && line <= recorded.line; };
+    for (const qint64 line : std::as_const(m_unknownLines))
+        if (named(line) && !recorded.settles(line))
+            m_unknownWaiting << line; // no UnknownLines: the mark names it waiting
+    m_unknownLines.removeIf(named);
+    for (const qint64 line : std::as_const(m_asideLines))
+        if (named(line))
+            m_asideNamed.insert(line);
 }
 
 void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
@@ -727,6 +748,7 @@ void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
     if (!swipe.fileKey.isEmpty())
         m_markKey = swipe.fileKey;
     m_asideLines.removeOne(swipe.fileLine);
+    m_asideNamed.remove(swipe.fileLine);
     if (swipe.fileLine > m_markLine) {
         m_markLine = swipe.fileLine;
         m_markBytes = swipe.fileBytes;
@@ -758,22 +780,31 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
                  QDir::toNativeSeparators(m_syncFile))
             .arg(swipe.fileLine)
             .arg(why);
-    // Marks that cannot name it stop before it (DoorSettled::record).
+    // Marks that cannot name it stop before it (DoorSettled::record), and
+    // a door that keeps none has its list alone, which stays before it.
     bool named = true;
-    if (!swipe.fileKey.isEmpty()) {
+    bool listAlone = false;
+    if (!swipe.fileKey.isEmpty() && m_connection) {
         try {
-            named = !m_connection || !DoorSettled::kept(*m_connection)
-                    || DoorSettled::keepsUnsettled(*m_connection);
+            listAlone = !DoorSettled::kept(*m_connection);
+            named = listAlone || DoorSettled::keepsUnsettled(*m_connection);
         } catch (const std::exception &) {
             // Not known now: the next swipe stored meets the database again.
         }
     }
+    const QString comesBack = QStringLiteral(
+        "the next start takes up the swipes after it again too, storing none twice, but one the "
+        "office removes meanwhile comes back.");
     if (!named)
         text += QStringLiteral(" The database's mark of the file cannot name it as waiting "
                                "(tblDoorSettled has no UnsettledLines until the owner's "
-                               "upgrade adds it), so the mark stays before it: the next start "
-                               "takes up the swipes after it again too, storing none twice, but "
-                               "one the office removes meanwhile comes back.");
+                               "upgrade adds it), so the mark stays before it: ")
+                + comesBack;
+    else if (listAlone)
+        text += QStringLiteral(" This door keeps no marks of its files in the database (its "
+                               "login may not use tblDoorSettled, or the database has none), so "
+                               "its list stays before it: ")
+                + comesBack;
     note(text);
 }
 
@@ -1239,9 +1270,8 @@ void SwipeQueue::markLateLines(UnstoredLedger *ledger)
     } catch (const std::exception &) {
         return; // the next swipe stored names them, as any unknown card's
     }
-    m_unknownLines.removeIf([settledTo, &recorded](qint64 line) {
-        return line <= settledTo && recorded && recorded->settles(line);
-    });
+    if (recorded)
+        takeNamed(*recorded, settledTo);
     m_settledLine = listLine();
     if (ledger)
         ledger->settle(m_syncName, m_settledLine);
@@ -1316,11 +1346,16 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
                                  {swipe.fileLine}, m_asideLines, m_unknownLines},
                                 door(), &mark);
         }
-        // The unknown cards' lines the mark records now, named or settled:
-        // one a table of an older version cannot name keeps the mark
-        // before it, and the list stays there too.
+        // The unknown cards' and the set aside lines the mark records now,
+        // settled or named waiting: one a table of an older version cannot
+        // name keeps the mark before it, and the list stays there too.
         std::optional<DoorSettled::Mark> recorded;
-        if (settledTo > 0 && !m_unknownLines.isEmpty() && m_unknownLines.first() <= settledTo) {
+        const bool held =
+            (!m_unknownLines.isEmpty() && m_unknownLines.first() <= settledTo)
+            || std::any_of(m_asideLines.cbegin(), m_asideLines.cend(), [&](qint64 line) {
+                   return line <= settledTo && !m_asideNamed.contains(line);
+               });
+        if (settledTo > 0 && held) {
             DoorSettled::Mark now;
             if (DoorSettled::find(*m_connection, m_syncName, swipe.fileKey, &now))
                 recorded = now;
@@ -1328,9 +1363,8 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         failpoint("door-commit-before");
         transaction.commit();
         failpoint("door-commit-after");
-        m_unknownLines.removeIf([settledTo, &recorded](qint64 line) {
-            return line <= settledTo && recorded && recorded->settles(line);
-        });
+        if (recorded)
+            takeNamed(*recorded, settledTo);
     } catch (const VbError &e) {
         outcome.stored = false;
         outcome.name.clear();

@@ -64,9 +64,12 @@ class Connection;
 // the file's settled line on: in the database, in the transaction that
 // stores or refuses it (DoorSettled, with the lines set aside named
 // unsettled), and then in the list, which stops before the first line set
-// aside and before an unknown card's line that no mark names yet (the next
-// swipe stored names it): neither says a line settled that the database
-// has not recorded. A run that ends, or is killed at any moment, with
+// aside, and before an unknown card's line, that no mark names yet (the
+// next swipe stored names it, settled or waiting): neither says a line
+// settled that the database has not recorded, and a start on the list
+// alone (the door's login no longer allowed the marks) takes up nothing
+// stored after a line the mark keeps. A door that keeps no marks moves its
+// list past an unknown card's line, and stays before a line set aside. A run that ends, or is killed at any moment, with
 // swipes not settled leaves them after that line or named unsettled, and
 // the next queue that claims the folder takes up exactly those lines of
 // each earlier file (SwipeFileImport from the line after the later of the
@@ -252,8 +255,13 @@ private:
     // The swipe's line is settled (its mark in the database already): the
     // list follows.
     void settle(const Queued &swipe, UnstoredLedger *ledger);
-    // The line the list may say: never one set aside.
+    // The line the list may say: never one set aside, nor an unknown card's,
+    // that no mark names.
     qint64 listLine() const;
+    // The unknown cards' and the set aside lines up to settledTo that the
+    // mark recorded in the swipe's transaction names (settled, or waiting):
+    // the list need not stay before them.
+    void takeNamed(const DoorSettled::Mark &recorded, qint64 settledTo);
     // Says text (noted), from the thread, and that pending() may differ.
     void note(const QString &text);
     // A swipe that failed while the database answers: set aside, and said.
@@ -335,6 +343,11 @@ private:
     // The thread's: lines of unknown cards not yet named in the mark
     // (ascending), and whether the last swipe tried had its file marked.
     QList<qint64> m_unknownLines;
+    // Those the mark names waiting (a table without UnknownLines names them
+    // so), which the next start takes up from the mark.
+    QList<qint64> m_unknownWaiting;
+    // The lines set aside that the mark names waiting.
+    QSet<qint64> m_asideNamed;
     bool m_marking = false;
     QString m_markKey; // the thread's: this run's file's key, once a line is settled
     // Card (folded) -> UserID of its one holder, read by the thread.

@@ -1019,12 +1019,19 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     }
 
     // The folder's files the database knows with lines after its mark that
-    // the list does not name (it could not be written, or lost them).
+    // the list does not name (it could not be written, or lost them), and
+    // those it names all settled whose mark names lines waiting: the door
+    // moves its list past a line its mark names waiting, so that a start on
+    // the list alone does not take up again what it stored after that line.
+    QSet<QString> taken;
+    for (const Entry &entry : std::as_const(reviewed))
+        taken.insert(entry.name);
     QStringList names = byName.keys();
     names.sort();
     for (const QString &name : std::as_const(names)) {
-        if (!isDoorFileName(name) || named.contains(name) || name == own || m_folderFd < 0)
+        if (!isDoorFileName(name) || taken.contains(name) || name == own || m_folderFd < 0)
             continue;
+        const bool listedSettled = named.contains(name);
         struct stat info
         {
         };
@@ -1033,7 +1040,8 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
             continue;
         bool longer = false;
         for (const DoorSettled::Mark &mark : byName.value(name))
-            longer = longer || info.st_size > mark.bytes || !mark.unsettled.isEmpty();
+            longer = longer || (info.st_size > mark.bytes && !listedSettled)
+                     || !mark.unsettled.isEmpty();
         if (!longer)
             continue;
         Entry entry;
@@ -1052,7 +1060,9 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         const DoorSettled::Mark mark = read && !entry.fileKey.isEmpty()
                                            ? markOf(name, entry.fileKey)
                                            : DoorSettled::Mark{{}, {}, -1, 0, {}, {}, {}};
-        const qint64 known = mark.line;
+        // The list's line, where it named the file, may be past the mark.
+        const qint64 known =
+            listedSettled && mark.line >= 0 ? std::max(mark.line, entry.lastLine) : mark.line;
         entry.unsettled = mark.unsettled;
         if (read && known >= 0)
             read = readFile(fd, known, entry, &why);
@@ -1060,15 +1070,17 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         if (!read || known < 0 || entry.swipes == 0)
             continue;
         entry.settledLine = known;
-        result.notes << QStringLiteral("%1 is not in %2, but the database holds its lines up to "
-                                       "%3 settled%4 and it holds %5 swipe line(s) not settled: "
-                                       "they are taken up.")
-                            .arg(shownText(name), listPath())
-                            .arg(known)
-                            .arg(entry.unsettled.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral(" but %1").arg(entry.unsettled.size()))
-                            .arg(entry.swipes);
+        if (!listedSettled)
+            result.notes << QStringLiteral(
+                                "%1 is not in %2, but the database holds its lines up to "
+                                "%3 settled%4 and it holds %5 swipe line(s) not settled: "
+                                "they are taken up.")
+                                .arg(shownText(name), listPath())
+                                .arg(known)
+                                .arg(entry.unsettled.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(" but %1").arg(entry.unsettled.size()))
+                                .arg(entry.swipes);
         {
             QMutexLocker lock(&m_mutex);
             m_listed.insert(name, {-1, listLine(known, entry.unsettled), entry.lastLine});

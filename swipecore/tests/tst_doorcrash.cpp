@@ -217,6 +217,10 @@ private slots:
     void aStopDuringTheCatchUp();
     void stopsDuringTheWholeFilesCatchUp_data();
     void stopsDuringTheWholeFilesCatchUp();
+    void aDoorOnItsListAlone_data();
+    void aDoorOnItsListAlone();
+    void aSwipeSetAsideOnTheListAlone_data();
+    void aSwipeSetAsideOnTheListAlone();
 
 private:
     struct Site
@@ -1239,6 +1243,156 @@ void tst_DoorCrash::stopsDuringTheWholeFilesCatchUp()
     }
     const QString said = startAgain(site);
     QVERIFY2(stored(*site.c) == expected(site, {}), qPrintable(said));
+}
+
+// A login of the test server's for the door, with the daily rights on every
+// table but none on the marks (tblDoorSettled), as a site granted its door
+// before the owner's upgrade made the table; dropped with the object.
+class ListAloneLogin
+{
+public:
+    explicit ListAloneLogin(db::Connection &owner)
+        : m_owner(owner),
+          m_role(QStringLiteral("qelm_listalone_%1")
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+    {
+        owner.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                          .arg(m_role, qEnvironmentVariable("PGPASSWORD")));
+        owner.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN "
+                                     "SCHEMA public TO %1")
+                          .arg(m_role));
+        owner.execute(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1")
+                          .arg(m_role));
+        owner.execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(m_role));
+    }
+    ~ListAloneLogin()
+    {
+        try {
+            m_owner.execute(QStringLiteral("DROP OWNED BY %1").arg(m_role));
+            m_owner.execute(QStringLiteral("DROP ROLE %1").arg(m_role));
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
+    ListAloneLogin(const ListAloneLogin &) = delete;
+    ListAloneLogin &operator=(const ListAloneLogin &) = delete;
+    // The right on the marks, as their owner gives it.
+    void grantMarks() const
+    {
+        m_owner.execute(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1").arg(m_role));
+    }
+    QString connection(const QString &site) const
+    {
+        return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                 db::ConnectionString::parse(site).value(QStringLiteral("Database")), m_role);
+    }
+
+private:
+    db::Connection &m_owner;
+    QString m_role;
+};
+
+void tst_DoorCrash::aDoorOnItsListAlone_data()
+{
+    caseRows("line", {"an unknown card", "a swipe set aside"});
+}
+
+// A database of version 13 (its marks' table without UnknownLines): the
+// door keeps the marks, and line 4, a new starter's card (777777) or Bob's
+// swipe the database refuses for a while, waits, named so in the mark;
+// Ann's 14:09:07 after it is stored. Then the door loses its marks
+// (PostgreSQL: the owner's upgrade, and the door on a login of its own
+// without rights on them; SQLite: the table gone) and the office removes
+// 14:09:07: the door's next start goes by its list alone and brings back
+// nothing. Line 4 is not lost: once the door's login is given the right,
+// a person's import takes it up from the mark.
+void tst_DoorCrash::aDoorOnItsListAlone()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, line);
+    Site site = makeSite(backend);
+    const bool aside = line == QLatin1String("a swipe set aside");
+    site.c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    if (aside)
+        refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        // Line 4 of the file: Bob's, or the new starter's.
+        const Door::Read fourth =
+            aside ? Door::Read{"CARD2", 2, "14:09:06"} : Door::Read{"777777", 1, "14:09:06"};
+        door.swipes({{"CARD1", 1, "14:09:05"}, fourth, {"CARD1", 2, "14:09:07"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), aside ? 2 : 3), aside ? 2 : 3);
+        if (aside)
+            QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
+        // Line 4, which the next start takes up from the mark.
+        QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+    }
+    std::unique_ptr<ListAloneLogin> login;
+    const QString owner = site.connection;
+    if (backend == int(db::Backend::PostgreSQL)) {
+        DUM dum;
+        dum.setDBCnn(site.c.get());
+        dum.CheckDatabaseVersion();
+        login = std::make_unique<ListAloneLogin>(*site.c);
+        site.connection = login->connection(owner);
+    } else {
+        site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    }
+    if (aside)
+        refuseBob(*site.c, false);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+    const QString said = startAgain(site);
+    QVERIFY2(said.contains(QStringLiteral("tblDoorSettled")), qPrintable(said));
+    QVERIFY2(!stored(*site.c).contains(QStringLiteral("%1|14:09:07|2").arg(Ann)), qPrintable(said));
+    if (!login) {
+        QCOMPARE(stored(*site.c),
+                 expected(site, {QStringLiteral("14:09:06"), QStringLiteral("14:09:07")}));
+        return;
+    }
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    login->grantMarks();
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:07")}));
+}
+
+void tst_DoorCrash::aSwipeSetAsideOnTheListAlone_data()
+{
+    backendRows();
+}
+
+// A door that keeps no marks (PostgreSQL: its login may not use them;
+// SQLite: the database has no marks' table) sets Bob's refused swipe
+// aside: its list stays before that line, so its next start would take up
+// Ann's after it again too, and the door says so.
+void tst_DoorCrash::aSwipeSetAsideOnTheListAlone()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    std::unique_ptr<ListAloneLogin> login;
+    if (backend == int(db::Backend::PostgreSQL)) {
+        login = std::make_unique<ListAloneLogin>(*site.c);
+        site.connection = login->connection(site.connection);
+    } else {
+        site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    }
+    refuseBob(*site.c, true);
+    Door door(site.path(), site.connection);
+    door.swipes({{"CARD1", 1, "14:09:05"}, {"CARD2", 2, "14:09:06"}, {"CARD1", 2, "14:09:07"}});
+    QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
+    const QString noted = door.said(QStringLiteral("noted The swipe of CARD2")).constFirst();
+    QVERIFY2(noted.endsWith(QStringLiteral(
+                 " This door keeps no marks of its files in the database (its login may not use "
+                 "tblDoorSettled, or the database has none), so its list stays before it: the "
+                 "next start takes up the swipes after it again too, storing none twice, but one "
+                 "the office removes meanwhile comes back.")),
+             qPrintable(noted));
+    QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
 }
 
 } // namespace doorcrash

@@ -87,25 +87,29 @@ struct Regression
 const QList<Regression> regressionSeeds{
     // Seeds drawn by the account of cards typed and its world; those the
     // simulation kept before drew other sequences under the same numbers.
+    // Each checked again, on a build with its fault's mend undone, once the
+    // world grew by the office's and the synchroniser's logins and the
+    // stories were carried to their checks: the steps are where it finds
+    // its fault now.
     // An unknown card, a card after it waiting, the door's end: the list
     // settled past the unknown card's line before the mark named it, and
     // the registered member's import passed it over.
-    {db::Backend::SQLite, 241208834, 9, "an unknown card's line lost for good"},
+    {db::Backend::SQLite, 241208834, 16, "an unknown card's line lost for good"},
     // A reader's text of a member's UserID form, written as the line's
     // identifier, stored as that member's swipe.
-    {db::Backend::SQLite, 241208835, 10, "a card text read as a member's UserID booked to them"},
+    {db::Backend::SQLite, 241208835, 11, "a card text read as a member's UserID booked to them"},
     {db::Backend::PostgreSQL, 415272552, 11, "a card text read as a member's UserID booked to them"},
     // A TERM 0.1 s into the start's catch-up of a flood of lines on a
-    // loaded server waited for the whole file (17 s).
-    {db::Backend::PostgreSQL, 565694151, 7, "a stop during the whole-file catch-up waited for it"},
+    // loaded server waited for the whole file (17 s). Its first seed and
+    // 637688765 (a TERM 43 ms into the catch-up of a flood whose first line
+    // was an unknown card's: the cheap first stretch grew sixty-fourfold,
+    // and the stop waited for sixty-four rows of the loaded server, 16.6 s)
+    // draw no flood in the grown world; this one finds the first again.
+    {db::Backend::PostgreSQL, 1931885516, 8, "a stop during the whole-file catch-up waited for it"},
     // The previous version's database, the door on a login of its own that
     // cannot add UnknownLines: the unknown card's line passed over.
-    {db::Backend::PostgreSQL, 794347653, 13,
+    {db::Backend::PostgreSQL, 794347653, 32,
      "an unknown card's line lost on a database of the previous version"},
-    // A TERM 43 ms into the catch-up of a flood whose first line was an
-    // unknown card's: the cheap first stretch grew sixty-fourfold, and the
-    // stop waited for sixty-four rows of the loaded server (16.6 s).
-    {db::Backend::PostgreSQL, 637688765, 7, "a stop during the catch-up waited for a stretch"},
 };
 
 // The door's crash points (QELM_FAILPOINT).
@@ -372,7 +376,7 @@ private:
 class Simulation
 {
 public:
-    // steps: at most that many, then the last quiet point (0: the seed's own).
+    // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps)
     {
@@ -426,7 +430,8 @@ private:
     };
     Step make(Kind kind, int flavour);
     QString card();
-    QString strangeCard();
+    // ofUserId: a story's, a text of a UserID's form four times in five.
+    QString strangeCard(bool ofUserId = false);
     enum Story {
         FloodStory,
         UnknownStory,
@@ -604,8 +609,10 @@ QString Simulation::run()
     // On the server fewer drawn steps: its stories run on past them, and a
     // run has more seeds.
     int steps = (m_roles ? 14 : 24) + int(m_rng.bounded(16));
+    // A kept seed to the step that found its fault, where a story may have
+    // carried it past its drawn length.
     if (m_most > 0)
-        steps = std::min(steps, m_most);
+        steps = m_most;
     // A seed goes on after a fault, so one seed may show several; a few are
     // enough to tell. One whose door keeps hanging ends within QtTest's time
     // for a test function.
@@ -902,12 +909,15 @@ QString Simulation::card()
     return strangeCard();
 }
 
-QString Simulation::strangeCard()
+QString Simulation::strangeCard(bool ofUserId)
 {
     // Texts no member holds as a card: a member's UserID as it stands and
     // in small letters, and reader lines with control and direction
     // characters.
-    switch (m_rng.bounded(5)) {
+    quint32 kind = m_rng.bounded(5);
+    if (ofUserId && kind >= 3 && m_rng.bounded(2))
+        kind = m_rng.bounded(3);
+    switch (kind) {
     case 0:
         return knownStaff.at(int(m_rng.bounded(4))).id;
     case 1:
@@ -990,10 +1000,10 @@ void Simulation::tell(Story story)
         break;
     case LoginStory:
         // The door's login given the marks' rights; a line refused for a
-        // while, the door killed with it waiting; the office's import of its file and the synchroniser by logins that
-        // may not store a door's file: each stores nothing and says which
-        // right it lacks; then a quiet point, on the door's login, takes
-        // the line up.
+        // while, the door killed with it waiting; the office's import of its
+        // file and the synchroniser by logins that may not store a door's
+        // file: each stores nothing and says which right it lacks; then a
+        // quiet point, on the door's login, takes the line up.
         if (m_roles && !m_withoutRoles)
             m_story = {{Kind::DoorLogin, Keeps},     {Kind::RefuseWhile, 0},
                        {Kind::StartDoor, Plain},     {Kind::Cards, Refused},
@@ -1042,7 +1052,8 @@ Step Simulation::next()
             return make(Kind::Back, 0);
         const auto [kind, flavour] = m_story.first();
         if (!m_without.contains(kind) && !fits(kind, flavour) && m_readied < 3) {
-            if (const auto ready = readying(kind, flavour); ready && !m_without.contains(ready->first)) {
+            const auto ready = readying(kind, flavour);
+            if (ready && !m_without.contains(ready->first)) {
                 ++m_readied;
                 return make(ready->first, ready->second);
             }
@@ -1273,7 +1284,7 @@ Step Simulation::make(Kind kind, int flavour)
             if (flavour == UnknownThenEnd || m_rng.bounded(2))
                 step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card};
             step.cards << std::pair{first, flavour == UnknownThenEnd ? registeredLater.card
-                                                                    : strangeCard()};
+                                                                    : strangeCard(true)};
             // Another line after it: a member refused for good, or any.
             const Reader second = m_rng.bounded(3) ? first : (first == External ? Internal
                                                                                : External);
@@ -2333,7 +2344,8 @@ void Simulation::refusedRoad(const QString &road, const QStringList &files,
         QRegularExpression::CaseInsensitiveOption);
     if (m_verbose) {
         const QRegularExpressionMatch named = right.match(said);
-        const qsizetype from = named.hasMatch() ? std::max<qsizetype>(0, named.capturedStart() - 200) : 0;
+        const qsizetype from =
+            named.hasMatch() ? std::max<qsizetype>(0, named.capturedStart() - 200) : 0;
         qInfo("seed %u: %s, %d line(s) waiting, ended %s; it said: %s", m_seed, qPrintable(road),
               int(waiting.size()), ended0 ? "0" : "not 0",
               qPrintable(said.mid(from, 500).simplified()));

@@ -170,12 +170,14 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
         m_aside.clear();
         // The earlier runs' files: before the database's marks were read,
         // as the list counts them; else those not yet taken up (one a stop
-        // cut off mid-way with what it left) and those taken up but for
-        // lines the database failed. All stay listed.
+        // cut off mid-way with what it left), those taken up but for lines
+        // the database failed, and those a login that may not use the
+        // marks left waiting. All stay listed.
         QList<Earlier> files = m_earlierListed;
         if (!m_consultPending) {
             files = m_earlier.mid(m_earlierNext);
             files += m_earlierAgain;
+            files += m_earlierHeld;
         }
         for (const Earlier &file : std::as_const(files)) {
             if (file.swipes > 0)
@@ -650,19 +652,13 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
 {
     QList<DoorSettled::Mark> marks;
     QStringList notes;
+    QString problem;
     try {
         connectTo(connectionString);
         const DoorSettled::Access access = DoorSettled::access(*m_connection);
         if (access == DoorSettled::Access::Usable)
             marks = DoorSettled::marks(*m_connection);
-        const QString problem = DoorSettled::accessProblem(*m_connection, access);
-        if (!problem.isEmpty())
-            notes << problem
-                         + QStringLiteral(" The door goes on with its own list of what waits "
-                                          "alone (%1), and an import of its files is refused "
-                                          "until the right is given.")
-                               .arg(QDir::toNativeSeparators(
-                                   QDir(ledger.folder()).filePath(UnstoredLedger::fileName())));
+        problem = DoorSettled::accessProblem(*m_connection, access);
         // Once a start: what of the marks waits for the owner's upgrade.
         const QString awaited = DoorSettled::awaitedUpgrade(*m_connection);
         if (!awaited.isEmpty())
@@ -675,7 +671,6 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         return false;
     }
     const UnstoredLedger::Review review = ledger.consult(marks);
-    notes += review.notes;
     QList<Earlier> found;
     qint64 swipes = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier) {
@@ -683,9 +678,45 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
                       entry.lastLine, entry.unsettled, entry.fileKey});
         swipes += entry.swipes;
     }
+    // The database keeps marks this login may not read and write: another
+    // road (a person's import, FennixServer, this door while it had the
+    // right) may have stored lines of the earlier files past the list's line,
+    // and the office removed some since, which the list cannot tell. So
+    // none of them is taken up now: they wait in their files and in the
+    // list for a start that reads the marks. This run's own swipes are
+    // stored all the same: while the door lacks the right, every import of
+    // its files is refused, so no other road stores them meanwhile.
+    QList<Earlier> held;
+    if (!problem.isEmpty()) {
+        QString text = problem
+                       + QStringLiteral(" The door goes on with its own list of what waits "
+                                        "alone (%1), and an import of its files is refused "
+                                        "until the right is given.")
+                             .arg(QDir::toNativeSeparators(
+                                 QDir(ledger.folder()).filePath(UnstoredLedger::fileName())));
+        if (!found.isEmpty()) {
+            QStringList files;
+            for (const Earlier &file : std::as_const(found))
+                files << QStringLiteral("%1 (%2 swipe line(s))")
+                             .arg(QDir::toNativeSeparators(file.path))
+                             .arg(file.swipes);
+            text += QStringLiteral(" It takes up nothing of its earlier files now, for it "
+                                   "cannot tell which of their lines another program (a "
+                                   "person's import, the synchroniser) stored and the office "
+                                   "removed since: %1 wait in them, and stay listed until the "
+                                   "right is given; the next start then takes them up past "
+                                   "the marks.")
+                        .arg(files.join(QStringLiteral(", ")));
+            held = found;
+            found.clear();
+        }
+        notes.prepend(text);
+    }
+    notes += review.notes;
     {
         QMutexLocker lock(&m_mutex);
         m_earlier += found;
+        m_earlierHeld += held;
         // The list's count gives way to the true one.
         m_earlierSwipes += swipes - m_earlierHint;
         m_earlierHint = 0;

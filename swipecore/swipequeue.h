@@ -79,7 +79,11 @@ class Connection;
 // answers, line by line, so a line it fails waits alone and the file stays
 // listed for it), on its thread and before this run's swipes: a swipe
 // stored before, and maybe removed by the office since, is never brought
-// back, whatever became of the list. A list that cannot take the file (a
+// back, whatever became of the list. Where the database keeps the marks but
+// the door's login may not read and write them, the start takes up nothing
+// of the earlier files (another road may have stored their lines and the
+// office removed some since): they stay listed, and are said with the grant
+// that mends it. A list that cannot take the file (a
 // full disk) is tried again at each swipe and at the end, and said (noted).
 // Reading the list and the files, and importing them, never holds up
 // submit: a card's line is written whatever the catch-up does.
@@ -317,6 +321,8 @@ private:
     qint64 m_earlierSwipes = 0;               // the swipes of those left
     QList<Earlier> m_earlierAgain; // taken up but for lines that wait (swipes: those)
     QList<Earlier> m_earlierListed; // the list's files, till the marks' (for stop)
+    // Earlier files not taken up: the login may not use the marks kept.
+    QList<Earlier> m_earlierHeld;
     qint64 m_earlierHint = 0;                 // the list's count of them, till the marks'
     QList<Queued> m_aside;                    // failed while the database answered
     QString m_earlierConnection;              // the database they go to

@@ -221,6 +221,8 @@ private slots:
     void aDoorOnItsListAlone();
     void aSwipeSetAsideOnTheListAlone_data();
     void aSwipeSetAsideOnTheListAlone();
+    void aDoorThatMayNotUseTheMarksTakesUpNothing_data();
+    void aDoorThatMayNotUseTheMarksTakesUpNothing();
 
 private:
     struct Site
@@ -1282,6 +1284,11 @@ public:
         m_owner.execute(
             QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1").arg(m_role));
     }
+    // SELECT alone on the marks.
+    void grantReading() const
+    {
+        m_owner.execute(QStringLiteral("GRANT SELECT ON tblDoorSettled TO %1").arg(m_role));
+    }
     QString connection(const QString &site) const
     {
         return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
@@ -1393,6 +1400,73 @@ void tst_DoorCrash::aSwipeSetAsideOnTheListAlone()
                  "the office removes meanwhile comes back.")),
              qPrintable(noted));
     QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+}
+
+void tst_DoorCrash::aDoorThatMayNotUseTheMarksTakesUpNothing_data()
+{
+    QTest::addColumn<bool>("reads");
+    QTest::addRow("marks hidden") << false;
+    QTest::addRow("SELECT alone") << true;
+}
+
+// An earlier run left Bob's 14:09:10 waiting in 20240304-1.sync; a person's
+// import of the file stores it and settles it in the mark, and the office
+// removes it. The door's login then may not use the marks: its list is
+// behind the mark, so its start takes up nothing of the file and says so,
+// naming the file, its waiting line and the grant. Its own swipes are
+// stored live, and one left waiting at its stop stays listed. Once the
+// right is given, the next start takes that one up, and 14:09:10 stays
+// removed.
+void tst_DoorCrash::aDoorThatMayNotUseTheMarksTakesUpNothing()
+{
+    QELM_REQUIRE_POSTGRES();
+    QFETCH(bool, reads);
+    Site site = makeSite(int(db::Backend::PostgreSQL));
+    const QString first = leaveOneWaiting(site);
+    QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1, qPrintable(person.text()));
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:10")), 1);
+    const QString owner = site.connection;
+    ListAloneLogin login(*site.c);
+    if (reads)
+        login.grantReading();
+    site.connection = login.connection(owner);
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
+        const QString noted = door.said(QStringLiteral("noted This login")).constFirst();
+        const QStringList words{
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO "),
+            QStringLiteral("It takes up nothing of its earlier files now, for it cannot tell "
+                           "which of their lines another program (a person's import, the "
+                           "synchroniser) stored and the office removed since: %1 (1 swipe "
+                           "line(s)) wait in them, and stay listed until the right is given")
+                .arg(QDir::toNativeSeparators(file))};
+        for (const QString &part : words)
+            QVERIFY2(noted.contains(part), qPrintable(noted));
+        door.swipe("CARD1", 1, "14:10:00");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        QCOMPARE(door.said(QStringLiteral("recorded ")), QStringList{"recorded 1 stored"});
+        // Earlier files are taken up before this run's swipes.
+        QVERIFY2(!stored(*site.c).contains(QStringLiteral("%1|14:09:10|2").arg(Bob)),
+                 qPrintable(door.all()));
+        // Another program holds the writers' turn: 14:10:05 waits at the stop.
+        std::unique_ptr<db::Connection> other(db::Connection::open(owner));
+        db::Transaction turn(*other);
+        RosterWriter::takeTurn(*other);
+        door.swipe("CARD1", 2, "14:10:05");
+        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 2), 2);
+        QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+        QCOMPARE(door.said(QStringLiteral("waiting ")), QStringList{"waiting 20240304-1.sync 1"});
+        QVERIFY2(door.said(QStringLiteral("settled ")).isEmpty(), qPrintable(door.all()));
+    }
+    QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Ann)));
+    login.grantMarks();
+    const QString said = startAgain(site);
+    QVERIFY2(!said.contains(QStringLiteral("noted This login")), qPrintable(said));
+    QVERIFY2(stored(*site.c) == expected(site, {QStringLiteral("14:09:10")}), qPrintable(said));
 }
 
 } // namespace doorcrash

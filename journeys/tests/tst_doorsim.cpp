@@ -83,6 +83,11 @@ struct Regression
     quint32 seed;
     int steps;
     const char *found; // what it found first
+    // Drawn in the world that tells the stories of a retry over lines the
+    // start took up, of cards read during a stop, and of an unknown card's
+    // line the running door passed: the seeds kept before drew without
+    // them, and replay so.
+    bool grown = false;
 };
 const QList<Regression> regressionSeeds{
     // Seeds drawn by the account of cards typed and its world; those the
@@ -197,6 +202,12 @@ struct Step
     quint32 pick = 0;
     int role = 0; // a login's (Login::code), or the door's (DoorLogin)
     int flavour = 0; // a story's
+    // Cards typed once the door is asked to stop, an external and an
+    // internal one at a time, the first pair at once and the wait after
+    // each a quarter longer than the last, from gapMs: a few dozen cards
+    // span the stop's first moments and its last, however long it takes.
+    // Each of another member (the flood's), so that no member's day fills.
+    QStringList duringStop;
     QString text; // what it was, for the report
 };
 
@@ -377,8 +388,11 @@ class Simulation
 {
 public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
-    Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0)
-        : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps)
+    // grown: the world with the later stories (see Regression).
+    Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
+               bool grown = true)
+        : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
+          m_grown(grown)
     {
     }
     ~Simulation() { end(); }
@@ -427,6 +441,17 @@ private:
         // A login of its own that may not store a door's file (without
         // every right on the marks or on the roster).
         Lacking,
+        // An unknown card, then a known one the running door stores: the
+        // mark names the unknown card's line and the door's list moves past
+        // it.
+        UnknownThenStored,
+        // As Refused, its file kept as the earlier file the next start
+        // takes up.
+        EarlierRefused,
+        // A swipe of the earlier file stored.
+        OfEarlier,
+        // By TERM.
+        Term,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -441,6 +466,10 @@ private:
         TurnStory,
         SyncStory,
         LoginStory,
+        // Lines of an earlier file wait at a start that sets one aside; the
+        // office removes one the start stored; the retry after the cause
+        // went, a removal, TERM, a start.
+        RetryStory,
     };
     void tell(Story story);
     // Whether a story's step can be taken as things stand.
@@ -537,6 +566,10 @@ private:
     QRandomGenerator m_rng;
     const MarkRoles *m_roles;
     int m_most = 0;
+    const bool m_grown = true;
+    // The file of a run killed with lines waiting, whose lines the next
+    // start takes up (the retry's story).
+    QString m_earlierFile;
     QTemporaryDir m_home;
     std::optional<test::ScopedEnvironment> m_homeVariable;
     std::unique_ptr<test::ScratchDatabases> m_places;
@@ -766,6 +799,10 @@ bool Simulation::setUp()
             const quint32 draw = world.bounded(18);
             login(who, draw < 6 || m_withoutRoles ? Login{} : Login::of(1 + int(draw % 6)));
         }
+    // The retry's story in one seed of two, early: a seed holds little
+    // else on the server.
+    if (m_grown && world.bounded(2) == 0)
+        m_plan << std::pair{1 + int(world.bounded(10)), RetryStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
     // first.
@@ -787,6 +824,7 @@ bool Simulation::setUp()
                             : story == NoMarksStory ? QStringLiteral("a door without the marks'")
                             : story == SyncStory    ? QStringLiteral("the synchroniser's")
                             : story == LoginStory   ? QStringLiteral("the lacking logins'")
+                            : story == RetryStory   ? QStringLiteral("a retry's")
                                                     : QStringLiteral("a strange text's"))
                        .arg(step);
     m_steps << QStringLiteral("0. the database made by %1; the door on %2; %3stories: %4")
@@ -949,7 +987,21 @@ void Simulation::tell(Story story)
         // its own, and the owner's upgrade comes after the door's start has
         // taken up the line after the unknown card's, before the card is
         // registered: the import then reads the marks the door left.
-        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater)) {
+        // Else, half the time, a known card after the unknown one that the
+        // running door stores: the mark names the unknown card's line and
+        // the door's list moves past it, so no start of the door takes it
+        // up once the card is registered; only the person's import of that
+        // file, which reads the mark's unknown lines, stores it.
+        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater) && m_grown
+            && m_rng.bounded(2) == 0) {
+            m_story = {{Kind::DoorLogin, Keeps},        {Kind::ReleaseTurn, 0},
+                       {Kind::StartDoor, Plain},        {Kind::Cards, UnknownThenStored},
+                       {Kind::Stop, 0},                 {Kind::SyncLogin, Keeps},
+                       {Kind::OfficeLogin, Keeps},      {Kind::RegisterLater, 0},
+                       {Kind::PersonImport, OfUnknown}, {Kind::Quiet, 0}};
+            if (m_previous && !m_upgraded)
+                m_story.insert(5, {Kind::Upgrade, 0});
+        } else if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater)) {
             m_story = {{Kind::RefuseWhile, 0},   {Kind::StartDoor, Plain},
                        {Kind::Cards, UnknownThenEnd}, {Kind::Stop, 0},
                        {Kind::AllowWhile, 0},    {Kind::StartDoor, 0},
@@ -1025,6 +1077,23 @@ void Simulation::tell(Story story)
                        {Kind::Cards, Settle},    {Kind::Removal, Recent},
                        {Kind::SyncClient, 0},    {Kind::Stop, 0},
                        {Kind::SyncClient, 0}};
+        break;
+    case RetryStory:
+        // Lines of a run killed while another writer held the turn wait at
+        // the next start, which stores them but the line of a member
+        // refused for a while, set aside; the office removes one the start
+        // stored; the cause goes, and the retry after the next card stores
+        // the set aside line (and only it); the office removes one of the
+        // file's swipes; TERM; the next start brings back none.
+        if (!m_without.contains(Kind::RefuseWhile) && !m_without.contains(Kind::HoldTurn)
+            && !m_without.contains(Kind::Removal))
+            m_story = {{Kind::RefuseWhile, 0},      {Kind::HoldTurn, 0},
+                       {Kind::StartDoor, Plain},    {Kind::Cards, EarlierRefused},
+                       {Kind::ReleaseTurn, 0},      {Kind::StartDoor, Plain},
+                       {Kind::Removal, OfEarlier},  {Kind::AllowWhile, 0},
+                       {Kind::Cards, Settle},       {Kind::Removal, OfEarlier},
+                       {Kind::Stop, Term},          {Kind::StartDoor, Plain},
+                       {Kind::Cards, Settle},       {Kind::Stop, 0}};
         break;
     case WhileStory:
         // Swipes refused for a while across a start.
@@ -1162,7 +1231,8 @@ bool Simulation::fits(Kind kind, int flavour) const
     case Kind::ReleaseTurn:
         return !writable();
     case Kind::Removal:
-        return writable() && !m_storedBefore.isEmpty();
+        return writable()
+               && (flavour == OfEarlier ? !m_earlierFile.isEmpty() : !m_storedBefore.isEmpty());
     case Kind::RegisterLater:
         return writable() && !door && !m_model.isRegistered();
     case Kind::PersonImport:
@@ -1275,6 +1345,43 @@ Step Simulation::make(Kind kind, int flavour)
         step.text = QStringLiteral("the door's window started in the test's process");
         break;
     case Kind::Cards: {
+        if (flavour == UnknownThenStored && door) {
+            // A known card, the unknown one, a known one after it, stored
+            // by the running door.
+            const Reader first = m_rng.bounded(2) ? Internal : External;
+            const Reader second = m_rng.bounded(2) ? Internal : External;
+            step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card}
+                       << std::pair{first, registeredLater.card}
+                       << std::pair{second, knownStaff.at(int(m_rng.bounded(4))).card};
+            step.gapMs = 300 + int(m_rng.bounded(300));
+            step.settle = true;
+            step.text = QStringLiteral("cards %1, %2 ms apart, then what it stores settles")
+                            .arg(cardsText(step.cards))
+                            .arg(step.gapMs);
+            break;
+        }
+        if (flavour == EarlierRefused && doorRuns()) {
+            // Two known cards, one on each reader, then the member refused
+            // for a while (whose line the next start sets aside), the door
+            // killed after it: the known cards' lines are what that start
+            // stores.
+            const Reader first = m_rng.bounded(2) ? Internal : External;
+            step.cards << std::pair{first, knownStaff.at(int(m_rng.bounded(4))).card}
+                       << std::pair{first == External ? Internal : External,
+                                    knownStaff.at(int(m_rng.bounded(4))).card}
+                       << std::pair{m_rng.bounded(2) ? Internal : External,
+                                    m_refusingWhile ? refusedForAWhile.card
+                                                    : knownStaff.at(int(m_rng.bounded(4))).card};
+            step.gapMs = 50 + int(m_rng.bounded(250));
+            step.killAfterCard = 2;
+            step.killAfterMs = 150 + int(m_rng.bounded(200));
+            step.text = QStringLiteral("cards %1, %2 ms apart, the door killed (-9) %3 ms after "
+                                       "card 3")
+                            .arg(cardsText(step.cards))
+                            .arg(step.gapMs)
+                            .arg(step.killAfterMs);
+            break;
+        }
         if ((flavour == UnknownThenEnd || flavour == StrangeThenEnd) && door) {
             // A known card first (stored: the file has its mark), then the
             // card, then a line after it (a member refused for a while, whose
@@ -1313,28 +1420,29 @@ Step Simulation::make(Kind kind, int flavour)
         // While the database refuses a member for a while, often one of
         // the member's cards, and the door often killed with it waiting.
         int refused = -1;
+        const bool refusedStory = flavour == Refused || flavour == EarlierRefused;
         // A story's file is to be imported whole: no member refused for
         // good in it, as a person's import of such a file stores nothing.
-        if (flavour == Refused)
+        if (refusedStory)
             for (auto &[reader, text] : step.cards)
                 if (text == refusedForGood.card)
                     text = knownStaff.at(0).card;
-        if (m_refusingWhile && (flavour == Refused || m_rng.bounded(2) == 0)) {
+        if (m_refusingWhile && (refusedStory || m_rng.bounded(2) == 0)) {
             refused = int(m_rng.bounded(n));
             step.cards[refused].second = refusedForAWhile.card;
         }
         step.gapMs = 50 + int(m_rng.bounded(350));
         const bool kill =
-            flavour == Refused || flavour == Killed
+            refusedStory || flavour == Killed
             || (flavour == 0 && m_rng.bounded(m_refusingWhile || m_turn ? 3 : 5) == 0);
         if (doorRuns() && kill) {
-            step.killAfterCard = refused >= 0 && (flavour == Refused || m_rng.bounded(2))
+            step.killAfterCard = refused >= 0 && (refusedStory || m_rng.bounded(2))
                                      ? refused
                                      : int(m_rng.bounded(n));
             step.killAfterMs = int(m_rng.bounded(400));
             // A story's refused line written before the kill: its file is
             // the one the story's import takes.
-            if (flavour == Refused)
+            if (refusedStory)
                 step.killAfterMs = 150 + step.killAfterMs / 2;
         } else if (door) {
             step.settle = flavour == Settle || m_rng.bounded(2) == 0;
@@ -1367,12 +1475,38 @@ Step Simulation::make(Kind kind, int flavour)
                         .arg(signalName(step.signal))
                         .arg(step.signalAfter + 1)
                         .arg(cardsText(step.cards));
+        // During the stop cards come quicker, so that some meet the door's
+        // last moments (its queue stopped, a reader still open).
+        if (m_grown) {
+            const QList<Person> flood = floodStaff();
+            for (int i = 0; i < 48; ++i)
+                step.duringStop << flood.at(int(m_rng.bounded(40))).card;
+            step.gapMs = 5 + int(m_rng.bounded(20));
+            step.text += QStringLiteral(", once it is asked to stop cards of other members, "
+                                        "two at a time, from %1 ms apart")
+                             .arg(step.gapMs);
+        }
         break;
     }
     case Kind::Stop: {
         const int stops[] = {SIGTERM, SIGINT, SIGHUP};
         step.signal = windowRuns() ? 0 : stops[m_rng.bounded(3)];
+        if (flavour == Term && !windowRuns())
+            step.signal = SIGTERM;
         step.text = QStringLiteral("the door stopped by %1").arg(signalName(step.signal));
+        // Half the stops with cards on both readers until the door ended,
+        // a few ms apart: a card read during the stop is written and
+        // stored, or named as read after the stop and written nowhere.
+        if (m_grown && door && m_rng.bounded(2) == 0) {
+            const QList<Person> flood = floodStaff();
+            for (int i = 0; i < 48; ++i)
+                step.duringStop << flood.at(int(m_rng.bounded(40))).card;
+            step.signalAfter = -1;
+            step.gapMs = 5 + int(m_rng.bounded(20));
+            step.text += QStringLiteral(", cards of the flood's members on both readers as it "
+                                        "stops, two at a time, from %1 ms apart")
+                             .arg(step.gapMs);
+        }
         break;
     }
     case Kind::PersonImport:
@@ -1437,6 +1571,8 @@ Step Simulation::make(Kind kind, int flavour)
         else if (flavour == Latest)
             step.pick = step.pick / 4 * 4 + 2;
         step.text = QStringLiteral("the office removes stored swipe pick %1").arg(step.pick);
+        if (flavour == OfEarlier)
+            step.text += QStringLiteral(", one of %1").arg(m_earlierFile);
         break;
     case Kind::HoldTurn:
         step.text = QStringLiteral("another writer takes the roster writers' turn and holds it");
@@ -1563,11 +1699,17 @@ QString Simulation::performStep(Step &step)
     }
     case Kind::StartWindow:
         return doorRuns() || windowRuns() ? QString() : startWindow();
-    case Kind::Cards:
-        return cards(step);
+    case Kind::Cards: {
+        const QString done = cards(step);
+        if (step.flavour == EarlierRefused)
+            m_earlierFile = chooseFile(0, OfWhile);
+        return done;
+    }
     case Kind::Burst:
         return burst(step);
     case Kind::Stop:
+        if (!step.duringStop.isEmpty())
+            return burst(step);
         return windowRuns() ? closeWindow(0) : stopDoor(step.signal);
     case Kind::PersonImport:
         return personImport(step);
@@ -1892,13 +2034,39 @@ QString Simulation::burst(const Step &step)
         type(i % 2 ? Internal : External, step.cards.at(i % step.cards.size()).second);
         ++i;
     };
+    // The next card once the door is asked to stop, and the ms until the
+    // one after it.
+    qsizetype j = 0;
+    double gap = step.gapMs;
+    const auto typeDuring = [&] {
+        if (step.duringStop.isEmpty()) {
+            typeNext();
+            return 100;
+        }
+        if (j >= step.duringStop.size())
+            return 100;
+        type(j % 2 ? Internal : External, step.duringStop.at(j));
+        if (++j % 2)
+            return 0;
+        const int wait = int(gap);
+        gap *= 1.25;
+        return wait;
+    };
     if (windowRuns()) {
         QTimer typing;
         QObject::connect(&typing, &QTimer::timeout, typeNext);
-        typing.start(100);
+        if (!step.cards.isEmpty())
+            typing.start(100);
         QTest::qWait(100 * (step.signalAfter + 1));
-        const QString closed = closeWindow(500);
         typing.stop();
+        // The cards during the close come as the window's event loop
+        // turns while it ends.
+        QTimer during;
+        during.setSingleShot(true);
+        QObject::connect(&during, &QTimer::timeout, [&] { during.start(typeDuring()); });
+        during.start(0);
+        const QString closed = closeWindow(500);
+        during.stop();
         return closed;
     }
     if (!waitUntil([&] { return doorHoldsFolder() || !doorRuns(); }, 60000))
@@ -1915,10 +2083,9 @@ QString Simulation::burst(const Step &step)
     // Cards go on coming until it has ended.
     QElapsedTimer since;
     since.start();
-    while (doorRuns() && since.elapsed() < 120000) {
-        typeNext();
-        m_door->waitForFinished(100);
-    }
+    while (doorRuns() && since.elapsed() < 120000)
+        if (const int wait = typeDuring(); wait > 0)
+            m_door->waitForFinished(wait);
     if (doorRuns()) {
         killDoor();
         return QStringLiteral("Glimmet did not end within two minutes of %1")
@@ -2190,14 +2357,32 @@ QString Simulation::removeOne(const Step &step)
     QStringList recent;
     QStringList whiles;
     int lastWhile = -1;
-    for (const QString &key : std::as_const(m_storedBefore)) {
+    // The retry's story: one of the earlier file's swipes, once the start
+    // that takes the file up has stored some.
+    QSet<QString> stored = m_storedBefore;
+    const auto ofEarlier = [&](const QString &key) {
         const DoorModel::Swipes read = swipes.value(key);
-        if (read.size() != 1)
+        return read.size() == 1 && read.first().first()->file == m_earlierFile;
+    };
+    if (step.flavour == OfEarlier)
+        waitUntil(
+            [&] {
+                stored.clear();
+                for (const StoredSwipe &s : storedSwipes(*m_office))
+                    stored.insert(s.key);
+                return std::any_of(stored.cbegin(), stored.cend(), ofEarlier);
+            },
+            10000);
+    for (const QString &key : std::as_const(stored)) {
+        const DoorModel::Swipes read = swipes.value(key);
+        if (read.size() != 1 || (step.flavour == OfEarlier && !ofEarlier(key)))
             continue;
         const DoorLine *line = read.first().first();
         const QDateTime at(DateFunctions::dateOfDay(line->day),
                            QTime::fromString(line->time, QStringLiteral("HH:mm:ss")));
-        if (at.secsTo(now) < 2)
+        // The earlier file's run was killed: no other line of its second
+        // comes.
+        if (at.secsTo(now) < 2 && step.flavour != OfEarlier)
             continue;
         candidates << key;
         if (m_storedNew.contains(key))
@@ -2489,7 +2674,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, bool grown = true);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -2619,10 +2804,10 @@ void tst_DoorSim::doorLines_data()
         QTest::addRow("new seeds, minute %d", minute) << minute;
 }
 
-QString tst_DoorSim::runSeed(quint32 seed, int steps, const char *found)
+QString tst_DoorSim::runSeed(quint32 seed, int steps, const char *found, bool grown)
 {
     m_ran << seed;
-    doorsim::Simulation simulation(backend, seed, m_roles.get(), steps);
+    doorsim::Simulation simulation(backend, seed, m_roles.get(), steps, grown);
     QString report = simulation.run();
     if (!report.isEmpty() && found)
         report += QStringLiteral("\nWhen it was first run, this seed found %1.")
@@ -2637,7 +2822,13 @@ void tst_DoorSim::doorLines()
     QFETCH(int, minute);
     QStringList failed;
     if (minute == 0 && qEnvironmentVariableIsSet("QELM_DOORSIM_SEED")) {
-        failed << runSeed(quint32(qEnvironmentVariableIntValue("QELM_DOORSIM_SEED")));
+        // A kept seed replays in the world it was drawn in.
+        const auto seed = quint32(qEnvironmentVariableIntValue("QELM_DOORSIM_SEED"));
+        const auto kept = std::find_if(
+            doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
+            [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
+        failed << runSeed(seed, 0, nullptr,
+                          kept == doorsim::regressionSeeds.cend() || kept->grown);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).
@@ -2645,7 +2836,7 @@ void tst_DoorSim::doorLines()
             return;
         for (const doorsim::Regression &r : doorsim::regressionSeeds)
             if (r.backend == backend)
-                failed << runSeed(r.seed, r.steps, r.found);
+                failed << runSeed(r.seed, r.steps, r.found, r.grown);
     } else {
         const qint64 until = qint64(std::min(minute * 60, m_seconds)) * 1000;
         int ran = 0;

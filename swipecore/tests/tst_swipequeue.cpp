@@ -80,6 +80,24 @@ void pointDoorAt(const QString &folder, const QString &location)
     modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
 }
 
+// A door's site: its staff database (doorDatabase) and its folder, which
+// the recorder is pointed at, and the messages scripted.
+struct DoorSite
+{
+    explicit DoorSite(int backend, bool withBob = true)
+        : places{db::Backend(backend)},
+          location(places.location(QStringLiteral("door"))),
+          c(doorDatabase(location, withBob))
+    {
+        pointDoorAt(folder.path(), location);
+    }
+    test::ScratchDatabases places;
+    QString location;
+    std::unique_ptr<db::Connection> c;
+    QTemporaryDir folder;
+    ScopedMessageScript script;
+};
+
 using test::thisRunLeft;
 
 QString listPath(const QString &folder)
@@ -137,12 +155,8 @@ private slots:
 void tst_SwipeQueue::swipesWaitForAnotherWriter()
 {
     QELM_FETCH_BACKEND();
-    test::ScratchDatabases places{db::Backend(backend)};
-    const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = doorDatabase(location);
-    QTemporaryDir folder;
-    pointDoorAt(folder.path(), location);
-    ScopedMessageScript script;
+    DoorSite site(backend);
+    auto &[places, location, c, folder, script] = site;
 
     SwipeQueue queue;
     QSignalSpy waiting(&queue, &SwipeQueue::waitingChanged);
@@ -262,12 +276,8 @@ void tst_SwipeQueue::aWatchedWaitCanBeGivenUp()
 void tst_SwipeQueue::aCardsSecondSwipeWhileItsHolderBecomesKnown()
 {
     QELM_FETCH_BACKEND();
-    test::ScratchDatabases places{db::Backend(backend)};
-    const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = doorDatabase(location, false);
-    QTemporaryDir folder;
-    pointDoorAt(folder.path(), location);
-    ScopedMessageScript script;
+    DoorSite site(backend, false);
+    auto &[places, location, c, folder, script] = site;
 
     SwipeQueue queue;
     QSignalSpy recorded(&queue, &SwipeQueue::recorded);
@@ -1039,12 +1049,8 @@ void tst_SwipeQueue::noCardReadsAsAMembersUserId()
 void tst_SwipeQueue::aMemberMadeWhileTheDoorRunsIsKnownAfterAnUnknownCard()
 {
     QELM_FETCH_BACKEND();
-    test::ScratchDatabases places{db::Backend(backend)};
-    const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = doorDatabase(location);
-    QTemporaryDir folder;
-    pointDoorAt(folder.path(), location);
-    ScopedMessageScript script;
+    DoorSite site(backend);
+    auto &[places, location, c, folder, script] = site;
 
     SwipeQueue queue;
     QSignalSpy recorded(&queue, &SwipeQueue::recorded);
@@ -1086,12 +1092,8 @@ void tst_SwipeQueue::aMemberMadeWhileTheDoorRunsIsKnownAfterAnUnknownCard()
 void tst_SwipeQueue::aLineWrittenBeforeItsTextBecameAUserIdIsSaid()
 {
     QELM_FETCH_BACKEND();
-    test::ScratchDatabases places{db::Backend(backend)};
-    const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = doorDatabase(location);
-    QTemporaryDir folder;
-    pointDoorAt(folder.path(), location);
-    ScopedMessageScript script;
+    DoorSite site(backend);
+    auto &[places, location, c, folder, script] = site;
 
     SwipeQueue queue;
     queue.setStaffRefreshInterval(50);
@@ -1136,12 +1138,8 @@ void tst_SwipeQueue::aLineWrittenBeforeItsTextBecameAUserIdIsSaid()
 void tst_SwipeQueue::aStopCountsTheUnknownCardsLinesTheNextStartTakesUp()
 {
     QELM_FETCH_BACKEND();
-    test::ScratchDatabases places{db::Backend(backend)};
-    const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = doorDatabase(location);
-    QTemporaryDir folder;
-    pointDoorAt(folder.path(), location);
-    ScopedMessageScript script;
+    DoorSite site(backend);
+    auto &[places, location, c, folder, script] = site;
     const QDateTime at(QDate(2024, 3, 4), QTime(8, 0, 5));
     {
         SwipeQueue queue;

@@ -204,8 +204,9 @@ struct Step
     int flavour = 0; // a story's
     // Cards typed once the door is asked to stop, an external and an
     // internal one at a time, the first pair at once and the wait after
-    // each a quarter longer than the last, from gapMs: a few dozen cards
-    // span the stop's first moments and its last, however long it takes.
+    // each a tenth longer than the last, from gapMs: eighty cards span the
+    // stop's first moments and its last (a few seconds), each moment a
+    // few tens of ms from a card.
     // Each of another member (the flood's), so that no member's day fills.
     QStringList duringStop;
     QString text; // what it was, for the report
@@ -799,10 +800,15 @@ bool Simulation::setUp()
             const quint32 draw = world.bounded(18);
             login(who, draw < 6 || m_withoutRoles ? Login{} : Login::of(1 + int(draw % 6)));
         }
-    // The retry's story in one seed of two, early: a seed holds little
-    // else on the server.
-    if (m_grown && world.bounded(2) == 0)
+    // The retry's story in three seeds of four, early: a seed holds
+    // little else on the server.
+    if (m_grown && world.bounded(4) != 0)
         m_plan << std::pair{1 + int(world.bounded(10)), RetryStory};
+    // The unknown card's story in every seed: its one run meets two faults
+    // (see tell()).
+    if (m_grown && std::none_of(m_plan.cbegin(), m_plan.cend(),
+                                [](const auto &p) { return p.second == UnknownStory; }))
+        m_plan << std::pair{1 + int(world.bounded(8)), UnknownStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
     // first.
@@ -987,21 +993,12 @@ void Simulation::tell(Story story)
         // its own, and the owner's upgrade comes after the door's start has
         // taken up the line after the unknown card's, before the card is
         // registered: the import then reads the marks the door left.
-        // Else, half the time, a known card after the unknown one that the
-        // running door stores: the mark names the unknown card's line and
+        // First, in the same run, the card and a known one after it that
+        // the running door stores: the mark names that line of the card and
         // the door's list moves past it, so no start of the door takes it
-        // up once the card is registered; only the person's import of that
+        // up once the card is registered; only the person's import of its
         // file, which reads the mark's unknown lines, stores it.
-        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater) && m_grown
-            && m_rng.bounded(2) == 0) {
-            m_story = {{Kind::DoorLogin, Keeps},        {Kind::ReleaseTurn, 0},
-                       {Kind::StartDoor, Plain},        {Kind::Cards, UnknownThenStored},
-                       {Kind::Stop, 0},                 {Kind::SyncLogin, Keeps},
-                       {Kind::OfficeLogin, Keeps},      {Kind::RegisterLater, 0},
-                       {Kind::PersonImport, OfUnknown}, {Kind::Quiet, 0}};
-            if (m_previous && !m_upgraded)
-                m_story.insert(5, {Kind::Upgrade, 0});
-        } else if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater)) {
+        if (!m_model.isRegistered() && !m_without.contains(Kind::RegisterLater)) {
             m_story = {{Kind::RefuseWhile, 0},   {Kind::StartDoor, Plain},
                        {Kind::Cards, UnknownThenEnd}, {Kind::Stop, 0},
                        {Kind::AllowWhile, 0},    {Kind::StartDoor, 0},
@@ -1017,6 +1014,9 @@ void Simulation::tell(Story story)
                 if (m_roles && !m_without.contains(Kind::DoorLogin))
                     m_story.prepend({Kind::DoorLogin, Own});
             }
+            if (m_grown)
+                m_story.insert(m_story.indexOf(std::pair<Kind, int>{Kind::Cards, UnknownThenEnd}),
+                               {Kind::Cards, UnknownThenStored});
         }
         break;
     case StrangeStory:
@@ -1479,7 +1479,7 @@ Step Simulation::make(Kind kind, int flavour)
         // last moments (its queue stopped, a reader still open).
         if (m_grown) {
             const QList<Person> flood = floodStaff();
-            for (int i = 0; i < 48; ++i)
+            for (int i = 0; i < 80; ++i)
                 step.duringStop << flood.at(int(m_rng.bounded(40))).card;
             step.gapMs = 5 + int(m_rng.bounded(20));
             step.text += QStringLiteral(", once it is asked to stop cards of other members, "
@@ -1499,7 +1499,7 @@ Step Simulation::make(Kind kind, int flavour)
         // stored, or named as read after the stop and written nowhere.
         if (m_grown && door && m_rng.bounded(2) == 0) {
             const QList<Person> flood = floodStaff();
-            for (int i = 0; i < 48; ++i)
+            for (int i = 0; i < 80; ++i)
                 step.duringStop << flood.at(int(m_rng.bounded(40))).card;
             step.signalAfter = -1;
             step.gapMs = 5 + int(m_rng.bounded(20));
@@ -2049,7 +2049,7 @@ QString Simulation::burst(const Step &step)
         if (++j % 2)
             return 0;
         const int wait = int(gap);
-        gap *= 1.25;
+        gap *= 1.1;
         return wait;
     };
     if (windowRuns()) {

@@ -115,6 +115,20 @@ const QList<Regression> regressionSeeds{
     // cannot add UnknownLines: the unknown card's line passed over.
     {db::Backend::PostgreSQL, 794347653, 32,
      "an unknown card's line lost on a database of the previous version"},
+    // Drawn with the retry's story, the cards during stops and the unknown
+    // card stored past, each on a build with its fault planted.
+    // The retry of an earlier file took it up from the mark read at the
+    // door's start: a swipe the start stored and the office removed came
+    // back.
+    {db::Backend::SQLite, 295718647, 12, "a retry bringing back what the office removed", true},
+    // A card read during a stop, the external reader still open after the
+    // queue stopped, written to a new file no start takes up. Whether a
+    // card meets that moment hangs on the stop's timing: its first replay
+    // on the planted build did not.
+    {db::Backend::SQLite, 1956370350, 14, "a card read during a stop lost", true},
+    // A person's import passed over the mark's unknown lines, where the
+    // running door's list had moved past the unknown card's line.
+    {db::Backend::SQLite, 933283203, 11, "the registered card's line passed over by Rotavo", true},
 };
 
 // The door's crash points (QELM_FAILPOINT).

@@ -119,20 +119,16 @@ public:
     // A quiet point ended at the step: the door took up every earlier file.
     void quietPoint(int step) { m_quiet << step; }
     // Whether the door's login may read and write the marks from now on.
-    // A door whose login may not goes on with its own list alone
-    // (docs/site.md): it takes up what its list holds, a line the marks
-    // knew as stored included, and what it stores the marks do not know.
-    // So a swipe the office removed may be stored once more by that door
-    // if it was seen stored while the door's login could use the marks,
-    // and by any road once the login may again if it was stored while it
-    // could not.
+    // A door whose login may not takes up none of its earlier files at its
+    // start (docs/site.md), so it brings back nothing the marks knew; but
+    // what it stores meanwhile the marks do not know, so a swipe it stored
+    // then that the office removed may be stored once more by any road
+    // once the login may use the marks again.
     void doorSighted(bool sighted) { m_doorSighted = sighted; }
     // The swipes seen stored now.
     void seenStored(const QSet<QString> &keys)
     {
-        if (m_doorSighted)
-            m_sighted.unite(keys);
-        else
+        if (!m_doorSighted)
             m_blindStored.unite(keys);
     }
     bool removedAny(const QString &key) const { return m_removed.value(key) > 0; }
@@ -316,8 +312,7 @@ public:
             const int removed = m_removed.value(it.key());
             int allowed = int(swipes.size()) - removed + returns(it.key(), swipes)
                           + m_excess.value(it.key()) + m_blindReturns.value(it.key());
-            const bool degraded = m_doorSighted ? m_blindStored.contains(it.key())
-                                                : m_sighted.contains(it.key());
+            const bool degraded = m_doorSighted && m_blindStored.contains(it.key());
             if (it.value() > allowed && degraded) {
                 // Once: what that door stores its list then settles.
                 const int more = std::min({it.value() - allowed, removed,
@@ -639,7 +634,6 @@ private:
     // marks or after it (doorSighted); the swipes seen stored while it
     // could, and while it could not.
     QHash<QString, int> m_blindReturns;
-    QSet<QString> m_sighted;
     QSet<QString> m_blindStored;
     bool m_doorSighted = true;
     QHash<QString, int> m_lost;

@@ -2746,12 +2746,13 @@ void tst_DoorSim::removedSwipeBack_data()
     QTest::newRow("removed again after it came back") << 2 << 0 << 2 << false << false << true;
     QTest::newRow("one line") << 1 << 0 << 1 << false << false << true;
     QTest::newRow("back by a door without the marks, stored while it had them")
-        << 1 << 0 << 1 << false << true << false;
+        << 1 << 0 << 1 << false << true << true;
     QTest::newRow("stored and back while the door is without the marks")
         << 1 << 0 << 1 << true << true << true;
     QTest::newRow("stored while the door was without the marks, back once it has them")
         << 1 << 0 << 1 << true << false << false;
-    QTest::newRow("back twice by a door without the marks") << 1 << 0 << 2 << false << true << true;
+    QTest::newRow("stored by a door without the marks, back twice once it has them")
+        << 1 << 0 << 2 << true << false << true;
 }
 
 void tst_DoorSim::removedSwipeBack()

@@ -23,7 +23,7 @@
 // (doorsimmodel.h). A road whose login may not store a door's file stores
 // nothing of it and says which right it lacks.
 //
-// QELM_DOORSIM_SECONDS: the time a backend (60), the seeds that found
+// QELM_DOORSIM_SECONDS: the time a backend (100), the seeds that found
 // faults first; QELM_DOORSIM_SEED=n: that seed alone; QELM_DOORSIM_FIRST,
 // QELM_DOORSIM_WITHOUT, QELM_DOORSIM_VERBOSE: see docs/building-and-testing.md.
 // A failure names the seed, each fault with its step, and the steps.
@@ -86,8 +86,11 @@ struct Regression
     // Drawn in the world that tells the stories of a retry over lines the
     // start took up, of cards read during a stop, and of an unknown card's
     // line the running door passed: the seeds kept before drew without
-    // them, and replay so.
-    bool grown = false;
+    // them, and replay so (0); those kept since drew with them (1), and
+    // with floods in three seeds of four on SQLite, whose catch-up is slowed
+    // as the server's is, and the synchroniser's story in three of four on
+    // the server (2).
+    int world = 0;
 };
 const QList<Regression> regressionSeeds{
     // Seeds drawn by the account of cards typed and its world; those the
@@ -120,15 +123,19 @@ const QList<Regression> regressionSeeds{
     // The retry of an earlier file took it up from the mark read at the
     // door's start: a swipe the start stored and the office removed came
     // back.
-    {db::Backend::SQLite, 295718647, 12, "a retry bringing back what the office removed", true},
+    {db::Backend::SQLite, 295718647, 12, "a retry bringing back what the office removed", 1},
     // A card read during a stop, the external reader still open after the
     // queue stopped, written to a new file no start takes up. Whether a
     // card meets that moment hangs on the stop's timing: its first replay
     // on the planted build did not.
-    {db::Backend::SQLite, 1956370350, 14, "a card read during a stop lost", true},
+    {db::Backend::SQLite, 1956370350, 14, "a card read during a stop lost", 1},
     // A person's import passed over the mark's unknown lines, where the
     // running door's list had moved past the unknown card's line.
-    {db::Backend::SQLite, 933283203, 11, "the registered card's line passed over by Rotavo", true},
+    {db::Backend::SQLite, 933283203, 11, "the registered card's line passed over by Rotavo", 1},
+    // A TERM 0.2 s into the catch-up of a flood whose roster rows SQLite
+    // makes slowly: the whole-file road waited for the file (17.5 s).
+    {db::Backend::SQLite, 1279165287, 6, "a stop during the whole-file catch-up waited for it",
+     2},
 };
 
 // The door's crash points (QELM_FAILPOINT).
@@ -403,11 +410,11 @@ class Simulation
 {
 public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
-    // grown: the world with the later stories (see Regression).
+    // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               bool grown = true)
+               int world = 2)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
-          m_grown(grown)
+          m_grown(world >= 1), m_later(world >= 2)
     {
     }
     ~Simulation() { end(); }
@@ -582,6 +589,7 @@ private:
     const MarkRoles *m_roles;
     int m_most = 0;
     const bool m_grown = true;
+    const bool m_later = true; // the stories added to the grown world
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
     QString m_earlierFile;
@@ -823,6 +831,19 @@ bool Simulation::setUp()
     if (m_grown && std::none_of(m_plan.cbegin(), m_plan.cend(),
                                 [](const auto &p) { return p.second == UnknownStory; }))
         m_plan << std::pair{1 + int(world.bounded(8)), UnknownStory};
+    // On SQLite a flood in two seeds of three that drew none: its slowed
+    // catch-up is the one place a stop meets the whole-file road there.
+    const auto drawn = [&](Story story) {
+        return std::any_of(m_plan.cbegin(), m_plan.cend(),
+                           [&](const auto &p) { return p.second == story; });
+    };
+    if (m_later && !m_roles && !drawn(FloodStory) && world.bounded(3) != 0)
+        m_plan << std::pair{3 + int(world.bounded(15)), FloodStory};
+    // On the server the synchroniser's story in one seed of two that drew
+    // none: many of its seeds are long, and its logins draw roads that may
+    // not store a door's file, so the story is met less often there.
+    if (m_later && m_roles && !drawn(SyncStory) && world.bounded(2) == 0)
+        m_plan << std::pair{2 + int(world.bounded(16)), SyncStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
     // first.
@@ -1681,10 +1702,10 @@ QString Simulation::performStep(Step &step)
     case Kind::StartDoor: {
         if (doorRuns() || windowRuns())
             return {};
-        // A loaded server over the catch-up of the flood: every roster row
-        // it makes takes 0.4 s, so the whole file (forty members' rows)
+        // A loaded database over the catch-up of the flood: every roster row
+        // it makes takes about 0.4 s, so the whole file (forty members' rows)
         // takes many seconds.
-        if (step.flavour == Stopped && m_backend == db::Backend::PostgreSQL && !m_away)
+        if (step.flavour == Stopped && !m_away)
             slow(true);
         const QString started = startDoor(step.failpoint);
         if (started.isEmpty() && step.killAfterMs >= 0 && doorRuns()) {
@@ -2169,14 +2190,24 @@ void Simulation::slow(bool on)
 {
     if (on == m_slow)
         return;
-    if (on) {
+    const bool server = m_backend == db::Backend::PostgreSQL;
+    if (on && server) {
         m_office->execute(QStringLiteral("CREATE OR REPLACE FUNCTION doorsim_slow() RETURNS "
                                          "trigger AS $$ BEGIN PERFORM pg_sleep(0.4); RETURN NEW; "
                                          "END $$ LANGUAGE plpgsql"));
         m_office->execute(QStringLiteral("CREATE TRIGGER doorsim_slow BEFORE INSERT ON "
                                          "tblRoster FOR EACH ROW EXECUTE FUNCTION doorsim_slow()"));
+    } else if (on) {
+        // SQLite has no sleep: the trigger counts to two and a half million
+        // instead, some 0.6 s of the door's own time a row (more on a
+        // slower machine, which only makes the catch-up longer).
+        m_office->execute(QStringLiteral(
+            "CREATE TRIGGER doorsim_slow BEFORE INSERT ON tblRoster BEGIN SELECT count(*) FROM "
+            "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2500000) "
+            "SELECT x FROM c); END"));
     } else {
-        m_office->execute(QStringLiteral("DROP TRIGGER IF EXISTS doorsim_slow ON tblRoster"));
+        m_office->execute(server ? QStringLiteral("DROP TRIGGER IF EXISTS doorsim_slow ON tblRoster")
+                                 : QStringLiteral("DROP TRIGGER IF EXISTS doorsim_slow"));
     }
     m_slow = on;
 }
@@ -2688,7 +2719,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, bool grown = true);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 2);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -2819,10 +2850,10 @@ void tst_DoorSim::doorLines_data()
         QTest::addRow("new seeds, minute %d", minute) << minute;
 }
 
-QString tst_DoorSim::runSeed(quint32 seed, int steps, const char *found, bool grown)
+QString tst_DoorSim::runSeed(quint32 seed, int steps, const char *found, int world)
 {
     m_ran << seed;
-    doorsim::Simulation simulation(backend, seed, m_roles.get(), steps, grown);
+    doorsim::Simulation simulation(backend, seed, m_roles.get(), steps, world);
     QString report = simulation.run();
     if (!report.isEmpty() && found)
         report += QStringLiteral("\nWhen it was first run, this seed found %1.")
@@ -2843,7 +2874,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() || kept->grown);
+                          kept == doorsim::regressionSeeds.cend() ? 2 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).
@@ -2851,7 +2882,7 @@ void tst_DoorSim::doorLines()
             return;
         for (const doorsim::Regression &r : doorsim::regressionSeeds)
             if (r.backend == backend)
-                failed << runSeed(r.seed, r.steps, r.found, r.grown);
+                failed << runSeed(r.seed, r.steps, r.found, r.world);
     } else {
         const qint64 until = qint64(std::min(minute * 60, m_seconds)) * 1000;
         int ran = 0;

@@ -181,6 +181,17 @@ QList<Person> floodStaff()
                         QStringLiteral("DS6%1").arg(n, 3, 10, QLatin1Char('0'))};
     return staff;
 }
+// The members whose cards come during stops: forty others, so that the
+// flood's members have no roster row of the day before the flood, and its
+// catch-up makes all forty (the slow part a stop must cut short).
+QList<Person> stopStaff()
+{
+    QList<Person> staff;
+    for (int n = 1; n <= 40; ++n)
+        staff << Person{test::guidFor(200 + n), QStringLiteral("Sto %1").arg(n),
+                        QStringLiteral("DS7%1").arg(n, 3, 10, QLatin1Char('0'))};
+    return staff;
+}
 
 enum class Kind {
     StartDoor,
@@ -764,7 +775,8 @@ bool Simulation::setUp()
     m_office = test::makeStaffDatabase(m_location);
     m_connection = test::ScratchDatabases::connectionString(m_location);
     for (const Person &p :
-         knownStaff + QList<Person>{refusedForAWhile, refusedForGood, probe} + floodStaff()) {
+         knownStaff + QList<Person>{refusedForAWhile, refusedForGood, probe} + floodStaff()
+             + stopStaff()) {
         test::addStaffMember(*m_office, p.id, p.name, p.card);
         m_model.addMember(p.id, p.card);
     }
@@ -1513,9 +1525,9 @@ Step Simulation::make(Kind kind, int flavour)
         // During the stop cards come quicker, so that some meet the door's
         // last moments (its queue stopped, a reader still open).
         if (m_grown) {
-            const QList<Person> flood = floodStaff();
+            const QList<Person> others = stopStaff();
             for (int i = 0; i < 80; ++i)
-                step.duringStop << flood.at(int(m_rng.bounded(40))).card;
+                step.duringStop << others.at(int(m_rng.bounded(40))).card;
             step.gapMs = 5 + int(m_rng.bounded(20));
             step.text += QStringLiteral(", once it is asked to stop cards of other members, "
                                         "two at a time, from %1 ms apart")
@@ -1533,12 +1545,12 @@ Step Simulation::make(Kind kind, int flavour)
         // a few ms apart: a card read during the stop is written and
         // stored, or named as read after the stop and written nowhere.
         if (m_grown && door && m_rng.bounded(2) == 0) {
-            const QList<Person> flood = floodStaff();
+            const QList<Person> others = stopStaff();
             for (int i = 0; i < 80; ++i)
-                step.duringStop << flood.at(int(m_rng.bounded(40))).card;
+                step.duringStop << others.at(int(m_rng.bounded(40))).card;
             step.signalAfter = -1;
             step.gapMs = 5 + int(m_rng.bounded(20));
-            step.text += QStringLiteral(", cards of the flood's members on both readers as it "
+            step.text += QStringLiteral(", cards of other members on both readers as it "
                                         "stops, two at a time, from %1 ms apart")
                              .arg(step.gapMs);
         }

@@ -6,6 +6,7 @@
 #include "modrtvcore.h"
 #include "rosterwriter.h"
 #include "swipefileimport.h"
+#include "syncfilereader.h"
 #include "unstoredledger.h"
 
 #include "datefunctions.h"
@@ -45,6 +46,67 @@ constexpr int headRounds = 2;
 // this many retry intervals apart (half a minute by default), so that a
 // door left alone overnight stores them once the database takes them.
 constexpr int asideIdleRounds = 30;
+
+// A door's file up to its line upTo: its swipe lines, those of them written
+// by a card's text (no holder known when the door read it), and where line
+// upTo ends, its line end included (lines end at CR LF, LF or CR, as the
+// file's reader counts them). False when it cannot be read.
+bool queueLinesUpTo(const QString &path, qint64 upTo, QList<qint64> *lines, QList<qint64> *byCard,
+                    qint64 *bytes)
+{
+    try {
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine line;
+        while (reader.next(line) && line.number <= upTo) {
+            QString why;
+            const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
+            if (!swipe)
+                continue;
+            *lines << line.number;
+            if (!SwipeQueue::readsAsUserId(swipe->identifier))
+                *byCard << line.number;
+        }
+    } catch (const std::exception &) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 ended = 0;
+    qint64 at = 0;
+    bool afterCr = false;
+    const auto endAt = [&](qint64 end) {
+        if (++ended == upTo)
+            *bytes = end;
+        return ended == upTo;
+    };
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty())
+            break;
+        for (const char c : chunk) {
+            ++at;
+            if (afterCr) {
+                afterCr = false;
+                if (c == '\n') {
+                    if (endAt(at))
+                        return true;
+                    continue;
+                }
+                if (endAt(at - 1))
+                    return true;
+            }
+            if (c == '\r')
+                afterCr = true;
+            else if (c == '\n' && endAt(at))
+                return true;
+        }
+    }
+    if (afterCr && endAt(at))
+        return true;
+    *bytes = 0; // shorter than the list says: not known
+    return true;
+}
 
 } // namespace
 
@@ -578,6 +640,8 @@ void SwipeQueue::work()
         // there is to record, and the list moves past it.
         if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty() && m_marking)
             m_unknownLines << swipe.fileLine;
+        else if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty() && m_blind)
+            m_blindUnknown << swipe.fileLine;
         if (swipe.fileLine > 0)
             settle(swipe, ledger);
         // A card no member holds may be a new member's, made since the
@@ -653,9 +717,10 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
     QList<DoorSettled::Mark> marks;
     QStringList notes;
     QString problem;
+    DoorSettled::Access access = DoorSettled::Access::Absent;
     try {
         connectTo(connectionString);
-        const DoorSettled::Access access = DoorSettled::access(*m_connection);
+        access = DoorSettled::access(*m_connection);
         if (access == DoorSettled::Access::Usable)
             marks = DoorSettled::marks(*m_connection);
         problem = DoorSettled::accessProblem(*m_connection, access);
@@ -670,7 +735,10 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         goAway(QString::fromLocal8Bit(e.what()));
         return false;
     }
-    const UnstoredLedger::Review review = ledger.consult(marks);
+    const UnstoredLedger::Review review = ledger.consult(marks, access);
+    // Before any file is taken up: a catch-up settles from the mark.
+    if (!review.ahead.isEmpty())
+        notes << recordAhead(ledger, review.ahead);
     QList<Earlier> found;
     qint64 swipes = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier) {
@@ -735,6 +803,93 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
     return true;
 }
 
+QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
+                                    const QList<UnstoredLedger::Entry> &files)
+{
+    // The door stored these lines itself while its login could not write the
+    // marks (in normal running the mark moves in the swipe's transaction, so
+    // it is never behind the list): the list passes no line set aside that
+    // no mark names, so each line up to its line was stored, or refused by
+    // an answering database. But a door without the marks moves its list
+    // past an unknown card's line too, which the list cannot tell: a line
+    // written by a card's text is named unknown, so a person's import still
+    // asks for its card once it is a member's (one such swipe that was
+    // stored all the same, by a holder the door had not read yet, and that
+    // the office removed since, would come back).
+    struct Lagging
+    {
+        UnstoredLedger::Entry file;
+        QList<qint64> lines;
+        QList<qint64> byCard;
+        qint64 bytes = 0;
+    };
+    QList<Lagging> lagging;
+    for (const UnstoredLedger::Entry &file : files) {
+        QString why;
+        const int fd = ledger.openListed(file.name, &why);
+        if (fd < 0)
+            continue; // held: the next start tries again
+        Lagging read{file, {}, {}, 0};
+        const bool ok = queueLinesUpTo(UnstoredLedger::readPath(fd), file.settledLine, &read.lines,
+                                       &read.byCard, &read.bytes);
+        ::close(fd);
+        if (ok)
+            lagging.append(read);
+    }
+    if (lagging.isEmpty())
+        return {};
+    const auto shown = [&ledger](const QString &name) {
+        return QDir::toNativeSeparators(QDir(ledger.folder()).filePath(name));
+    };
+    QStringList said;
+    QStringList recorded;
+    try {
+        db::Transaction transaction(*m_connection);
+        RosterWriter::takeTurnBriefly(*m_connection);
+        for (const Lagging &file : std::as_const(lagging)) {
+            const QString &name = file.file.name;
+            const QString &key = file.file.fileKey;
+            // Read in the writers' turn: another road may have moved it on.
+            DoorSettled::Mark now{name, key, 0, 0, {}, {}, {}};
+            DoorSettled::find(*m_connection, name, key, &now);
+            if (!now.damaged.isEmpty())
+                continue;
+            qint64 line = now.line;
+            if (now.line < file.file.settledLine)
+                line = DoorSettled::settle(*m_connection, name, key,
+                                           {file.file.settledLine, file.bytes, {}, {}, file.byCard},
+                                           door(), &now);
+            if (line < file.file.settledLine)
+                continue; // a mark that cannot name the unknown lines stays before them
+            recorded << name;
+            const auto count = std::count_if(file.lines.cbegin(), file.lines.cend(),
+                                             [&now](qint64 number) { return number > now.line; });
+            if (count > 0)
+                said << QStringLiteral("The database's marks now hold the %1 line(s) of %2 this "
+                                       "door stored while its login could not use them.")
+                            .arg(count)
+                            .arg(shown(name));
+        }
+        transaction.commit();
+    } catch (const std::exception &e) {
+        const VbError *vb = dynamic_cast<const VbError *>(&e);
+        QStringList names;
+        for (const Lagging &file : std::as_const(lagging))
+            names << shown(file.file.name);
+        return {QStringLiteral("The database's marks could not be made to hold what this door "
+                               "stored of %1 while its login could not use them (%2). The "
+                               "file(s) stay listed, and the next start tries again; until then "
+                               "a person's import of them would bring back a swipe the office "
+                               "removed since.")
+                    .arg(names.join(QStringLiteral(", ")),
+                         SwipeFileImport::databaseWords(
+                             vb ? vb->text() : QString::fromLocal8Bit(e.what())))};
+    }
+    for (const QString &name : std::as_const(recorded))
+        ledger.inMarks(name);
+    return said;
+}
+
 QString SwipeQueue::door() const
 {
     QMutexLocker lock(&m_mutex);
@@ -778,6 +933,15 @@ void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
 {
     if (!swipe.fileKey.isEmpty())
         m_markKey = swipe.fileKey;
+    // Settled without the marks the database keeps: the list holds the file
+    // for the first swipe or start that may record them.
+    if (m_blind && !swipe.fileKey.isEmpty()) {
+        m_blindLines.insert(std::lower_bound(m_blindLines.begin(), m_blindLines.end(),
+                                             swipe.fileLine),
+                            swipe.fileLine);
+        if (ledger)
+            ledger->hold(m_syncName);
+    }
     m_asideLines.removeOne(swipe.fileLine);
     m_asideNamed.remove(swipe.fileLine);
     if (swipe.fileLine > m_markLine) {
@@ -1322,8 +1486,13 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
     Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}, Refusal::None, swipe.fileLine > 0};
     try {
         connectTo(swipe.connectionString);
-        const bool marked = !swipe.fileKey.isEmpty() && DoorSettled::kept(*m_connection);
+        const DoorSettled::Access access = swipe.fileKey.isEmpty()
+                                               ? DoorSettled::Access::Absent
+                                               : DoorSettled::access(*m_connection);
+        const bool marked = access == DoorSettled::Access::Usable;
         m_marking = marked;
+        m_blind = access == DoorSettled::Access::Hidden
+                  || access == DoorSettled::Access::ReadOnly;
         // The swipe, or the database's refusal of it, and its file's mark
         // stand or fall together.
         db::Transaction transaction(*m_connection);
@@ -1368,14 +1537,20 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         // it up again only asks again.
         // The earlier lines of unknown cards are named with it, for a person.
         qint64 settledTo = 0;
+        qint64 markedTo = 0;
         if (marked && outcome.refusal != Refusal::UnknownCard && !settledBefore) {
             // One set aside and stored later leaves the mark where it stands.
             const bool past = m_markLine > swipe.fileLine;
             settledTo = past ? m_markLine : swipe.fileLine;
-            DoorSettled::settle(*m_connection, m_syncName, swipe.fileKey,
-                                {settledTo, past ? m_markBytes : swipe.fileBytes,
-                                 {swipe.fileLine}, m_asideLines, m_unknownLines},
-                                door(), &mark);
+            // The lines settled while the login could not use the marks
+            // (the right given since) move into the mark with it, those of
+            // unknown cards named so.
+            QList<qint64> unknown = m_unknownLines + m_blindUnknown;
+            std::sort(unknown.begin(), unknown.end());
+            markedTo = DoorSettled::settle(*m_connection, m_syncName, swipe.fileKey,
+                                           {settledTo, past ? m_markBytes : swipe.fileBytes,
+                                            {swipe.fileLine}, m_asideLines, unknown},
+                                           door(), &mark);
         }
         // The unknown cards' and the set aside lines the mark records now,
         // settled or named waiting: one a table of an older version cannot
@@ -1396,6 +1571,17 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         failpoint("door-commit-after");
         if (recorded)
             takeNamed(*recorded, settledTo);
+        const auto inMark = [markedTo](qint64 line) { return line <= markedTo; };
+        const qsizetype marksHold =
+            std::count_if(m_blindLines.cbegin(), m_blindLines.cend(), inMark);
+        if (marksHold > 0) {
+            m_blindLines.removeIf(inMark);
+            m_blindUnknown.removeIf(inMark);
+            note(QStringLiteral("The database's marks now hold the %1 line(s) of %2 this door "
+                                "stored while its login could not use them.")
+                     .arg(marksHold)
+                     .arg(QDir::toNativeSeparators(m_syncFile)));
+        }
     } catch (const VbError &e) {
         outcome.stored = false;
         outcome.name.clear();

@@ -83,7 +83,12 @@ class Connection;
 // the door's login may not read and write them, the start takes up nothing
 // of the earlier files (another road may have stored their lines and the
 // office removed some since): they stay listed, and are said with the grant
-// that mends it. A list that cannot take the file (a
+// that mends it. What such a door settles stays listed too, for the marks
+// never learnt it: the first start that may use them records each listed
+// file's mark up to the list's line where the mark is behind (recordAhead),
+// and a swipe stored once the right is given mid-run moves its own file's
+// mark past those lines, so a person's import after the grant brings back
+// nothing the office removed. A list that cannot take the file (a
 // full disk) is tried again at each swipe and at the end, and said (noted).
 // Reading the list and the files, and importing them, never holds up
 // submit: a card's line is written whatever the catch-up does.
@@ -256,6 +261,10 @@ private:
     // Takes the list's files with the database's marks; false when the
     // database cannot be reached (tried again later).
     bool consultLedger(UnstoredLedger &ledger, const QString &connectionString);
+    // Has the marks hold the lines of the files the list holds further
+    // settled than they do (UnstoredLedger::Review::ahead), in one
+    // transaction; answers what to say.
+    QStringList recordAhead(UnstoredLedger &ledger, const QList<UnstoredLedger::Entry> &files);
     // The swipe's line is settled (its mark in the database already): the
     // list follows.
     void settle(const Queued &swipe, UnstoredLedger *ledger);
@@ -355,6 +364,13 @@ private:
     // The lines set aside that the mark names waiting.
     QSet<qint64> m_asideNamed;
     bool m_marking = false;
+    // The thread's: the last swipe tried was settled without the marks the
+    // database keeps (the door's login may not use them); this run's lines
+    // so settled that no mark holds yet (ascending), and those of them
+    // refused as no member's card.
+    bool m_blind = false;
+    QList<qint64> m_blindLines;
+    QList<qint64> m_blindUnknown;
     QString m_markKey; // the thread's: this run's file's key, once a line is settled
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;

@@ -785,6 +785,7 @@ UnstoredLedger::Review UnstoredLedger::review()
     // first swipe is never kept waiting by a long list.
     QList<std::pair<QString, Listed>> keptRecords;
     QList<Entry> reviewed;
+    QList<Entry> reviewedSettled;
     QSet<QString> named;
     const auto keepLine = [&](const Read &line, const QString &name) {
         if (kept.size() < keptLines) {
@@ -893,8 +894,16 @@ UnstoredLedger::Review UnstoredLedger::review()
             reviewed.append(entry);
             continue;
         }
-        if (entry.swipes == 0)
-            continue; // all settled
+        if (entry.swipes == 0) {
+            // All settled by the list: held until consult tells whether the
+            // database's marks hold that too (a door whose login could not
+            // write them settled it); a file of no swipe line has no mark.
+            if (!entry.fileKey.isEmpty() && settled > 2) {
+                reviewedSettled.append(entry);
+                keptRecords.append({entry.name, {-1, entry.settledLine, entry.lastLine, true}});
+            }
+            continue;
+        }
         reviewed.append(entry);
         keptRecords.append({entry.name, {-1, entry.settledLine, entry.lastLine}});
     }
@@ -917,6 +926,8 @@ UnstoredLedger::Review UnstoredLedger::review()
     for (const auto &entry : std::as_const(keptRecords))
         m_order << entry.first;
     m_reviewed = reviewed;
+    reviewedSettled.removeIf([this](const Entry &entry) { return entry.name == m_own; });
+    m_reviewedSettled = reviewedSettled;
     m_named = named;
     try {
         rewrite(keptRecords);
@@ -930,7 +941,8 @@ UnstoredLedger::Review UnstoredLedger::review()
     return result;
 }
 
-UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &marks)
+UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &marks,
+                                               DoorSettled::Access access)
 {
     Review result;
     QHash<QString, QList<DoorSettled::Mark>> byName;
@@ -950,12 +962,21 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     const auto listLine = [](qint64 settled, const QList<qint64> &unsettled) {
         return unsettled.isEmpty() ? settled : std::min(settled, unsettled.first() - 1);
     };
+    // Whether the list says more of a file settled than its mark: lines the
+    // door settled while it could not write the marks. A damaged mark tells
+    // no line: the next writer records it afresh.
+    const auto ahead = [access](qint64 listed, const DoorSettled::Mark &mark) {
+        return access == DoorSettled::Access::Usable && mark.damaged.isEmpty()
+               && listed > std::max<qint64>(mark.line, 2);
+    };
     QList<Entry> reviewed;
+    QList<Entry> reviewedSettled;
     QSet<QString> named;
     QString own;
     {
         QMutexLocker lock(&m_mutex);
         reviewed = m_reviewed;
+        reviewedSettled = m_reviewedSettled;
         named = m_named;
         own = m_own;
     }
@@ -975,6 +996,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
                                            ? DoorSettled::Mark{{}, {}, -1, 0, {}, {}, {}}
                                            : markOf(entry.name, entry.fileKey);
         const qint64 known = mark.line;
+        const qint64 listedLine = entry.settledLine;
         if (entry.settledLine < 0 && known < 0) {
             result.notes << QStringLiteral(
                                 "The database holds nothing settled of %1 either, so it is not "
@@ -1016,6 +1038,22 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         }
         if (entry.swipes > 0)
             found.append(entry);
+        if (!entry.fileKey.isEmpty() && ahead(listedLine, mark)) {
+            Entry lagging = entry;
+            lagging.settledLine = listedLine;
+            result.ahead.append(lagging);
+        }
+    }
+    // The files the list holds all settled leave it at close once the marks
+    // hold them too; where this login may not read the marks, they stay held.
+    const bool marksUnread =
+        access == DoorSettled::Access::Hidden || access == DoorSettled::Access::ReadOnly;
+    for (const Entry &entry : std::as_const(reviewedSettled)) {
+        const bool lagging = ahead(entry.settledLine, markOf(entry.name, entry.fileKey));
+        if (lagging)
+            result.ahead.append(entry);
+        if (!lagging && !marksUnread)
+            inMarks(entry.name);
     }
 
     // The folder's files the database knows with lines after its mark that
@@ -1093,6 +1131,22 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     return result;
 }
 
+void UnstoredLedger::hold(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_listed.find(name);
+    if (it != m_listed.end())
+        it->held = true;
+}
+
+void UnstoredLedger::inMarks(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_listed.find(name);
+    if (it != m_listed.end())
+        it->held = false;
+}
+
 void UnstoredLedger::close(qint64 ownLastLine)
 {
     QMutexLocker lock(&m_mutex);
@@ -1102,12 +1156,13 @@ void UnstoredLedger::close(qint64 ownLastLine)
             for (const QString &name : std::as_const(m_order)) {
                 const Listed listed = m_listed.value(name);
                 const qint64 last = name == m_own ? ownLastLine : listed.lastLine;
-                if (listed.settledLine < last)
+                if (listed.settledLine < last || listed.held)
                     left.append({name, listed});
             }
             rewrite(left);
         } else if (!m_own.isEmpty() && !m_ownListed
-                   && m_listed.value(m_own).settledLine < ownLastLine) {
+                   && (m_listed.value(m_own).settledLine < ownLastLine
+                       || m_listed.value(m_own).held)) {
             // A list that could not take this run's file when it was made
             // may take it now; what it already holds is left as it stands.
             appendOwn();

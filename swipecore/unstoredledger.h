@@ -31,7 +31,13 @@ namespace qelm {
 // list (review), then takes it with what the database holds (consult): each
 // file is taken up from the line after the later of the two, and a file the
 // database knows with lines after its mark is taken up even when the list
-// has lost it. Lists of older versions are read too: records without their
+// has lost it. A file the list holds all settled leaves it at close, but
+// one the door settled while it could not write the marks (hold): that one
+// stays until a start that may use the marks finds them holding what the
+// list says, or records them so (consult's ahead, inMarks), for its lines
+// were stored without the marks learning it, and a person's import would
+// store again a swipe of them the office removed.
+// Lists of older versions are read too: records without their
 // check ("<name><blanks to 51><12 digits>"), "<name>" (nothing known: the
 // whole file) and "<name>,<count>" (its last <count> swipes).
 //
@@ -79,6 +85,12 @@ public:
         QList<Entry> earlier;
         // What was dropped, kept or could not be read, one message each.
         QStringList notes;
+        // consult, where the login may use the marks: the listed files whose
+        // list says a line settled past the database's mark (none there, or
+        // one behind), their settledLine the list's. The door settled those
+        // lines while it could not write the marks (hold): the caller
+        // records them, and then says so (inMarks).
+        QList<Entry> ahead;
     };
 
     explicit UnstoredLedger(const QString &folder);
@@ -99,12 +111,15 @@ public:
     // file. Reads every listed file, so it belongs on a thread of its own;
     // add and settle may run meanwhile.
     Review review();
-    // Takes review's files with what the database holds settled (marks; none
-    // when it keeps none): each from the later of the list's line and the
-    // database's, with the lines the database's mark names unsettled, and
-    // the unlisted files of the folder that the database knows with lines
-    // after its mark or unsettled. Answers the files to take up now.
-    Review consult(const QList<DoorSettled::Mark> &marks);
+    // Takes review's files with what the database holds settled (marks, as
+    // this login may use them: none unless Usable): each from the later of
+    // the list's line and the database's, with the lines the database's mark
+    // names unsettled, and the unlisted files of the folder that the database
+    // knows with lines after its mark or unsettled. Answers the files to take
+    // up now, and those the list holds further settled than the marks
+    // (ahead). A file the list holds all settled leaves it at close unless
+    // the marks lag behind it or this login may not read them.
+    Review consult(const QList<DoorSettled::Mark> &marks, DoorSettled::Access access);
     // Lists this run's file, its lines up to settledLine settled; on the
     // disk before it returns. Raises VbError when the list cannot be
     // written (the file is then still remembered, for a later add or close);
@@ -115,8 +130,18 @@ public:
     // The listed file's lines up to line are settled; false when the list
     // cannot take it (the database's mark still tells the next start).
     bool settle(const QString &name, qint64 line);
+    // The listed file's lines were settled while the door could not write
+    // the database's marks (its login may not use tblDoorSettled): it stays
+    // listed, settled or not, until a start whose login may use the marks
+    // has them hold what the list says (consult's ahead, inMarks). A start
+    // on the list keeps such a file the same way until consult.
+    void hold(const QString &name);
+    // The database's marks hold what the list says of the file: settled, it
+    // may leave the list.
+    void inMarks(const QString &name);
     // At the end of a run (ownLastLine: this run's file's last line): the
-    // files all settled leave the list, and the list goes when none is left.
+    // files all settled leave the list, but those held, and the list goes
+    // when none is left.
     void close(qint64 ownLastLine);
 
     // Opens a listed file for reading as a file of the folder's own
@@ -140,6 +165,7 @@ private:
         qint64 offset = -1;
         qint64 settledLine = 0;
         qint64 lastLine = -1; // -1: this run's file, still growing
+        bool held = false;    // kept though settled (hold)
     };
     // A line of the list that could not be read, kept as it stood.
     struct Kept
@@ -172,6 +198,8 @@ private:
     // Review's files for consult, and every name the list told.
     QList<Entry> m_reviewed;
     QSet<QString> m_named;
+    // Review's files the list holds all settled, held until consult.
+    QList<Entry> m_reviewedSettled;
     bool m_wasReviewed = false;
 };
 

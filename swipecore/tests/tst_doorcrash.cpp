@@ -223,6 +223,8 @@ private slots:
     void aSwipeSetAsideOnTheListAlone();
     void aDoorThatMayNotUseTheMarksTakesUpNothing_data();
     void aDoorThatMayNotUseTheMarksTakesUpNothing();
+    void whatADoorStoredWithoutTheMarksReachesThem_data();
+    void whatADoorStoredWithoutTheMarksReachesThem();
 
 private:
     struct Site
@@ -1467,6 +1469,87 @@ void tst_DoorCrash::aDoorThatMayNotUseTheMarksTakesUpNothing()
     const QString said = startAgain(site);
     QVERIFY2(!said.contains(QStringLiteral("noted This login")), qPrintable(said));
     QVERIFY2(stored(*site.c) == expected(site, {QStringLiteral("14:09:10")}), qPrintable(said));
+}
+
+void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem_data()
+{
+    QTest::addColumn<QString>("story");
+    for (const char *story : {"stopped", "killed", "stopped, then started again without the right",
+                              "stopped, version 13", "given the right while it runs"})
+        QTest::newRow(story) << QString::fromLatin1(story);
+}
+
+// A door whose login may not use the marks stores Ann's 14:09:05, Bob's
+// 14:09:06, the new starter's card (777777, no member's yet) and Ann's
+// 14:09:08 live, lines 3 to 6 of 20240304-1.sync, and its list settles them
+// all. The right is given (after the door ended, or while it runs, before
+// Ann's 14:09:09), and the office removes Bob's swipe; a door that ended
+// starts again. A person's import of the file then stores the new starter's
+// swipe, the card now Cy's, and not Bob's: the marks hold what the door
+// stored without them.
+void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
+{
+    QELM_REQUIRE_POSTGRES();
+    QFETCH(QString, story);
+    const bool running = story == QLatin1String("given the right while it runs");
+    Site site = makeSite(int(db::Backend::PostgreSQL));
+    if (story.endsWith(QLatin1String("version 13"))) {
+        site.c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+        site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    }
+    const QString owner = site.connection;
+    ListAloneLogin login(*site.c);
+    site.connection = login.connection(owner);
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const QString recorded =
+        QStringLiteral("noted The database's marks now hold the 4 line(s) of %1 this door stored "
+                       "while its login could not use them.")
+            .arg(QDir::toNativeSeparators(file));
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
+        door.swipes({{"CARD1", 1, "14:09:05"},
+                     {"CARD2", 2, "14:09:06"},
+                     {"777777", 1, "14:09:07"},
+                     {"CARD1", 2, "14:09:08"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
+        if (running) {
+            login.grantMarks();
+            door.swipe("CARD1", 1, "14:09:09");
+            QCOMPARE(door.waitFor(QStringLiteral("recorded "), 5), 5);
+        }
+        if (story == QLatin1String("killed")) {
+            door.kill();
+        } else {
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+            QCOMPARE(door.said(recorded).size(), running ? 1 : 0);
+        }
+    }
+    if (story.endsWith(QLatin1String("without the right"))) {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:06")), 1);
+    if (!running) {
+        login.grantMarks();
+        const QString said = startAgain(site);
+        QVERIFY2(said.contains(recorded), qPrintable(said));
+        // Recorded, the file leaves the list.
+        QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+                 qPrintable(said));
+    }
+    // The mark as the door writes it: the whole file, to its last byte.
+    DoorSettled::Mark mark;
+    QVERIFY(DoorSettled::find(*site.c, QFileInfo(file).fileName(), DoorSettled::fileKeyOf(file),
+                              &mark));
+    QCOMPARE(mark.line, running ? 7 : 6);
+    QCOMPARE(mark.bytes, QFileInfo(file).size());
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:06")}));
 }
 
 } // namespace doorcrash

@@ -121,10 +121,18 @@ public:
     // Whether the door's login may read and write the marks from now on.
     // A door whose login may not takes up none of its earlier files at its
     // start (docs/site.md), so it brings back nothing the marks knew; but
-    // what it stores meanwhile the marks do not know, so a swipe it stored
-    // then that the office removed may be stored once more by any road
-    // once the login may use the marks again.
+    // what it stores meanwhile the marks do not know until its next start
+    // that may use them (or its next swipe stored once it may), so a swipe
+    // it stored then that the office removed may be stored once more by
+    // any road once the login may use the marks again, until then.
     void doorSighted(bool sighted) { m_doorSighted = sighted; }
+    // A start of the door that may use the marks took up every earlier
+    // file: the marks now hold what it stored without them (site.md).
+    void marksCaughtUp()
+    {
+        if (m_doorSighted)
+            m_blindStored.clear();
+    }
     // The swipes seen stored now.
     void seenStored(const QSet<QString> &keys)
     {

@@ -2703,6 +2703,10 @@ QString Simulation::quiet()
         return {};
     for (const QString &text : m_model.checkQuiet(m_stored))
         fault(text);
+    // That start, on a login with the marks' rights, recorded in them what
+    // the door stored without them: no road brings one of those back now.
+    if (probeStored)
+        m_model.marksCaughtUp();
     return {};
 }
 
@@ -2772,8 +2776,9 @@ void tst_DoorSim::initTestCase()
 // the swipe, may store it once; a line a quiet point took up before the
 // removal may not, nor a swipe of one line. A door whose login may not use
 // the marks may store once again a swipe seen stored while it could, and any
-// road one stored while it could not once the right is back; not one stored
-// and back while the door is without it.
+// road one stored while it could not once the right is back, until a start
+// that may use the marks records them; not one stored and back while the
+// door is without it.
 void tst_DoorSim::removedSwipeBack_data()
 {
     QTest::addColumn<int>("files");
@@ -2781,21 +2786,26 @@ void tst_DoorSim::removedSwipeBack_data()
     QTest::addColumn<int>("removals");
     QTest::addColumn<bool>("storedBlind"); // the door without the marks when stored
     QTest::addColumn<bool>("backBlind");   // and when it came back
+    // a quiet point's door, which may use the marks, between: its start
+    // records in them what it stored without them
+    QTest::addColumn<bool>("caughtUp");
     QTest::addColumn<bool>("back");
-    QTest::newRow("the other run's line waited") << 2 << 0 << 1 << false << false << false;
-    QTest::newRow("a quiet point after the removal") << 2 << 4 << 1 << false << false << false;
+    QTest::newRow("the other run's line waited") << 2 << 0 << 1 << false << false << false << false;
+    QTest::newRow("a quiet point after the removal") << 2 << 4 << 1 << false << false << false << false;
     QTest::newRow("both lines settled at a quiet point before")
-        << 2 << 2 << 1 << false << false << true;
-    QTest::newRow("removed again after it came back") << 2 << 0 << 2 << false << false << true;
-    QTest::newRow("one line") << 1 << 0 << 1 << false << false << true;
+        << 2 << 2 << 1 << false << false << false << true;
+    QTest::newRow("removed again after it came back") << 2 << 0 << 2 << false << false << false << true;
+    QTest::newRow("one line") << 1 << 0 << 1 << false << false << false << true;
     QTest::newRow("back by a door without the marks, stored while it had them")
-        << 1 << 0 << 1 << false << true << true;
+        << 1 << 0 << 1 << false << true << false << true;
     QTest::newRow("stored and back while the door is without the marks")
-        << 1 << 0 << 1 << true << true << true;
+        << 1 << 0 << 1 << true << true << false << true;
     QTest::newRow("stored while the door was without the marks, back once it has them")
-        << 1 << 0 << 1 << true << false << false;
+        << 1 << 0 << 1 << true << false << false << false;
     QTest::newRow("stored by a door without the marks, back twice once it has them")
-        << 1 << 0 << 2 << true << false << true;
+        << 1 << 0 << 2 << true << false << false << true;
+    QTest::newRow("stored by a door without the marks, back after a start that may use them")
+        << 1 << 0 << 1 << true << false << true << true;
 }
 
 void tst_DoorSim::removedSwipeBack()
@@ -2805,6 +2815,7 @@ void tst_DoorSim::removedSwipeBack()
     QFETCH(int, removals);
     QFETCH(bool, storedBlind);
     QFETCH(bool, backBlind);
+    QFETCH(bool, caughtUp);
     QFETCH(bool, back);
     const QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -2834,6 +2845,8 @@ void tst_DoorSim::removedSwipeBack()
     if (quietAt)
         model.quietPoint(quietAt);
     model.doorSighted(!backBlind);
+    if (caughtUp)
+        model.marksCaughtUp();
     QStringList faults;
     for (int removal = 0; removal < removals; ++removal) {
         model.removed(key, 3 + 2 * removal);

@@ -136,10 +136,17 @@ public:
     // The swipes seen stored now.
     void seenStored(const QSet<QString> &keys)
     {
+        // Those first seen while the door could not use the marks: the
+        // swipes it stored then (every import of its files is refused
+        // meanwhile).
         if (!m_doorSighted)
-            m_blindStored.unite(keys);
+            m_blindStored.unite(keys - m_seenStored);
+        m_seenStored.unite(keys);
     }
     bool removedAny(const QString &key) const { return m_removed.value(key) > 0; }
+    // Seen stored while the door could not use the marks, not yet recorded
+    // in them by a start that could.
+    bool storedBlind(const QString &key) const { return m_blindStored.contains(key); }
     void say(int step, const QString &text)
     {
         if (!text.trimmed().isEmpty())
@@ -643,6 +650,7 @@ private:
     // could, and while it could not.
     QHash<QString, int> m_blindReturns;
     QSet<QString> m_blindStored;
+    QSet<QString> m_seenStored;
     bool m_doorSighted = true;
     QHash<QString, int> m_lost;
     QHash<QString, int> m_unsaid;

@@ -483,6 +483,10 @@ private:
         EarlierRefused,
         // A swipe of the earlier file stored.
         OfEarlier,
+        // The file of the swipe the office removed last.
+        OfRemoved,
+        // A swipe the door stored while its login could not use the marks.
+        OfBlind,
         // By TERM.
         Term,
     };
@@ -601,6 +605,7 @@ private:
     int m_most = 0;
     const bool m_grown = true;
     const bool m_later = true; // the stories added to the grown world
+    QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
     QString m_earlierFile;
@@ -1095,6 +1100,16 @@ void Simulation::tell(Story story)
             if (std::any_of(m_plan.cbegin(), m_plan.cend(),
                             [](const auto &p) { return p.second == UnknownStory; }))
                 m_story.removeFirst();
+            // Then the office's removal of a swipe that door stored, a quiet
+            // point (the door given the marks' rights: its start records
+            // what it stored without them), and the roads past the marks
+            // over that swipe's file.
+            if (m_later)
+                m_story += {{Kind::Removal, OfBlind},
+                            {Kind::Stop, 0},
+                            {Kind::Quiet, 0},
+                            {Kind::PersonImport, OfRemoved},
+                            {Kind::SyncClient, 0}};
         }
         break;
     case LoginStory:
@@ -1577,7 +1592,8 @@ Step Simulation::make(Kind kind, int flavour)
             step.failpoint.clear();
             step.killAfterMs = -1;
         }
-        if (flavour == OfUnknown || flavour == OfStrange || flavour == OfWhile) {
+        if (flavour == OfUnknown || flavour == OfStrange || flavour == OfWhile
+            || flavour == OfRemoved) {
             // The story's import: the owner's, run through.
             step.role = 0;
             step.failpoint.clear();
@@ -1589,6 +1605,8 @@ Step Simulation::make(Kind kind, int flavour)
             step.text += QStringLiteral(", of each file of a line of the card read unknown");
         if (flavour == OfStrange)
             step.text += QStringLiteral(", of the file of the line no member's card");
+        if (flavour == OfRemoved)
+            step.text += QStringLiteral(", of the file of the swipe the office removed last");
         if (step.role)
             step.text += QStringLiteral(" by ") + Login::of(step.role).text();
         if (!step.failpoint.isEmpty())
@@ -1608,6 +1626,8 @@ Step Simulation::make(Kind kind, int flavour)
                         .arg(step.pick);
         if (flavour == OfStrange)
             step.text += QStringLiteral(", of the file of the line no member's card");
+        if (flavour == OfRemoved)
+            step.text += QStringLiteral(", of the file of the swipe the office removed last");
         break;
     case Kind::Removal:
         step.pick = m_rng.generate();
@@ -1617,9 +1637,14 @@ Step Simulation::make(Kind kind, int flavour)
             step.pick = step.pick / 4 * 4 + 1;
         else if (flavour == Latest)
             step.pick = step.pick / 4 * 4 + 2;
+        else if (flavour == OfBlind)
+            step.pick = step.pick / 4 * 4;
         step.text = QStringLiteral("the office removes stored swipe pick %1").arg(step.pick);
         if (flavour == OfEarlier)
             step.text += QStringLiteral(", one of %1").arg(m_earlierFile);
+        if (flavour == OfBlind)
+            step.text += QStringLiteral(", one the door stored while its login could not use "
+                                        "the marks");
         break;
     case Kind::HoldTurn:
         step.text = QStringLiteral("another writer takes the roster writers' turn and holds it");
@@ -2278,6 +2303,8 @@ QString Simulation::chooseFile(quint32 pick, int flavour) const
                 return line.file;
         }
     }
+    if (flavour == OfRemoved && !m_removedFile.isEmpty())
+        return m_removedFile;
     if (flavour == OfWhile)
         for (qsizetype i = m_model.lines().size() - 1; i >= 0; --i)
             if (m_model.memberOf(m_model.lines().at(i)) == refusedForAWhile.id.toUpper())
@@ -2432,7 +2459,8 @@ QString Simulation::removeOne(const Step &step)
             10000);
     for (const QString &key : std::as_const(stored)) {
         const DoorModel::Swipes read = swipes.value(key);
-        if (read.size() != 1 || (step.flavour == OfEarlier && !ofEarlier(key)))
+        if (read.size() != 1 || (step.flavour == OfEarlier && !ofEarlier(key))
+            || (step.flavour == OfBlind && !m_model.storedBlind(key)))
             continue;
         const DoorLine *line = read.first().first();
         const QDateTime at(DateFunctions::dateOfDay(line->day),
@@ -2529,6 +2557,7 @@ QString Simulation::removeOne(const Step &step)
     transaction.commit();
     m_model.removed(key, m_step);
     const DoorLine *line = swipes.value(key).first().first();
+    m_removedFile = line->file;
     m_steps.last() +=
         QStringLiteral(" [%1, its line %2:%3]").arg(key, line->file).arg(line->number);
     return {};

@@ -798,10 +798,13 @@ bool Simulation::setUp()
     // The seed's world, from a generator of its own so that the steps'
     // draws stay as they were: two sites' databases in three made by the
     // version before this one (version 13, whose tblDoorSettled has no
-    // UnknownLines), upgraded by the owner at a step; on the server, the
-    // door on a login of its own three times in four.
+    // UnknownLines), upgraded by the owner at a step (on the server one in
+    // two: a person's import of an unknown card's line reads UnknownLines
+    // only on a database this version made, and the server's seeds are
+    // few); on the server, the door on a login of its own three times in
+    // four.
     QRandomGenerator world(m_seed ^ 0x5eedu);
-    m_previous = world.bounded(3) != 0;
+    m_previous = m_later && m_roles ? world.bounded(2) == 0 : world.bounded(3) != 0;
     if (m_previous) {
         if (StaffBookkeeping::hasDoorUnknownLines(*m_office))
             m_office->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
@@ -1095,6 +1098,11 @@ void Simulation::tell(Story story)
                        {Kind::PersonImport, OfWhile}, {Kind::Removal, Latest},
                        {Kind::StartDoor, 0},       {Kind::Cards, Settle},
                        {Kind::Stop, 0}};
+            // A card while that door still runs, before it stops: its retry
+            // of the line it set aside, which the import (had it not been
+            // refused) stored and the office removed.
+            if (m_later)
+                m_story.insert(10, {Kind::Cards, Settle});
             // The unknown card's story still to come keeps the previous
             // version for itself.
             if (std::any_of(m_plan.cbegin(), m_plan.cend(),

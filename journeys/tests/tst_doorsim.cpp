@@ -489,6 +489,8 @@ private:
         OfBlind,
         // By TERM.
         Term,
+        // As Refused, the door left running with the line set aside.
+        RefusedLive,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -1098,11 +1100,13 @@ void Simulation::tell(Story story)
                        {Kind::PersonImport, OfWhile}, {Kind::Removal, Latest},
                        {Kind::StartDoor, 0},       {Kind::Cards, Settle},
                        {Kind::Stop, 0}};
-            // A card while that door still runs, before it stops: its retry
-            // of the line it set aside, which the import (had it not been
-            // refused) stored and the office removed.
-            if (m_later)
+            // That door left running with the line set aside, and a card
+            // before it stops: its retry of that line, which the import (had
+            // it not been refused) stored and the office removed.
+            if (m_later) {
+                m_story[6] = {Kind::Cards, RefusedLive};
                 m_story.insert(10, {Kind::Cards, Settle});
+            }
             // The unknown card's story still to come keeps the previous
             // version for itself.
             if (std::any_of(m_plan.cbegin(), m_plan.cend(),
@@ -1490,7 +1494,8 @@ Step Simulation::make(Kind kind, int flavour)
         // While the database refuses a member for a while, often one of
         // the member's cards, and the door often killed with it waiting.
         int refused = -1;
-        const bool refusedStory = flavour == Refused || flavour == EarlierRefused;
+        const bool refusedStory =
+            flavour == Refused || flavour == EarlierRefused || flavour == RefusedLive;
         // A story's file is to be imported whole: no member refused for
         // good in it, as a person's import of such a file stores nothing.
         if (refusedStory)
@@ -1503,7 +1508,7 @@ Step Simulation::make(Kind kind, int flavour)
         }
         step.gapMs = 50 + int(m_rng.bounded(350));
         const bool kill =
-            refusedStory || flavour == Killed
+            (refusedStory && flavour != RefusedLive) || flavour == Killed
             || (flavour == 0 && m_rng.bounded(m_refusingWhile || m_turn ? 3 : 5) == 0);
         if (doorRuns() && kill) {
             step.killAfterCard = refused >= 0 && (refusedStory || m_rng.bounded(2))

@@ -643,7 +643,7 @@ void SwipeQueue::work()
         else if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty() && m_blind)
             m_blindUnknown << swipe.fileLine;
         if (swipe.fileLine > 0)
-            settle(swipe, ledger);
+            settle(swipe, outcome, ledger);
         // A card no member holds may be a new member's, made since the
         // staff was read (a site's own import): read again before its
         // outcome is told, so the next read of that member's UserID is
@@ -735,10 +735,25 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         goAway(QString::fromLocal8Bit(e.what()));
         return false;
     }
-    const UnstoredLedger::Review review = ledger.consult(marks, access);
-    // Before any file is taken up: a catch-up settles from the mark.
-    if (!review.ahead.isEmpty())
-        notes << recordAhead(ledger, review.ahead);
+    UnstoredLedger::Review review = ledger.consult(marks, access);
+    // Before any file is taken up: a catch-up settles from the mark. The
+    // files are then taken up past the marks as recorded: only the lines the
+    // door did not store (set aside, or with no record past the list's line).
+    if (!review.ahead.isEmpty()) {
+        bool recorded = false;
+        notes << recordAhead(ledger, review.ahead, &recorded);
+        if (recorded) {
+            try {
+                review = ledger.consult(DoorSettled::marks(*m_connection), access);
+            } catch (const VbError &e) {
+                goAway(e.text());
+                return false;
+            } catch (const std::exception &e) {
+                goAway(QString::fromLocal8Bit(e.what()));
+                return false;
+            }
+        }
+    }
     QList<Earlier> found;
     qint64 swipes = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier) {
@@ -804,37 +819,68 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
 }
 
 QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
-                                    const QList<UnstoredLedger::Entry> &files)
+                                    const QList<UnstoredLedger::Entry> &files, bool *recorded)
 {
-    // The door stored these lines itself while its login could not write the
-    // marks (in normal running the mark moves in the swipe's transaction, so
-    // it is never behind the list): the list passes no line set aside that
-    // no mark names, so each line up to its line was stored, or refused by
-    // an answering database. But a door without the marks moves its list
-    // past an unknown card's line too, which the list cannot tell: a line
-    // written by a card's text is named unknown, so a person's import still
-    // asks for its card once it is a member's (one such swipe that was
-    // stored all the same, by a holder the door had not read yet, and that
-    // the office removed since, would come back).
+    // The door settled these lines itself while its login could not write
+    // the marks (in normal running the mark moves in the swipe's
+    // transaction, so it is never behind the list), and recorded beside its
+    // list what became of each (BlindRecords): stored or refused, settled;
+    // an unknown card's, named so, for a person's import to ask for its card
+    // once it is a member's. The mark goes up to the last line settled, the
+    // lines before it with no record past the list's line (set aside, not
+    // stored yet) named waiting, for the next start and a person's import
+    // to take up. A line up to the list's line with no record (a record
+    // damaged, a list of a door that kept none) is settled as the list says,
+    // one written by a card's text named unknown: the list cannot tell
+    // which of those the door stored.
     struct Lagging
     {
         UnstoredLedger::Entry file;
-        QList<qint64> lines;
-        QList<qint64> byCard;
+        qint64 to = 0;
+        QList<qint64> settled; // the swipe lines the mark now holds settled
+        QList<qint64> waiting;
+        QList<qint64> unknown;
         qint64 bytes = 0;
     };
+    *recorded = false;
     QList<Lagging> lagging;
     for (const UnstoredLedger::Entry &file : files) {
+        const BlindRecords::Fates fates = ledger.fates(file.name);
+        Lagging read{file, file.settledLine, {}, {}, {}, 0};
+        if (!fates.isEmpty())
+            read.to = std::max(read.to, fates.lastKey());
         QString why;
         const int fd = ledger.openListed(file.name, &why);
         if (fd < 0)
             continue; // held: the next start tries again
-        Lagging read{file, {}, {}, 0};
-        const bool ok = queueLinesUpTo(UnstoredLedger::readPath(fd), file.settledLine, &read.lines,
-                                       &read.byCard, &read.bytes);
+        QList<qint64> lines;
+        QList<qint64> byCard;
+        bool ok = queueLinesUpTo(UnstoredLedger::readPath(fd), read.to, &lines, &byCard,
+                                 &read.bytes);
+        // A record past the file's end fits no line of it: the mark stops
+        // at its last swipe line.
+        if (ok && read.bytes == 0 && !lines.isEmpty() && lines.last() < read.to) {
+            read.to = std::max(file.settledLine, lines.last());
+            lines.clear();
+            byCard.clear();
+            ok = queueLinesUpTo(UnstoredLedger::readPath(fd), read.to, &lines, &byCard,
+                                &read.bytes);
+        }
         ::close(fd);
-        if (ok)
-            lagging.append(read);
+        if (!ok)
+            continue;
+        for (const qint64 line : std::as_const(lines)) {
+            const auto fate = fates.constFind(line);
+            const bool told = fate != fates.cend();
+            if (told ? *fate == BlindRecords::Fate::Unknown
+                     : line <= file.settledLine && byCard.contains(line))
+                read.unknown << line;
+            if (!told && line > file.settledLine)
+                read.waiting << line;
+            else
+                read.settled << line;
+        }
+        lagging.append(read);
     }
     if (lagging.isEmpty())
         return {};
@@ -842,7 +888,7 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
         return QDir::toNativeSeparators(QDir(ledger.folder()).filePath(name));
     };
     QStringList said;
-    QStringList recorded;
+    QList<const Lagging *> done;
     try {
         db::Transaction transaction(*m_connection);
         RosterWriter::takeTurnBriefly(*m_connection);
@@ -855,15 +901,15 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
             if (!now.damaged.isEmpty())
                 continue;
             qint64 line = now.line;
-            if (now.line < file.file.settledLine)
+            if (now.line < file.to)
                 line = DoorSettled::settle(*m_connection, name, key,
-                                           {file.file.settledLine, file.bytes, {}, {}, file.byCard},
+                                           {file.to, file.bytes, {}, file.waiting, file.unknown},
                                            door(), &now);
-            if (line < file.file.settledLine)
-                continue; // a mark that cannot name the unknown lines stays before them
-            recorded << name;
-            const auto count = std::count_if(file.lines.cbegin(), file.lines.cend(),
-                                             [&now](qint64 number) { return number > now.line; });
+            if (line < file.to)
+                continue; // a mark that cannot name the unknown or waiting lines stays before them
+            done << &file;
+            const auto count = std::count_if(file.settled.cbegin(), file.settled.cend(),
+                                             [&](qint64 number) { return number > now.line; });
             if (count > 0)
                 said << QStringLiteral("The database's marks now hold the %1 line(s) of %2 this "
                                        "door stored while its login could not use them.")
@@ -885,8 +931,11 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
                          SwipeFileImport::databaseWords(
                              vb ? vb->text() : QString::fromLocal8Bit(e.what())))};
     }
-    for (const QString &name : std::as_const(recorded))
-        ledger.inMarks(name);
+    for (const Lagging *file : std::as_const(done)) {
+        ledger.inMarks(file->file.name);
+        ledger.dropFates(file->file.name, file->to);
+    }
+    *recorded = !done.isEmpty();
     return said;
 }
 
@@ -929,18 +978,34 @@ void SwipeQueue::takeNamed(const DoorSettled::Mark &recorded, qint64 settledTo)
             m_asideNamed.insert(line);
 }
 
-void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
+void SwipeQueue::settle(const Queued &swipe, const Outcome &outcome, UnstoredLedger *ledger)
 {
     if (!swipe.fileKey.isEmpty())
         m_markKey = swipe.fileKey;
     // Settled without the marks the database keeps: the list holds the file
-    // for the first swipe or start that may record them.
+    // for the first swipe or start that may record them, and what became of
+    // the line is on the disk before the list moves past it, so that start
+    // records it as it was (a line stored after one set aside, a member's
+    // card written by its text) and a kill in between leaves the list
+    // behind it.
     if (m_blind && !swipe.fileKey.isEmpty()) {
         m_blindLines.insert(std::lower_bound(m_blindLines.begin(), m_blindLines.end(),
                                              swipe.fileLine),
                             swipe.fileLine);
-        if (ledger)
+        if (ledger) {
             ledger->hold(m_syncName);
+            const BlindRecords::Fate fate = outcome.stored ? BlindRecords::Fate::Stored
+                                            : outcome.refusal == Refusal::UnknownCard
+                                                ? BlindRecords::Fate::Unknown
+                                                : BlindRecords::Fate::Refused;
+            // Not written (a full disk): the line has no record, and a start
+            // takes it as the list tells it.
+            ledger->recordFate(m_syncName, swipe.fileLine, fate);
+        }
+    }
+    if (m_fatesMarkedTo > 0 && ledger) {
+        ledger->dropFates(m_syncName, m_fatesMarkedTo);
+        m_fatesMarkedTo = 0;
     }
     m_asideLines.removeOne(swipe.fileLine);
     m_asideNamed.remove(swipe.fileLine);
@@ -979,10 +1044,15 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
     // a door that keeps none has its list alone, which stays before it.
     bool named = true;
     bool listAlone = false;
+    bool recordedAside = false;
     if (!swipe.fileKey.isEmpty() && m_connection) {
         try {
             listAlone = !DoorSettled::kept(*m_connection);
             named = listAlone || DoorSettled::keepsUnsettled(*m_connection);
+            // A login that may not use the marks: the door records what
+            // became of the lines after it beside its list, and the first
+            // start that may use them names it waiting in the mark.
+            recordedAside = listAlone && m_blind;
         } catch (const std::exception &) {
             // Not known now: the next swipe stored meets the database again.
         }
@@ -995,6 +1065,11 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
                                "(tblDoorSettled has no UnsettledLines until the owner's "
                                "upgrade adds it), so the mark stays before it: ")
                 + comesBack;
+    else if (recordedAside)
+        text += QStringLiteral(" This door's login may not use tblDoorSettled, so its list "
+                               "stays before it; what became of each swipe after it is recorded "
+                               "beside the list, so the first start whose login may use the "
+                               "marks takes up this one and none of those.");
     else if (listAlone)
         text += QStringLiteral(" This door keeps no marks of its files in the database (its "
                                "login may not use tblDoorSettled, or the database has none), so "
@@ -1037,7 +1112,7 @@ bool SwipeQueue::retryAside(UnstoredLedger *ledger)
             m_aside.removeIf(
                 [&swipe](const Queued &waiting) { return waiting.ticket == swipe.ticket; });
         }
-        settle(swipe, ledger);
+        settle(swipe, outcome, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
     }
@@ -1575,6 +1650,7 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         const qsizetype marksHold =
             std::count_if(m_blindLines.cbegin(), m_blindLines.cend(), inMark);
         if (marksHold > 0) {
+            m_fatesMarkedTo = markedTo;
             m_blindLines.removeIf(inMark);
             m_blindUnknown.removeIf(inMark);
             note(QStringLiteral("The database's marks now hold the %1 line(s) of %2 this door "

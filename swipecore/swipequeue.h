@@ -86,6 +86,7 @@ class Connection;
 // that mends it. What such a door settles stays listed too, for the marks
 // never learnt it: the first start that may use them records each listed
 // file's mark up to the list's line where the mark is behind (recordAhead),
+// as the door recorded each line's fate beside its list (BlindRecords),
 // and a swipe stored once the right is given mid-run moves its own file's
 // mark past those lines, so a person's import after the grant brings back
 // nothing the office removed. A list that cannot take the file (a
@@ -261,13 +262,16 @@ private:
     // Takes the list's files with the database's marks; false when the
     // database cannot be reached (tried again later).
     bool consultLedger(UnstoredLedger &ledger, const QString &connectionString);
-    // Has the marks hold the lines of the files the list holds further
-    // settled than they do (UnstoredLedger::Review::ahead), in one
-    // transaction; answers what to say.
-    QStringList recordAhead(UnstoredLedger &ledger, const QList<UnstoredLedger::Entry> &files);
-    // The swipe's line is settled (its mark in the database already): the
-    // list follows.
-    void settle(const Queued &swipe, UnstoredLedger *ledger);
+    // Has the marks hold the lines of the files the list, or the door's
+    // records of its lines, hold further settled than they do
+    // (UnstoredLedger::Review::ahead), in one transaction; answers what to
+    // say, and *recorded whether a mark moved.
+    QStringList recordAhead(UnstoredLedger &ledger, const QList<UnstoredLedger::Entry> &files,
+                            bool *recorded);
+    // The swipe's line is settled (its mark in the database already, or,
+    // without the marks, its fate recorded beside the list): the list
+    // follows.
+    void settle(const Queued &swipe, const Outcome &outcome, UnstoredLedger *ledger);
     // The line the list may say: never one set aside, nor an unknown card's,
     // that no mark names.
     qint64 listLine() const;
@@ -371,6 +375,9 @@ private:
     bool m_blind = false;
     QList<qint64> m_blindLines;
     QList<qint64> m_blindUnknown;
+    // The marks hold this run's file's lines up to this one, settled while
+    // blind: their records beside the list go (0: none to drop).
+    qint64 m_fatesMarkedTo = 0;
     QString m_markKey; // the thread's: this run's file's key, once a line is settled
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;

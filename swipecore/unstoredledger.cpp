@@ -277,10 +277,12 @@ UnstoredLedger::UnstoredLedger(const QString &folder) : m_folder(QDir(folder).ab
 {
     m_folderFd =
         ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fates = std::make_unique<BlindRecords>(m_folderFd, m_folder);
 }
 
 UnstoredLedger::~UnstoredLedger()
 {
+    m_fates.reset();
     closeFd(m_listFd);
     closeFd(m_lockFd);
     closeFd(m_folderFd);
@@ -929,6 +931,13 @@ UnstoredLedger::Review UnstoredLedger::review()
     reviewedSettled.removeIf([this](const Entry &entry) { return entry.name == m_own; });
     m_reviewedSettled = reviewedSettled;
     m_named = named;
+    // The records of files the list no longer names serve no start.
+    {
+        QList<QString> needed(named.cbegin(), named.cend());
+        if (!m_own.isEmpty())
+            needed << m_own;
+        m_fates->keepOnly(needed);
+    }
     try {
         rewrite(keptRecords);
     } catch (const VbError &e) {
@@ -965,7 +974,14 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     // Whether the list says more of a file settled than its mark: lines the
     // door settled while it could not write the marks. A damaged mark tells
     // no line: the next writer records it afresh.
-    const auto ahead = [access](qint64 listed, const DoorSettled::Mark &mark) {
+    // What the door recorded of the lines past the list's counts too: the
+    // list stays before a line it set aside, the door stored those after.
+    const QHash<QString, BlindRecords::Fates> fates = m_fates->read();
+    const auto ahead = [access, &fates](const QString &name, qint64 listed,
+                                        const DoorSettled::Mark &mark) {
+        const BlindRecords::Fates recorded = fates.value(name);
+        if (!recorded.isEmpty())
+            listed = std::max(listed, recorded.lastKey());
         return access == DoorSettled::Access::Usable && mark.damaged.isEmpty()
                && listed > std::max<qint64>(mark.line, 2);
     };
@@ -1038,7 +1054,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         }
         if (entry.swipes > 0)
             found.append(entry);
-        if (!entry.fileKey.isEmpty() && ahead(listedLine, mark)) {
+        if (!entry.fileKey.isEmpty() && listedLine >= 0 && ahead(entry.name, listedLine, mark)) {
             Entry lagging = entry;
             lagging.settledLine = listedLine;
             result.ahead.append(lagging);
@@ -1049,7 +1065,8 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     const bool marksUnread =
         access == DoorSettled::Access::Hidden || access == DoorSettled::Access::ReadOnly;
     for (const Entry &entry : std::as_const(reviewedSettled)) {
-        const bool lagging = ahead(entry.settledLine, markOf(entry.name, entry.fileKey));
+        const bool lagging =
+            ahead(entry.name, entry.settledLine, markOf(entry.name, entry.fileKey));
         if (lagging)
             result.ahead.append(entry);
         if (!lagging && !marksUnread)
@@ -1145,6 +1162,25 @@ void UnstoredLedger::inMarks(const QString &name)
     const auto it = m_listed.find(name);
     if (it != m_listed.end())
         it->held = false;
+}
+
+bool UnstoredLedger::recordFate(const QString &name, qint64 line, BlindRecords::Fate fate,
+                                QString *why)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_fates->add(name, line, fate, why);
+}
+
+BlindRecords::Fates UnstoredLedger::fates(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_fates->read().value(name);
+}
+
+void UnstoredLedger::dropFates(const QString &name, qint64 upTo)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fates->drop(name, upTo);
 }
 
 void UnstoredLedger::close(qint64 ownLastLine)

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "blindrecords.h"
 #include "doorsettled.h"
+
+#include <memory>
 
 namespace qelm {
 
@@ -36,7 +39,10 @@ namespace qelm {
 // stays until a start that may use the marks finds them holding what the
 // list says, or records them so (consult's ahead, inMarks), for its lines
 // were stored without the marks learning it, and a person's import would
-// store again a swipe of them the office removed.
+// store again a swipe of them the office removed. Beside the list, such a
+// door records what became of each line (BlindRecords), for the list alone
+// cannot tell an unknown card's line, nor the lines stored after one it
+// holds back; consult counts a file ahead where those records pass its mark.
 // Lists of older versions are read too: records without their
 // check ("<name><blanks to 51><12 digits>"), "<name>" (nothing known: the
 // whole file) and "<name>,<count>" (its last <count> swipes).
@@ -86,8 +92,9 @@ public:
         // What was dropped, kept or could not be read, one message each.
         QStringList notes;
         // consult, where the login may use the marks: the listed files whose
-        // list says a line settled past the database's mark (none there, or
-        // one behind), their settledLine the list's. The door settled those
+        // list, or the door's records of their lines (BlindRecords), say a
+        // line settled past the database's mark (none there, or one behind),
+        // their settledLine the list's. The door settled those
         // lines while it could not write the marks (hold): the caller
         // records them, and then says so (inMarks).
         QList<Entry> ahead;
@@ -139,6 +146,16 @@ public:
     // The database's marks hold what the list says of the file: settled, it
     // may leave the list.
     void inMarks(const QString &name);
+    // What became of a line of a file the door settled while it could not
+    // write the marks (BlindRecords): on the disk before it returns, so the
+    // list settles past that line only after; false, with why, when it
+    // cannot be written.
+    bool recordFate(const QString &name, qint64 line, BlindRecords::Fate fate,
+                    QString *why = nullptr);
+    // The file's lines with such a record, and what became of each.
+    BlindRecords::Fates fates(const QString &name) const;
+    // The marks hold the file's lines up to upTo: their records go.
+    void dropFates(const QString &name, qint64 upTo);
     // At the end of a run (ownLastLine: this run's file's last line): the
     // files all settled leave the list, but those held, and the list goes
     // when none is left.
@@ -200,6 +217,7 @@ private:
     QSet<QString> m_named;
     // Review's files the list holds all settled, held until consult.
     QList<Entry> m_reviewedSettled;
+    std::unique_ptr<BlindRecords> m_fates;
     bool m_wasReviewed = false;
 };
 

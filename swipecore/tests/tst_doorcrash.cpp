@@ -12,6 +12,7 @@
 #include "syncfilereader.h"
 #include "syncfilewriter.h"
 #include "unstoredledger.h"
+#include "blindrecords.h"
 #include "testsupport.h"
 #include "swipecore/tests/stafffixture.h"
 
@@ -1377,8 +1378,8 @@ void tst_DoorCrash::aSwipeSetAsideOnTheListAlone_data()
 
 // A door that keeps no marks (PostgreSQL: its login may not use them;
 // SQLite: the database has no marks' table) sets Bob's refused swipe
-// aside: its list stays before that line, so its next start would take up
-// Ann's after it again too, and the door says so.
+// aside: its list stays before that line, so, with no marks' table, its
+// next start would take up Ann's after it again too, and the door says so.
 void tst_DoorCrash::aSwipeSetAsideOnTheListAlone()
 {
     QELM_FETCH_BACKEND();
@@ -1395,11 +1396,20 @@ void tst_DoorCrash::aSwipeSetAsideOnTheListAlone()
     door.swipes({{"CARD1", 1, "14:09:05"}, {"CARD2", 2, "14:09:06"}, {"CARD1", 2, "14:09:07"}});
     QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
     const QString noted = door.said(QStringLiteral("noted The swipe of CARD2")).constFirst();
-    QVERIFY2(noted.endsWith(QStringLiteral(
-                 " This door keeps no marks of its files in the database (its login may not use "
-                 "tblDoorSettled, or the database has none), so its list stays before it: the "
-                 "next start takes up the swipes after it again too, storing none twice, but one "
-                 "the office removes meanwhile comes back.")),
+    // Where the login may not use the marks, the door's records beside its
+    // list tell the first start that may use them which lines it stored.
+    QVERIFY2(noted.endsWith(backend == int(db::Backend::PostgreSQL)
+                                ? QStringLiteral(
+                                      " This door's login may not use tblDoorSettled, so its list "
+                                      "stays before it; what became of each swipe after it is "
+                                      "recorded beside the list, so the first start whose login "
+                                      "may use the marks takes up this one and none of those.")
+                                : QStringLiteral(
+                                      " This door keeps no marks of its files in the database (its "
+                                      "login may not use tblDoorSettled, or the database has "
+                                      "none), so its list stays before it: the next start takes "
+                                      "up the swipes after it again too, storing none twice, but "
+                                      "one the office removes meanwhile comes back.")),
              qPrintable(noted));
     QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
 }
@@ -1474,9 +1484,24 @@ void tst_DoorCrash::aDoorThatMayNotUseTheMarksTakesUpNothing()
 void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem_data()
 {
     QTest::addColumn<QString>("story");
+    QTest::addColumn<int>("recordedLines"); // said at the start with the right
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<int>("imported"); // by the person's import, Cy's card known
+    const QStringList bob{QStringLiteral("14:09:06")};
     for (const char *story : {"stopped", "killed", "stopped, then started again without the right",
                               "stopped, version 13", "given the right while it runs"})
-        QTest::newRow(story) << QString::fromLatin1(story);
+        QTest::newRow(story) << QString::fromLatin1(story) << 4 << bob << 1;
+    // Cy's card registered after the door read the holders: its line is
+    // written by the card's text, yet stored.
+    QTest::newRow("a member's card the door had not read")
+        << QStringLiteral("a member's card the door had not read") << 4
+        << QStringList{QStringLiteral("14:09:06"), QStringLiteral("14:09:07")} << 0;
+    // Bob's line set aside holds the list before it; Ann's after it stored.
+    QTest::newRow("set aside") << QStringLiteral("set aside") << 3
+                               << QStringList{QStringLiteral("14:09:08")} << 1;
+    // Ann's 14:09:08's record damaged: taken up again, found there.
+    QTest::newRow("set aside, a record damaged")
+        << QStringLiteral("set aside, a record damaged") << 2 << QStringList{} << 1;
 }
 
 // A door whose login may not use the marks stores Ann's 14:09:05, Bob's
@@ -1486,33 +1511,47 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem_data()
 // Ann's 14:09:09), and the office removes Bob's swipe; a door that ended
 // starts again. A person's import of the file then stores the new starter's
 // swipe, the card now Cy's, and not Bob's: the marks hold what the door
-// stored without them.
+// stored without them, as its records beside the list tell (a card a member
+// held though the door wrote it by its text, the lines stored after one set
+// aside, which the list stays before).
 void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
 {
     QELM_REQUIRE_POSTGRES();
     QFETCH(QString, story);
+    QFETCH(int, recordedLines);
+    QFETCH(QStringList, removed);
+    QFETCH(int, imported);
     const bool running = story == QLatin1String("given the right while it runs");
+    const bool aside = story.startsWith(QLatin1String("set aside"));
     Site site = makeSite(int(db::Backend::PostgreSQL));
     if (story.endsWith(QLatin1String("version 13"))) {
         site.c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
         site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
     }
+    if (aside)
+        refuseBob(*site.c, true);
     const QString owner = site.connection;
     ListAloneLogin login(*site.c);
     site.connection = login.connection(owner);
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     const QString recorded =
-        QStringLiteral("noted The database's marks now hold the 4 line(s) of %1 this door stored "
+        QStringLiteral("noted The database's marks now hold the %1 line(s) of %2 this door stored "
                        "while its login could not use them.")
+            .arg(recordedLines)
             .arg(QDir::toNativeSeparators(file));
+    const QString records = QDir(site.path()).filePath(BlindRecords::fileName());
     {
         Door door(site.path(), site.connection);
         QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
+        if (story == QLatin1String("a member's card the door had not read"))
+            test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
         door.swipes({{"CARD1", 1, "14:09:05"},
                      {"CARD2", 2, "14:09:06"},
                      {"777777", 1, "14:09:07"},
                      {"CARD1", 2, "14:09:08"}});
-        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), aside ? 3 : 4), aside ? 3 : 4);
+        if (aside)
+            QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
         if (running) {
             login.grantMarks();
             door.swipe("CARD1", 1, "14:09:09");
@@ -1521,7 +1560,7 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
         if (story == QLatin1String("killed")) {
             door.kill();
         } else {
-            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+            QVERIFY2(door.stopLeaving(aside ? 1 : 0), qPrintable(door.all()));
             QCOMPARE(door.said(recorded).size(), running ? 1 : 0);
         }
     }
@@ -1530,7 +1569,20 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
         QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
         QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
     }
-    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:06")), 1);
+    if (story.endsWith(QLatin1String("a record damaged"))) {
+        // One byte of the check of the record of line 6, Ann's 14:09:08.
+        QFile kept(records);
+        QVERIFY(kept.open(QIODevice::ReadWrite));
+        QByteArray bytes = kept.readAll();
+        const qsizetype at = bytes.indexOf("000000000006S ") + 14;
+        QVERIFY(at > 14);
+        bytes[at] = bytes.at(at) == '0' ? '1' : '0';
+        QVERIFY(kept.seek(0) && kept.write(bytes) == bytes.size());
+    }
+    for (const QString &time : std::as_const(removed))
+        QCOMPARE(removeAt(*site.c, time), 1);
+    if (aside)
+        refuseBob(*site.c, false);
     if (!running) {
         login.grantMarks();
         const QString said = startAgain(site);
@@ -1539,17 +1591,20 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
         QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
                  qPrintable(said));
     }
+    // The marks hold what the records told: they go.
+    QVERIFY(!QFileInfo::exists(records));
     // The mark as the door writes it: the whole file, to its last byte.
     DoorSettled::Mark mark;
     QVERIFY(DoorSettled::find(*site.c, QFileInfo(file).fileName(), DoorSettled::fileKeyOf(file),
                               &mark));
     QCOMPARE(mark.line, running ? 7 : 6);
     QCOMPARE(mark.bytes, QFileInfo(file).size());
-    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    if (story != QLatin1String("a member's card the door had not read"))
+        test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
     const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
-    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+    QVERIFY2(person.imported && person.stored == imported && person.alreadyThere == 0,
              qPrintable(person.text()));
-    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:06")}));
+    QCOMPARE(stored(*site.c), expected(site, removed));
 }
 
 } // namespace doorcrash

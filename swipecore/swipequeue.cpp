@@ -963,6 +963,8 @@ qint64 SwipeQueue::listLine() const
     }
     if (!m_unknownLines.isEmpty())
         line = std::min(line, m_unknownLines.first() - 1);
+    if (m_unrecordedLine > 0)
+        line = std::min(line, m_unrecordedLine - 1);
     return line;
 }
 
@@ -998,9 +1000,26 @@ void SwipeQueue::settle(const Queued &swipe, const Outcome &outcome, UnstoredLed
                                             : outcome.refusal == Refusal::UnknownCard
                                                 ? BlindRecords::Fate::Unknown
                                                 : BlindRecords::Fate::Refused;
-            // Not written (a full disk): the line has no record, and a start
-            // takes it as the list tells it.
-            ledger->recordFate(m_syncName, swipe.fileLine, fate);
+            // Not written (a full disk): the list stays before the line, so
+            // the first start that may use the marks takes it up again with
+            // those after it (found there, none is stored twice), as a line
+            // with no record is never counted settled.
+            QString why;
+            if (!ledger->recordFate(m_syncName, swipe.fileLine, fate, &why)
+                && m_unrecordedLine == 0) {
+                m_unrecordedLine = swipe.fileLine;
+                note(QStringLiteral(
+                         "What became of line %1 of %2 could not be recorded in %3 (%4): the "
+                         "first start whose login may use the database's marks takes that "
+                         "line and those after it up again, and a swipe of them the office "
+                         "removed meanwhile would come back.")
+                         .arg(swipe.fileLine)
+                         .arg(QDir::toNativeSeparators(m_syncFile),
+                              QDir::toNativeSeparators(
+                                  QDir(ledger->folder()).filePath(BlindRecords::fileName())),
+                              why.isEmpty() ? QStringLiteral("it could not be opened")
+                                            : why));
+            }
         }
     }
     if (m_fatesMarkedTo > 0 && ledger) {

@@ -378,6 +378,9 @@ private:
     // The marks hold this run's file's lines up to this one, settled while
     // blind: their records beside the list go (0: none to drop).
     qint64 m_fatesMarkedTo = 0;
+    // The first line of this run's file whose record beside the list could
+    // not be written (0: none): the list stays before it.
+    qint64 m_unrecordedLine = 0;
     QString m_markKey; // the thread's: this run's file's key, once a line is settled
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;

@@ -226,6 +226,7 @@ private slots:
     void aDoorThatMayNotUseTheMarksTakesUpNothing();
     void whatADoorStoredWithoutTheMarksReachesThem_data();
     void whatADoorStoredWithoutTheMarksReachesThem();
+    void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain();
 
 private:
     struct Site
@@ -1605,6 +1606,37 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
     QVERIFY2(person.imported && person.stored == imported && person.alreadyThere == 0,
              qPrintable(person.text()));
     QCOMPARE(stored(*site.c), expected(site, removed));
+}
+
+// Where the record beside the list cannot be written (a full disk; here a
+// folder in its place), a door without the marks says so and its list stays
+// before that line: the first start that may use the marks takes the lines
+// up again, finds them there, and stores none twice.
+void tst_DoorCrash::aLineWhoseRecordCannotBeWrittenIsTakenUpAgain()
+{
+    QELM_REQUIRE_POSTGRES();
+    Site site = makeSite(int(db::Backend::PostgreSQL));
+    const QString owner = site.connection;
+    ListAloneLogin login(*site.c);
+    site.connection = login.connection(owner);
+    const QString records = QDir(site.path()).filePath(BlindRecords::fileName());
+    QVERIFY(QDir().mkdir(records));
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
+        door.swipes({{"CARD1", 1, "14:09:05"}, {"CARD2", 2, "14:09:06"}, {"CARD1", 2, "14:09:08"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+        QCOMPARE(door.said(QStringLiteral("noted What became of line 3 of ")).size(), 1);
+        QVERIFY2(door.said(QStringLiteral("noted What became of line 4")).isEmpty(),
+                 qPrintable(door.all()));
+        // Stored, none waits; the list alone is behind.
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    QVERIFY(QDir().rmdir(records));
+    login.grantMarks();
+    const QString said = startAgain(site);
+    QVERIFY2(said.contains(QStringLiteral("3 already there")), qPrintable(said));
+    QCOMPARE(stored(*site.c), expected(site, {}));
 }
 
 } // namespace doorcrash

@@ -866,6 +866,9 @@ bool Simulation::setUp()
     // not store a door's file, so the story is met less often there.
     if (m_later && m_roles && !drawn(SyncStory) && world.bounded(2) == 0)
         m_plan << std::pair{2 + int(world.bounded(16)), SyncStory};
+    // And the strange text's story in one of two that drew none.
+    if (m_later && m_roles && !drawn(StrangeStory) && world.bounded(2) == 0)
+        m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
     // first.
@@ -1070,6 +1073,11 @@ void Simulation::tell(Story story)
                 m_story.insert(8, {Kind::Upgrade, 0});
                 if (m_roles && !m_without.contains(Kind::DoorLogin))
                     m_story.prepend({Kind::DoorLogin, Own});
+            } else if (m_later && m_roles && !m_without.contains(Kind::DoorLogin)) {
+                // A door that keeps the marks: one that may not records its
+                // unknown cards' lines beside its list instead (the story
+                // of a door without the marks meets that road).
+                m_story.prepend({Kind::DoorLogin, Keeps});
             }
             if (m_grown)
                 m_story.insert(m_story.indexOf(std::pair<Kind, int>{Kind::Cards, UnknownThenEnd}),

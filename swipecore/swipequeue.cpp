@@ -718,7 +718,7 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
     QStringList notes;
     QString problem;
     DoorSettled::Access access = DoorSettled::Access::Absent;
-    try {
+    const bool read = readOrGoAway([&] {
         connectTo(connectionString);
         access = DoorSettled::access(*m_connection);
         if (access == DoorSettled::Access::Usable)
@@ -728,13 +728,9 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
         const QString awaited = DoorSettled::awaitedUpgrade(*m_connection);
         if (!awaited.isEmpty())
             notes << awaited;
-    } catch (const VbError &e) {
-        goAway(e.text());
+    });
+    if (!read)
         return false;
-    } catch (const std::exception &e) {
-        goAway(QString::fromLocal8Bit(e.what()));
-        return false;
-    }
     UnstoredLedger::Review review = ledger.consult(marks, access);
     // Before any file is taken up: a catch-up settles from the mark. The
     // files are then taken up past the marks as recorded: only the lines the
@@ -742,17 +738,10 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
     if (!review.ahead.isEmpty()) {
         bool recorded = false;
         notes << recordAhead(ledger, review.ahead, &recorded);
-        if (recorded) {
-            try {
+        if (recorded && !readOrGoAway([&] {
                 review = ledger.consult(DoorSettled::marks(*m_connection), access);
-            } catch (const VbError &e) {
-                goAway(e.text());
-                return false;
-            } catch (const std::exception &e) {
-                goAway(QString::fromLocal8Bit(e.what()));
-                return false;
-            }
-        }
+            }))
+            return false;
     }
     QList<Earlier> found;
     qint64 swipes = 0;
@@ -1145,15 +1134,8 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     const QString staysListed =
         QStringLiteral("\n\nIt stays listed: the next start takes it up again.");
     QString why;
-    try {
-        connectTo(connectionString);
-    } catch (const VbError &e) {
-        goAway(e.text());
+    if (!readOrGoAway([&] { connectTo(connectionString); }))
         return;
-    } catch (const std::exception &e) {
-        goAway(QString::fromLocal8Bit(e.what()));
-        return;
-    }
     qint64 waiting = 0;
     const QString name = QFileInfo(earlier.path).fileName();
     // Read through the descriptor that was checked: nothing put at the name
@@ -1404,6 +1386,19 @@ bool SwipeQueue::reachable(const QString &connectionString, QString &why)
         why = QString::fromLocal8Bit(e.what());
     }
     m_connection.reset();
+    return false;
+}
+
+bool SwipeQueue::readOrGoAway(const std::function<void()> &read)
+{
+    try {
+        read();
+        return true;
+    } catch (const VbError &e) {
+        goAway(e.text());
+    } catch (const std::exception &e) {
+        goAway(QString::fromLocal8Bit(e.what()));
+    }
     return false;
 }
 

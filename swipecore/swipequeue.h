@@ -4,6 +4,7 @@
 #include "syncfilewriter.h"
 #include "unstoredledger.h"
 
+#include <functional>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -309,6 +310,9 @@ private:
     // Opens the database afresh; false, with why, when it cannot be reached.
     bool reachable(const QString &connectionString, QString &why);
     void goAway(const QString &why);
+    // Runs a read of the database; where it fails, the door goes away,
+    // saying why, and false.
+    bool readOrGoAway(const std::function<void()> &read);
     // Keeps a swipe in no sync file that the database refused, for the next
     // try; said once until a swipe is settled.
     void keepUnfiled(const Queued &swipe, const QString &why);

@@ -170,27 +170,28 @@ const QString nobodysCard = QStringLiteral("DS5001");
 // Read at a quiet point alone: once its swipe is stored, the door has taken
 // up every earlier file.
 const Person probe{test::guidFor(48), QStringLiteral("Pia Probe"), QStringLiteral("DS9001")};
+// Forty members numbered from `number`, named and carded by prefix.
+QList<Person> fortyStaff(int number, const QString &name, const QString &card)
+{
+    QList<Person> staff;
+    for (int n = 1; n <= 40; ++n)
+        staff << Person{test::guidFor(number + n), QStringLiteral("%1 %2").arg(name).arg(n),
+                        QStringLiteral("%1%2").arg(card).arg(n, 3, 10, QLatin1Char('0'))};
+    return staff;
+}
 // The members of a flood of cards: forty, so that no member's day holds
 // more than the 50 swipes a day can (at most 36 each of a flood, once a
 // seed).
 QList<Person> floodStaff()
 {
-    QList<Person> staff;
-    for (int n = 1; n <= 40; ++n)
-        staff << Person{test::guidFor(100 + n), QStringLiteral("Flo %1").arg(n),
-                        QStringLiteral("DS6%1").arg(n, 3, 10, QLatin1Char('0'))};
-    return staff;
+    return fortyStaff(100, QStringLiteral("Flo"), QStringLiteral("DS6"));
 }
 // The members whose cards come during stops: forty others, so that the
 // flood's members have no roster row of the day before the flood, and its
 // catch-up makes all forty (the slow part a stop must cut short).
 QList<Person> stopStaff()
 {
-    QList<Person> staff;
-    for (int n = 1; n <= 40; ++n)
-        staff << Person{test::guidFor(200 + n), QStringLiteral("Sto %1").arg(n),
-                        QStringLiteral("DS7%1").arg(n, 3, 10, QLatin1Char('0'))};
-    return staff;
+    return fortyStaff(200, QStringLiteral("Sto"), QStringLiteral("DS7"));
 }
 
 enum class Kind {

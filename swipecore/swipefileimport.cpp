@@ -611,6 +611,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (member->isEmpty()) {
                 ++summary.unknownStaff;
                 unknownCards << line.number;
+                summary.unknownCardLines << line.number;
                 if (unknownNamed.size() < notStored.room()) {
                     unknownNamed.append({line.number,
                                          QStringLiteral("no staff member has the identifier '%1'")
@@ -699,7 +700,10 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
     QString why;
     try {
         WriterWait wait(connection, settleAs.writerWait);
-        DoorSettled::kept(connection);
+        // A database before its owner's upgrade has no marks to read or
+        // move: the lines are stored alone, and the door's list and its
+        // records beside it tell the first marks.
+        const bool marked = DoorSettled::kept(connection);
         RosterWriter writer(connection);
         SyncFileReader reader(path);
         SyncFileReader::NumberedLine line;
@@ -727,6 +731,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             // rest waiting after the mark, for the next try.
             if (failingMs > giveUpMs || (settleAs.stop && settleAs.stop->load())) {
                 ++summary.untriedLines;
+                summary.waitingLines << line.number;
                 ended = false;
                 continue;
             }
@@ -745,7 +750,8 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                     RosterWriter::takeTurn(connection);
                 // Stored and settled in one turn, from the mark as it is in it.
                 DoorSettled::Mark now{settleAs.fileName, key, 0, 0, {}, {}, {}};
-                DoorSettled::find(connection, settleAs.fileName, key, &now);
+                if (marked)
+                    DoorSettled::find(connection, settleAs.fileName, key, &now);
                 if (!now.damaged.isEmpty() && summary.markDamage.isEmpty())
                     summary.markDamage = DoorSettled::damageText(now);
                 // A person's import takes up the unknown cards' lines too,
@@ -759,7 +765,8 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                     if (known)
                         outcome = writer.store(member, swipe->dayNumber, swipe->time,
                                                swipe->code, {}, swipe->ordinal);
-                    DoorSettled::settle(connection, settleAs.fileName, key,
+                    if (marked)
+                        DoorSettled::settle(connection, settleAs.fileName, key,
                                         {line.number,
                                          0,
                                          {line.number},
@@ -771,6 +778,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
             } catch (const std::exception &e) {
                 failingMs += tried.elapsed();
                 waiting << line.number;
+                summary.waitingLines << line.number;
                 ++summary.failedLines;
                 failures.add(line, databaseWords(describe(e, connection)));
                 continue;
@@ -781,6 +789,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                 summary.unsettledLines.removeOne(line.number);
             } else if (!known) {
                 ++summary.unknownStaff;
+                summary.unknownCardLines << line.number;
                 notStored.add(line, QStringLiteral("no staff member has the identifier '%1'")
                                         .arg(SyncFileReader::excerpt(swipe->identifier)));
             } else if (outcome == RosterWriter::Outcome::DayFull) {
@@ -795,7 +804,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
         // staff), but those that wait. A person's import leaves a torn last
         // line to the door that may still be writing it.
         const bool tornLeft = summary.tornLines > 0 && !settleAs.toEnd;
-        if (ended && !key.isEmpty()) {
+        if (ended && !key.isEmpty() && marked) {
             try {
                 db::Transaction transaction(connection);
                 RosterWriter::takeTurn(connection);

@@ -49,6 +49,11 @@ struct SwipeImportSummary
     // such failures had taken too long; both wait for the next try.
     qint64 failedLines = 0;
     qint64 untriedLines = 0;
+    // The lines of identifiers no staff member has, and (line by line) those
+    // left for the next try: what the door records of a file it took up
+    // while it could not use the database's marks.
+    QList<qint64> unknownCardLines;
+    QList<qint64> waitingLines;
     QString namedFailures;
     // The bad lines, or else the swipes not stored, one a line: the line's
     // number, why, and its first 80 characters.

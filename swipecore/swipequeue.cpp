@@ -636,11 +636,14 @@ void SwipeQueue::work()
         // of the file's lines (in the database already, in its transaction).
         // An unknown card's line is named for a person by the next swipe
         // stored, which moves the mark past it; the list stays before it
-        // till then. Where the database keeps no marks, the refusal is all
-        // there is to record, and the list moves past it.
+        // till then. Where the door cannot use the marks (its login, or a
+        // database before its owner's upgrade), the list moves past it once
+        // its record beside the list names it an unknown card's, for the
+        // first marks the door may write.
         if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty() && m_marking)
             m_unknownLines << swipe.fileLine;
-        else if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty() && m_blind)
+        else if (outcome.refusal == Refusal::UnknownCard && !swipe.fileKey.isEmpty()
+                 && m_recording)
             m_blindUnknown << swipe.fileLine;
         if (swipe.fileLine > 0)
             settle(swipe, outcome, ledger);
@@ -901,7 +904,7 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
                                              [&](qint64 number) { return number > now.line; });
             if (count > 0)
                 said << QStringLiteral("The database's marks now hold the %1 line(s) of %2 this "
-                                       "door stored while its login could not use them.")
+                                       "door stored while it could not use them.")
                             .arg(count)
                             .arg(shown(name));
         }
@@ -912,7 +915,7 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
         for (const Lagging &file : std::as_const(lagging))
             names << shown(file.file.name);
         return {QStringLiteral("The database's marks could not be made to hold what this door "
-                               "stored of %1 while its login could not use them (%2). The "
+                               "stored of %1 while it could not use them (%2). The "
                                "file(s) stay listed, and the next start tries again; until then "
                                "a person's import of them would bring back a swipe the office "
                                "removed since.")
@@ -979,7 +982,7 @@ void SwipeQueue::settle(const Queued &swipe, const Outcome &outcome, UnstoredLed
     // records it as it was (a line stored after one set aside, a member's
     // card written by its text) and a kill in between leaves the list
     // behind it.
-    if (m_blind && !swipe.fileKey.isEmpty()) {
+    if (m_recording && !swipe.fileKey.isEmpty()) {
         m_blindLines.insert(std::lower_bound(m_blindLines.begin(), m_blindLines.end(),
                                              swipe.fileLine),
                             swipe.fileLine);
@@ -1159,6 +1162,8 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         bool answers = false;
         summary = takeUp(earlier, fd, connectionString, &answers, &why);
         ::close(fd);
+        if (ledger)
+            recordTakenUp(*ledger, earlier, summary);
         if ((!summary.imported || summary.waiting() > 0) && (m_stopping || !answers)) {
             // Listed as it was, for the next try or the next start; what it
             // stored is settled in the mark already, so what waits of it is
@@ -1205,8 +1210,11 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         cameBack();
     // Imported, or refused as a file (lines that are no swipes): either way
     // a person has the summary and the file.
-    if (ledger && settled)
+    if (ledger && settled) {
         ledger->settle(name, earlier.lastLine);
+        if (fd >= 0)
+            holdUnmarked(*ledger, name);
+    }
     failpoint("catchup-settle-after");
     {
         QMutexLocker lock(&m_mutex);
@@ -1269,6 +1277,9 @@ SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
             summary.dayFull += pieces.dayFull;
             summary.swipes += committed;
             summary.passedOver = std::max<qint64>(0, summary.passedOver - committed);
+            for (const qint64 line : pieces.unknownCardLines)
+                if (!summary.unknownCardLines.contains(line))
+                    summary.unknownCardLines << line;
             if (!pieces.namedLines.isEmpty())
                 summary.namedLines = summary.namedLines.isEmpty()
                                          ? pieces.namedLines
@@ -1320,13 +1331,17 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
                 summary = takeUp(*waiting, fd, database, &answers, &why);
                 if (summary.imported && answers)
                     left = summary.waiting();
+                if (ledger)
+                    recordTakenUp(*ledger, *waiting, summary);
             }
             ::close(fd);
         } else {
             left = 0; // not readable now: the next start takes it up, as listed
         }
-        if (fd >= 0 && left == 0 && ledger)
+        if (fd >= 0 && left == 0 && ledger) {
             ledger->settle(name, earlier.lastLine);
+            holdUnmarked(*ledger, name);
+        }
         {
             QMutexLocker lock(&m_mutex);
             for (qsizetype i = 0; i < m_earlierAgain.size(); ++i) {
@@ -1345,6 +1360,66 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
             note(summary.text());
     }
     return all;
+}
+
+void SwipeQueue::recordTakenUp(UnstoredLedger &ledger, const Earlier &earlier,
+                               const SwipeImportSummary &summary)
+{
+    // Taken up with no marks to move (a database before its owner's
+    // upgrade): what became of each line is recorded beside the list, as
+    // for the lines this door reads, so the first start that may use the
+    // marks names the unknown cards' lines unknown and the lines stored
+    // settled, whatever the list's line. A take-up a stop cut short records
+    // nothing: its lines are taken up again, found there.
+    if (!summary.imported || summary.untriedLines > 0)
+        return;
+    bool marked = true;
+    try {
+        marked = m_connection && DoorSettled::kept(*m_connection);
+    } catch (const std::exception &) {
+    }
+    if (marked)
+        return;
+    const QString name = QFileInfo(earlier.path).fileName();
+    QList<qint64> lines = earlier.unsettled;
+    for (qint64 line = earlier.afterLine + 1; line <= earlier.lastLine; ++line)
+        lines << line;
+    for (const qint64 line : std::as_const(lines)) {
+        if (line <= 2 || summary.waitingLines.contains(line))
+            continue;
+        const BlindRecords::Fate fate = summary.unknownCardLines.contains(line)
+                                            ? BlindRecords::Fate::Unknown
+                                            : BlindRecords::Fate::Stored;
+        QString why;
+        if (!ledger.recordFate(name, line, fate, &why)) {
+            // The list then says what it says: a line up to it with no
+            // record is counted settled, one written by a card's text
+            // unknown.
+            note(QStringLiteral("What became of the lines of %1 taken up now could not be "
+                                "recorded in %2 (%3).")
+                     .arg(QDir::toNativeSeparators(earlier.path),
+                          QDir::toNativeSeparators(
+                              QDir(ledger.folder()).filePath(BlindRecords::fileName())),
+                          why.isEmpty() ? QStringLiteral("it could not be opened") : why));
+            return;
+        }
+    }
+}
+
+void SwipeQueue::holdUnmarked(UnstoredLedger &ledger, const QString &name)
+{
+    // Settled by the list alone (a database before its owner's upgrade has
+    // no marks): the file stays listed until the first start that may use
+    // the marks records them, or a person's import after the upgrade would
+    // bring back what the office removed since. Not known now: held, which
+    // only keeps it listed.
+    bool marked = false;
+    try {
+        marked = m_connection && DoorSettled::kept(*m_connection);
+    } catch (const std::exception &) {
+    }
+    if (!marked)
+        ledger.hold(name);
 }
 
 std::optional<SwipeQueue::Earlier> SwipeQueue::stillWaiting(const Earlier &earlier)
@@ -1582,6 +1657,12 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         m_marking = marked;
         m_blind = access == DoorSettled::Access::Hidden
                   || access == DoorSettled::Access::ReadOnly;
+        // A database its owner has not upgraded yet: the marks it will have
+        // learn from the records what this door stored meanwhile, or a
+        // person's import after the upgrade would bring back what the office
+        // removed, and an unknown card's line the list passed be lost.
+        m_recording =
+            m_blind || (access == DoorSettled::Access::Absent && !swipe.fileKey.isEmpty());
         // The swipe, or the database's refusal of it, and its file's mark
         // stand or fall together.
         db::Transaction transaction(*m_connection);
@@ -1668,7 +1749,7 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
             m_blindLines.removeIf(inMark);
             m_blindUnknown.removeIf(inMark);
             note(QStringLiteral("The database's marks now hold the %1 line(s) of %2 this door "
-                                "stored while its login could not use them.")
+                                "stored while it could not use them.")
                      .arg(marksHold)
                      .arg(QDir::toNativeSeparators(m_syncFile)));
         }

@@ -267,6 +267,9 @@ private:
     // records of its lines, hold further settled than they do
     // (UnstoredLedger::Review::ahead), in one transaction; answers what to
     // say, and *recorded whether a mark moved.
+    void holdUnmarked(UnstoredLedger &ledger, const QString &name);
+    void recordTakenUp(UnstoredLedger &ledger, const Earlier &earlier,
+                       const SwipeImportSummary &summary);
     QStringList recordAhead(UnstoredLedger &ledger, const QList<UnstoredLedger::Entry> &files,
                             bool *recorded);
     // The swipe's line is settled (its mark in the database already, or,
@@ -373,10 +376,13 @@ private:
     QSet<qint64> m_asideNamed;
     bool m_marking = false;
     // The thread's: the last swipe tried was settled without the marks the
-    // database keeps (the door's login may not use them); this run's lines
-    // so settled that no mark holds yet (ascending), and those of them
-    // refused as no member's card.
+    // database keeps (the door's login may not use them: m_blind; or the
+    // database has no tblDoorSettled before its owner's upgrade), so what
+    // became of it is recorded beside the list; this run's lines so settled
+    // that no mark holds yet (ascending), and those of them refused as no
+    // member's card.
     bool m_blind = false;
+    bool m_recording = false;
     QList<qint64> m_blindLines;
     QList<qint64> m_blindUnknown;
     // The marks hold this run's file's lines up to this one, settled while

@@ -1061,9 +1061,9 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         }
     }
     // The files the list holds all settled leave it at close once the marks
-    // hold them too; where this login may not read the marks, they stay held.
-    const bool marksUnread =
-        access == DoorSettled::Access::Hidden || access == DoorSettled::Access::ReadOnly;
+    // hold them too; where this login may not read the marks, or the
+    // database has none before its owner's upgrade, they stay held.
+    const bool marksUnread = access != DoorSettled::Access::Usable;
     for (const Entry &entry : std::as_const(reviewedSettled)) {
         const bool lagging =
             ahead(entry.name, entry.settledLine, markOf(entry.name, entry.fileKey));

@@ -33,6 +33,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace qelm;
 
 // Named apart: the folder's tests are compiled together.
@@ -226,6 +229,11 @@ private slots:
     void aDoorThatMayNotUseTheMarksTakesUpNothing();
     void whatADoorStoredWithoutTheMarksReachesThem_data();
     void whatADoorStoredWithoutTheMarksReachesThem();
+    void whatADoorStoredBeforeTheMarksTableReachesIt_data();
+    void whatADoorStoredBeforeTheMarksTableReachesIt();
+    void anEarlierFileTakenUpBeforeTheMarksTable_data();
+    void anEarlierFileTakenUpBeforeTheMarksTable();
+    void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain_data();
     void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain();
 
 private:
@@ -1412,6 +1420,8 @@ void tst_DoorCrash::aSwipeSetAsideOnTheListAlone()
                                       "up the swipes after it again too, storing none twice, but "
                                       "one the office removes meanwhile comes back.")),
              qPrintable(noted));
+    // Ann's after it stored: Bob's alone waits at the stop.
+    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
     QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
 }
 
@@ -1537,7 +1547,7 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     const QString recorded =
         QStringLiteral("noted The database's marks now hold the %1 line(s) of %2 this door stored "
-                       "while its login could not use them.")
+                       "while it could not use them.")
             .arg(recordedLines)
             .arg(QDir::toNativeSeparators(file));
     const QString records = QDir(site.path()).filePath(BlindRecords::fileName());
@@ -1608,19 +1618,169 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
     QCOMPARE(stored(*site.c), expected(site, removed));
 }
 
+void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt_data()
+{
+    caseRows("story", {"stopped", "killed", "stopped, then started again before the upgrade",
+                       "upgraded while it runs"});
+}
+
+// A database of version 13 that no door of that version ever opened has no
+// tblDoorSettled until its owner's upgrade makes it. The door stores Ann's
+// 14:09:05, Bob's 14:09:06, the new starter's card (777777, no member's yet)
+// and Ann's 14:09:08 by its list alone; the office removes Bob's swipe; the
+// owner upgrades (the door ended, or while it runs, before Ann's 14:09:09);
+// a door that ended starts again (once before the upgrade too: its list
+// still holds the file). A person's import of the file then stores
+// the new starter's swipe, the card now Cy's, and not Bob's: the marks hold
+// what the door stored before they were there.
+void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, story);
+    const bool running = story == QLatin1String("upgraded while it runs");
+    Site site = makeSite(backend);
+    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const auto upgrade = [&] {
+        DUM owner;
+        owner.setDBCnn(site.c.get());
+        owner.CheckDatabaseVersion();
+        QVERIFY(StaffBookkeeping::hasDoorUnknownLines(*site.c));
+    };
+    {
+        Door door(site.path(), site.connection);
+        door.swipes({{"CARD1", 1, "14:09:05"},
+                     {"CARD2", 2, "14:09:06"},
+                     {"777777", 1, "14:09:07"},
+                     {"CARD1", 2, "14:09:08"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
+        QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:06")), 1);
+        if (running) {
+            upgrade();
+            door.swipe("CARD1", 1, "14:09:09");
+            QCOMPARE(door.waitFor(QStringLiteral("recorded "), 5), 5);
+        }
+        if (story == QLatin1String("killed"))
+            door.kill();
+        else
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    if (story.endsWith(QLatin1String("before the upgrade"))) {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("noted The staff database waits"), 1), 1);
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    if (!running) {
+        upgrade();
+        const QString said = startAgain(site);
+        QVERIFY2(said.contains(QStringLiteral("this door stored while it could not use them")),
+                 qPrintable(said));
+        QVERIFY2(!stored(*site.c).contains(QStringLiteral("%1|14:09:06|2").arg(Bob)),
+                 qPrintable(said));
+    }
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:06")}));
+}
+
+void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable_data()
+{
+    backendRows();
+}
+
+// With no tblDoorSettled yet, a run killed with Bob's 14:09:06 set aside
+// (refused for a while) leaves its file listed before it. The next start
+// takes the file up line by line while Bob is still refused (Ann's 14:09:07
+// found there, Bob's waiting: no line fails for the marks' missing table),
+// and its retry stores Bob's once his rows are taken. The office removes it;
+// after the owner's upgrade the first start records the file's mark from
+// the list that held it, and a person's import of the file passes it over.
+void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipes({{"CARD1", 1, "14:09:05"}, {"CARD2", 2, "14:09:06"}, {"CARD1", 2, "14:09:07"}});
+        QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        door.kill();
+    }
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        QVERIFY2(!door.all().contains(QStringLiteral("no such table"))
+                     && !door.all().contains(QStringLiteral("does not exist")),
+                 qPrintable(door.all()));
+        refuseBob(*site.c, false);
+        door.swipe("CARD1", 1, "14:10:00");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return stored(*site.c).contains(QStringLiteral("%1|14:09:06|2").arg(Bob));
+            },
+            20000));
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:06")), 1);
+    DUM owner;
+    owner.setDBCnn(site.c.get());
+    owner.CheckDatabaseVersion();
+    const QString said = startAgain(site);
+    QVERIFY2(said.contains(QStringLiteral("this door stored while it could not use them")),
+             qPrintable(said));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 0, qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:06")}));
+}
+
 // Where the record beside the list cannot be written (a full disk; here a
 // folder in its place), a door without the marks says so and its list stays
 // before that line: the first start that may use the marks takes the lines
-// up again, finds them there, and stores none twice.
+// up again, finds them there, and stores none twice. What stands in the
+// record file's place on a folder others can write (a link to a file
+// elsewhere, a second name of one, a FIFO) is neither written through nor
+// waited on.
+void tst_DoorCrash::aLineWhoseRecordCannotBeWrittenIsTakenUpAgain_data()
+{
+    QTest::addColumn<QString>("inPlace");
+    for (const char *inPlace : {"a folder", "a symbolic link", "a hard link", "a FIFO"})
+        QTest::newRow(inPlace) << QString::fromLatin1(inPlace);
+}
+
 void tst_DoorCrash::aLineWhoseRecordCannotBeWrittenIsTakenUpAgain()
 {
+    QFETCH(QString, inPlace);
     QELM_REQUIRE_POSTGRES();
     Site site = makeSite(int(db::Backend::PostgreSQL));
     const QString owner = site.connection;
     ListAloneLogin login(*site.c);
     site.connection = login.connection(owner);
     const QString records = QDir(site.path()).filePath(BlindRecords::fileName());
-    QVERIFY(QDir().mkdir(records));
+    // The file a link reaches, beside the door's folder: it stays as it is.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString reached = elsewhere.filePath(QStringLiteral("kept"));
+    if (inPlace != QLatin1String("a folder")) {
+        QFile file(reached);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept\n") == 5);
+    }
+    const QByteArray at = QFile::encodeName(records);
+    if (inPlace == QLatin1String("a folder"))
+        QVERIFY(QDir().mkdir(records));
+    else if (inPlace == QLatin1String("a symbolic link"))
+        QVERIFY(QFile::link(reached, records));
+    else if (inPlace == QLatin1String("a hard link"))
+        QCOMPARE(::link(QFile::encodeName(reached).constData(), at.constData()), 0);
+    else
+        QCOMPARE(::mkfifo(at.constData(), 0600), 0);
     {
         Door door(site.path(), site.connection);
         QCOMPARE(door.waitFor(QStringLiteral("noted This login"), 1), 1);
@@ -1632,7 +1792,15 @@ void tst_DoorCrash::aLineWhoseRecordCannotBeWrittenIsTakenUpAgain()
         // Stored, none waits; the list alone is behind.
         QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
     }
-    QVERIFY(QDir().rmdir(records));
+    if (inPlace != QLatin1String("a folder")) {
+        QFile file(reached);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept\n"));
+    }
+    if (inPlace == QLatin1String("a folder"))
+        QVERIFY(QDir().rmdir(records));
+    else
+        QVERIFY(QFile::remove(records));
     login.grantMarks();
     const QString said = startAgain(site);
     QVERIFY2(said.contains(QStringLiteral("3 already there")), qPrintable(said));

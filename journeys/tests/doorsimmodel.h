@@ -126,6 +126,12 @@ public:
     // it stored then that the office removed may be stored once more by
     // any road once the login may use the marks again, until then.
     void doorSighted(bool sighted) { m_doorSighted = sighted; }
+    // Whether the database has no tblDoorSettled yet (made by the version
+    // before, which no door of that version opened): until the owner's
+    // upgrade a person's import of a door's file stores every swipe of it
+    // that is not there, one the office removed too, and the door's start
+    // takes up again the lines after one it set aside (docs/site.md).
+    void marksAbsent(bool absent) { m_marksAbsent = absent; }
     // A start of the door that may use the marks took up every earlier
     // file: the marks now hold what it stored without them (site.md).
     void marksCaughtUp()
@@ -326,7 +332,17 @@ public:
             const Swipes swipes = byKey.value(it.key());
             const int removed = m_removed.value(it.key());
             int allowed = int(swipes.size()) - removed + returns(it.key(), swipes)
-                          + m_excess.value(it.key()) + m_blindReturns.value(it.key());
+                          + m_excess.value(it.key()) + m_blindReturns.value(it.key())
+                          + m_absentReturns.value(it.key());
+            if (it.value() > allowed && m_marksAbsent) {
+                // Back, as said; it then stands, whatever comes after.
+                const int more = std::min(it.value() - allowed,
+                                          removed - m_absentReturns.value(it.key()));
+                if (more > 0) {
+                    m_absentReturns[it.key()] += more;
+                    allowed += more;
+                }
+            }
             const bool degraded = m_doorSighted && m_blindStored.contains(it.key());
             if (it.value() > allowed && degraded) {
                 // Once: what that door stores its list then settles.
@@ -652,6 +668,8 @@ private:
     QSet<QString> m_blindStored;
     QSet<QString> m_seenStored;
     bool m_doorSighted = true;
+    bool m_marksAbsent = false;
+    QHash<QString, int> m_absentReturns;
     QHash<QString, int> m_lost;
     QHash<QString, int> m_unsaid;
     QHash<QString, QList<int>> m_byFile; // a file's lines in m_lines

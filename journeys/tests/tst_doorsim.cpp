@@ -89,7 +89,10 @@ struct Regression
     // them, and replay so (0); those kept since drew with them (1), and
     // with floods in three seeds of four on SQLite, whose catch-up is slowed
     // as the server's is, and the synchroniser's story in three of four on
-    // the server (2).
+    // the server (2); since, the strange text's story in every seed on the
+    // server, its text of a UserID's form and a line refused for a while
+    // after it, and on SQLite half the databases of the previous version
+    // without tblDoorSettled (3).
     int world = 0;
 };
 const QList<Regression> regressionSeeds{
@@ -136,6 +139,12 @@ const QList<Regression> regressionSeeds{
     // makes slowly: the whole-file road waited for the file (17.5 s).
     {db::Backend::SQLite, 1279165287, 6, "a stop during the whole-file catch-up waited for it",
      2},
+    // No tblDoorSettled yet: the start's catch-up failed each line for the
+    // missing table, its retry stored them with no record and let the file
+    // leave the list, and after the owner's upgrade the synchroniser
+    // brought back a swipe of it the office had removed.
+    {db::Backend::SQLite, 157729778, 33,
+     "a swipe taken up before the marks' table brought back after the upgrade", 3},
 };
 
 // The door's crash points (QELM_FAILPOINT).
@@ -424,9 +433,9 @@ public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               int world = 2)
+               int world = 3)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
-          m_grown(world >= 1), m_later(world >= 2)
+          m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3)
     {
     }
     ~Simulation() { end(); }
@@ -492,6 +501,8 @@ private:
         Term,
         // As Refused, the door left running with the line set aside.
         RefusedLive,
+        // A stop with no cards typed during it.
+        Bare,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -579,6 +590,7 @@ private:
     QString personImport(const Step &step);
     QString importFile(const Step &step, const QString &name);
     QString syncImport(const Step &step);
+    QString secondSite(const QString &name, const QByteArray &bytes);
     QString syncClient();
     QString removal(const Step &step);
     QString removeOne(const Step &step);
@@ -608,6 +620,10 @@ private:
     int m_most = 0;
     const bool m_grown = true;
     const bool m_later = true; // the stories added to the grown world
+    // On the server the strange text's story in every seed, its text of a
+    // UserID's form and a line refused for a while after it: a loaded
+    // server runs two seeds in the CI's time.
+    const bool m_latest = true;
     QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
@@ -618,6 +634,9 @@ private:
     QString m_location;
     QString m_connection;
     std::unique_ptr<db::Connection> m_office;
+    // A second site's database with the same members, made at the first
+    // whole import of a file into it.
+    std::unique_ptr<db::Connection> m_secondSite;
     std::unique_ptr<db::Connection> m_otherPc;
     std::unique_ptr<db::Transaction> m_turn;
     std::unique_ptr<test::PtyPair> m_external;
@@ -629,6 +648,7 @@ private:
     // The database as the version before this one made it, until the
     // owner's upgrade.
     bool m_previous = false;
+    bool m_absent = false; // of the previous version, and no tblDoorSettled
     bool m_upgraded = false;
     // On the server: the door's login (the owner's, or a login of its
     // own) and that login's rights on tblDoorSettled (0 all, 1 none, 2
@@ -808,7 +828,19 @@ bool Simulation::setUp()
     // four.
     QRandomGenerator world(m_seed ^ 0x5eedu);
     m_previous = m_later && m_roles ? world.bounded(2) == 0 : world.bounded(3) != 0;
-    if (m_previous) {
+    // On SQLite half of those since have no tblDoorSettled at all: no door
+    // of that version opened them (drawn apart, the world's draws as they
+    // were).
+    m_absent = m_previous && m_latest && !m_roles
+               && QRandomGenerator(m_seed ^ 0xab5e17u).bounded(2) == 0;
+    if (m_absent) {
+        m_office->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+        m_office->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+        // What the door stores meanwhile the marks learn from its records
+        // at its first start after the upgrade.
+        m_model.marksAbsent(true);
+        m_model.doorSighted(false);
+    } else if (m_previous) {
         if (StaffBookkeeping::hasDoorUnknownLines(*m_office))
             m_office->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
         m_office->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
@@ -867,8 +899,9 @@ bool Simulation::setUp()
     // not store a door's file, so the story is met less often there.
     if (m_later && m_roles && !drawn(SyncStory) && world.bounded(2) == 0)
         m_plan << std::pair{2 + int(world.bounded(16)), SyncStory};
-    // And the strange text's story in one of two that drew none.
-    if (m_later && m_roles && !drawn(StrangeStory) && world.bounded(2) == 0)
+    // And the strange text's story in one of two that drew none (in every
+    // seed since).
+    if (m_later && m_roles && !drawn(StrangeStory) && (world.bounded(2) == 0 || m_latest))
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
@@ -895,8 +928,9 @@ bool Simulation::setUp()
                                                     : QStringLiteral("a strange text's"))
                        .arg(step);
     m_steps << QStringLiteral("0. the database made by %1; the door on %2; %3stories: %4")
-                   .arg(m_previous ? QStringLiteral("the previous version (13, no UnknownLines)")
-                                   : QStringLiteral("this version"),
+                   .arg(m_absent     ? QStringLiteral("the previous version (13, no tblDoorSettled)")
+                        : m_previous ? QStringLiteral("the previous version (13, no UnknownLines)")
+                                     : QStringLiteral("this version"),
                         m_doorOwnLogin
                             ? QStringLiteral("a login of its own (%1 on tblDoorSettled)")
                                   .arg(m_doorMarks == 0   ? QStringLiteral("every right")
@@ -956,6 +990,7 @@ void Simulation::end()
         setMessageService(std::move(m_previousService));
     m_otherPc.reset();
     m_office.reset();
+    m_secondSite.reset();
     m_places.reset();
     m_external.reset();
     m_internal.reset();
@@ -1020,8 +1055,12 @@ QString Simulation::strangeCard(bool ofUserId)
     // in small letters, and reader lines with control and direction
     // characters.
     quint32 kind = m_rng.bounded(5);
-    if (ofUserId && kind >= 3 && m_rng.bounded(2))
+    if (ofUserId && kind >= 3 && (m_rng.bounded(2) || (m_latest && m_roles)))
         kind = m_rng.bounded(3);
+    // The server compares a UserID as it stands: a story's text of one in
+    // small letters reads as no member's there.
+    if (ofUserId && kind == 1 && m_latest && m_roles)
+        kind = 0;
     switch (kind) {
     case 0:
         return knownStaff.at(int(m_rng.bounded(4))).id;
@@ -1083,6 +1122,25 @@ void Simulation::tell(Story story)
             if (m_grown)
                 m_story.insert(m_story.indexOf(std::pair<Kind, int>{Kind::Cards, UnknownThenEnd}),
                                {Kind::Cards, UnknownThenStored});
+            // With no marks' table yet: the office's removal of a swipe the
+            // door stored meanwhile, then the owner's upgrade while the door
+            // runs (its next swipe stored writes the file's first mark), or
+            // after a start and a stop with no marks (that start's list
+            // holds the file); a person's import of the removed swipe's file
+            // at the end.
+            if (m_absent && !m_upgraded) {
+                m_story.removeAll(std::pair<Kind, int>{Kind::Upgrade, 0});
+                qsizetype at =
+                    m_story.indexOf(std::pair<Kind, int>{Kind::Cards, UnknownThenStored}) + 1;
+                m_story.insert(at++, {Kind::Removal, OfBlind});
+                if (m_rng.bounded(2)) {
+                    m_story.insert(at++, {Kind::Stop, 0});
+                    m_story.insert(at++, {Kind::StartDoor, Plain});
+                    m_story.insert(at++, {Kind::Stop, 0});
+                }
+                m_story.insert(at, {Kind::Upgrade, 0});
+                m_story.append({Kind::PersonImport, OfRemoved});
+            }
         }
         break;
     case StrangeStory:
@@ -1094,6 +1152,17 @@ void Simulation::tell(Story story)
                        {Kind::Cards, 0},               {Kind::Stop, 0},
                        {Kind::PersonImport, OfStrange}, {Kind::SyncImport, OfStrange},
                        {Kind::SyncClient, 0},          {Kind::Quiet, 0}};
+        // On the server the line after the text is a member's refused for a
+        // while, the door neither killed at a crash point nor given cards
+        // as it stops, so that no swipe stored names the text's line an
+        // unknown card's before the door's end: the next start takes it up
+        // from the file, as every whole import of the file reads it.
+        if (!m_withoutStrange && m_latest && m_roles && !m_without.contains(Kind::RefuseWhile)) {
+            m_story[0].second = Plain;
+            m_story[2].second = Bare;
+            m_story.prepend({Kind::RefuseWhile, 0});
+            m_story.insert(4, {Kind::AllowWhile, 0});
+        }
         break;
     case NoMarksStory:
         // A door without rights on the marks, a line refused for a while,
@@ -1581,7 +1650,7 @@ Step Simulation::make(Kind kind, int flavour)
         // Half the stops with cards on both readers until the door ended,
         // a few ms apart: a card read during the stop is written and
         // stored, or named as read after the stop and written nowhere.
-        if (m_grown && door && m_rng.bounded(2) == 0) {
+        if (m_grown && door && m_rng.bounded(2) == 0 && flavour != Bare) {
             const QList<Person> others = stopStaff();
             for (int i = 0; i < 80; ++i)
                 step.duringStop << others.at(int(m_rng.bounded(40))).card;
@@ -2435,7 +2504,44 @@ QString Simulation::syncImport(const Step &step)
         outcome = QStringLiteral("refused");
     }
     m_steps.last() += QStringLiteral(" [%1: %2]").arg(name, outcome);
+    if (step.flavour == OfStrange)
+        return secondSite(name, bytes);
     return {};
+}
+
+// The same file saved whole into a second site's database, which no mark
+// of the door's reaches: a line reads there as the card typed, or as no
+// one's; never as a member's whose card was not typed.
+QString Simulation::secondSite(const QString &name, const QByteArray &bytes)
+{
+    if (!m_secondSite) {
+        m_secondSite = test::makeStaffDatabase(m_places->location(QStringLiteral("second")));
+        for (const Person &p :
+             knownStaff + QList<Person>{refusedForAWhile, refusedForGood, probe} + floodStaff()
+                 + stopStaff())
+            test::addStaffMember(*m_secondSite, p.id, p.name, p.card);
+    }
+    try {
+        const fennix::ReceiveResult result =
+            fennix::SwipeReceiver::save(*m_secondSite, QStringLiteral("doorsim"), name, 0, bytes, 1);
+        m_steps.last() += QStringLiteral(" [a second site's database: %1 stored]").arg(result.stored);
+    } catch (const std::exception &e) {
+        m_steps.last() += QStringLiteral(" [a second site's database: refused]");
+        m_model.say(m_step, QString::fromLocal8Bit(e.what()));
+    }
+    QSet<QString> typed;
+    for (const DoorLine &line : m_model.lines())
+        if (const QString key = m_model.keyOf(line); !key.isEmpty())
+            typed.insert(key);
+    QStringList strays;
+    for (const StoredSwipe &s : storedSwipes(*m_secondSite))
+        if (!typed.contains(s.key) && !strays.contains(s.key))
+            strays << s.key;
+    if (strays.isEmpty())
+        return {};
+    return QStringLiteral("%1 stored by the whole import of %2 into a second site's database, "
+                          "and no card typed stands for it")
+        .arg(strays.join(QStringLiteral(", ")), name);
 }
 
 QString Simulation::removal(const Step &step)
@@ -2677,6 +2783,10 @@ QString Simulation::upgrade()
     dum.setDBCnn(m_office.get());
     dum.CheckDatabaseVersion();
     m_upgraded = true;
+    if (m_absent) {
+        m_model.marksAbsent(false);
+        m_model.doorSighted(true);
+    }
     // The upgrade gives the marks' rights to the logins that write the
     // roster: the logins' rights as they stand now.
     if (m_roles) {
@@ -2786,7 +2896,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 2);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 3);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -2950,7 +3060,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() ? 2 : kept->world);
+                          kept == doorsim::regressionSeeds.cend() ? 3 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).

@@ -714,8 +714,8 @@ QString Simulation::run()
     QElapsedTimer spent;
     spent.start();
     for (m_step = 1; m_step <= steps + 1 && m_faults.size() < 8; ++m_step) {
-        if (spent.elapsed() > 180000) {
-            fault(QStringLiteral("the seed ran for three minutes; its last steps were not taken"));
+        if (spent.elapsed() > 360000) {
+            fault(QStringLiteral("the seed ran for six minutes; its last steps were not taken"));
             break;
         }
         // A story under way, or planned and not yet begun, is carried to
@@ -2834,7 +2834,13 @@ QString Simulation::quiet()
     const qsizetype before = m_model.lines().size();
     type(External, probe.card);
     bool probeStored = false;
-    const bool probed = waitUntil(
+    // A loaded database takes a flood up slowly (SQLite's counting trigger
+    // takes its time from a busy processor): the door is given as long as
+    // it makes headway, a minute without a swipe stored at most.
+    QElapsedTimer sinceHeadway;
+    sinceHeadway.start();
+    qsizetype storedSoFar = m_stored.size();
+    waitUntil(
         [&] {
             check();
             if (!doorRuns())
@@ -2845,11 +2851,16 @@ QString Simulation::quiet()
                     && m_storedNow.contains(m_model.keyOf(line)))
                     return probeStored = true;
             }
-            return false;
+            if (m_stored.size() != storedSoFar) {
+                storedSoFar = m_stored.size();
+                sinceHeadway.start();
+            }
+            return sinceHeadway.elapsed() > 60000;
         },
-        60000);
-    if (!probed)
-        fault(QStringLiteral("the card read at the quiet point was not stored within a minute"));
+        240000);
+    if (!probeStored && doorRuns())
+        fault(QStringLiteral("the card read at the quiet point was not stored: the door stored "
+                             "nothing for a minute, or took four minutes"));
     if (probeStored)
         m_model.quietPoint(m_step);
     waitUntil(

@@ -378,8 +378,12 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     const auto settleTo = [&](qint64 line, qint64 bytes) {
         if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
             return;
+        QList<qint64> unknown = unknownCards;
+        for (const qint64 before : settleAs->unknownBefore)
+            if (before <= line)
+                unknown << before;
         DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
-                            {line, bytes, taken, {}, unknownCards}, settleAs->door,
+                            {line, bytes, taken, {}, unknown}, settleAs->door,
                             markInTurn ? &*markInTurn : nullptr);
         taken.clear();
         unknownCards.clear();
@@ -771,7 +775,8 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                                          0,
                                          {line.number},
                                          waiting,
-                                         known ? QList<qint64>() : QList<qint64>{line.number}},
+                                         known ? settleAs.unknownBefore
+                                               : settleAs.unknownBefore + QList<qint64>{line.number}},
                                         settleAs.door, &now);
                 }
                 transaction.commit();
@@ -810,7 +815,7 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                 RosterWriter::takeTurn(connection);
                 DoorSettled::settle(connection, settleAs.fileName, key,
                                     {tornLeft ? lastLine - 1 : lastLine, tornLeft ? 0 : bytes,
-                                     {}, waiting, {}},
+                                     {}, waiting, settleAs.unknownBefore},
                                     settleAs.door);
                 transaction.commit();
             } catch (const std::exception &) {
@@ -891,7 +896,8 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
                             writerWaitMs,
                             key,
                             true,
-                            nullptr};
+                            nullptr,
+                            {}};
     SwipeImportSummary summary = run(connection, path, known ? mark.line : 0, &settleAs, taking);
     // The database refused the whole file's transaction while it answered
     // (a trigger refusing one member's rows, for good): line by line, as the

@@ -126,6 +126,10 @@ public:
         // after its stretch under way waiting (untriedLines), and what the
         // pieces stored stands when a later piece fails.
         const std::atomic<bool> *stop = nullptr;
+        // Lines up to the take-up's first that the door recorded as unknown
+        // cards' while it could not use the marks (BlindRecords): named so
+        // when the mark moves past them, for a person's import.
+        QList<qint64> unknownBefore;
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,

@@ -1160,7 +1160,9 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             text += staysListed;
     } else {
         bool answers = false;
-        summary = takeUp(earlier, fd, connectionString, &answers, &why);
+        if (ledger)
+            marksLearn(*ledger, earlier);
+        summary = takeUp(earlier, fd, connectionString, &answers, &why, ledger);
         ::close(fd);
         if (ledger)
             recordTakenUp(*ledger, earlier, summary);
@@ -1242,16 +1244,26 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
 
 SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
                                       const QString &connectionString, bool *answers,
-                                      QString *why)
+                                      QString *why, UnstoredLedger *ledger)
 {
     const QString readPath = UnstoredLedger::readPath(fd);
-    const SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(),
-                                             door(),
-                                             true,
-                                             writerWaitMs,
-                                             earlier.fileKey,
-                                             false,
-                                             &m_stopping};
+    SwipeFileImport::SettleAs settleAs{QFileInfo(earlier.path).fileName(),
+                                       door(),
+                                       true,
+                                       writerWaitMs,
+                                       earlier.fileKey,
+                                       false,
+                                       &m_stopping,
+                                       {}};
+    // The unknown cards' lines this door settled before the marks could be
+    // used (the upgrade or the right may come between a look at the marks
+    // and this take-up): named so by the mark it moves past them.
+    if (ledger) {
+        const BlindRecords::Fates fates = ledger->fates(settleAs.fileName);
+        for (auto it = fates.cbegin(); it != fates.cend(); ++it)
+            if (it.key() <= earlier.afterLine && it.value() == BlindRecords::Fate::Unknown)
+                settleAs.unknownBefore << it.key();
+    }
     // The whole file in one transaction, the quick road; where the database
     // fails it while it answers (one line a trigger refuses, another program
     // holding the writers' turn), line by line, so that a line it fails
@@ -1324,11 +1336,13 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
             // person's import or the synchroniser may have stored some since,
             // and the lines the start stored are settled.
             bool answers = false;
+            if (ledger)
+                marksLearn(*ledger, earlier);
             const std::optional<Earlier> waiting = stillWaiting(earlier);
             if (!waiting) {
                 left = 0;
             } else {
-                summary = takeUp(*waiting, fd, database, &answers, &why);
+                summary = takeUp(*waiting, fd, database, &answers, &why, ledger);
                 if (summary.imported && answers)
                     left = summary.waiting();
                 if (ledger)
@@ -1360,6 +1374,33 @@ bool SwipeQueue::retryEarlier(UnstoredLedger *ledger)
             note(summary.text());
     }
     return all;
+}
+
+void SwipeQueue::marksLearn(UnstoredLedger &ledger, const Earlier &earlier)
+{
+    // The marks came while the door runs (the owner's upgrade, the right
+    // given) after it settled lines of this file without them: they learn
+    // those lines from the records beside the list before the file is taken
+    // up past them, or the take-up would settle the mark past an unknown
+    // card's line without naming it.
+    const QString name = QFileInfo(earlier.path).fileName();
+    if (ledger.fates(name).isEmpty())
+        return;
+    try {
+        if (!m_connection || !DoorSettled::kept(*m_connection))
+            return;
+    } catch (const std::exception &) {
+        return;
+    }
+    UnstoredLedger::Entry entry;
+    entry.name = name;
+    entry.settledLine = earlier.afterLine;
+    entry.lastLine = earlier.lastLine;
+    entry.fileKey = earlier.fileKey.isEmpty() ? DoorSettled::fileKeyOf(earlier.path)
+                                              : earlier.fileKey;
+    bool recorded = false;
+    for (const QString &text : recordAhead(ledger, {entry}, &recorded))
+        note(text);
 }
 
 void SwipeQueue::recordTakenUp(UnstoredLedger &ledger, const Earlier &earlier,

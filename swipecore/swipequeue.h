@@ -268,6 +268,7 @@ private:
     // (UnstoredLedger::Review::ahead), in one transaction; answers what to
     // say, and *recorded whether a mark moved.
     void holdUnmarked(UnstoredLedger &ledger, const QString &name);
+    void marksLearn(UnstoredLedger &ledger, const Earlier &earlier);
     void recordTakenUp(UnstoredLedger &ledger, const Earlier &earlier,
                        const SwipeImportSummary &summary);
     QStringList recordAhead(UnstoredLedger &ledger, const QList<UnstoredLedger::Entry> &files,
@@ -324,7 +325,7 @@ private:
     // Imports what waits of an earlier run's file, read through fd: the whole
     // in one transaction, else line by line. answers: the database answered.
     SwipeImportSummary takeUp(const Earlier &earlier, int fd, const QString &connectionString,
-                              bool *answers, QString *why);
+                              bool *answers, QString *why, UnstoredLedger *ledger);
     // Takes up again the earlier files with lines the database failed alone;
     // false when any still waits.
     bool retryEarlier(UnstoredLedger *ledger);

@@ -233,6 +233,8 @@ private slots:
     void whatADoorStoredBeforeTheMarksTableReachesIt();
     void anEarlierFileTakenUpBeforeTheMarksTable_data();
     void anEarlierFileTakenUpBeforeTheMarksTable();
+    void aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine_data();
+    void aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine();
     void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain_data();
     void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain();
 
@@ -1621,7 +1623,7 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
 void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt_data()
 {
     caseRows("story", {"stopped", "killed", "stopped, then started again before the upgrade",
-                       "upgraded while it runs"});
+                       "upgraded while it runs", "set aside"});
 }
 
 // A database of version 13 that no door of that version ever opened has no
@@ -1638,9 +1640,15 @@ void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt()
     QELM_FETCH_BACKEND();
     QFETCH(QString, story);
     const bool running = story == QLatin1String("upgraded while it runs");
+    // Bob's refused for a while and set aside: the list stays before his
+    // line, and the office removes Ann's stored after it instead.
+    const bool aside = story == QLatin1String("set aside");
+    const QString removed = aside ? QStringLiteral("14:09:08") : QStringLiteral("14:09:06");
     Site site = makeSite(backend);
     site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
     site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    if (aside)
+        refuseBob(*site.c, true);
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     const auto upgrade = [&] {
         DUM owner;
@@ -1654,8 +1662,10 @@ void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt()
                      {"CARD2", 2, "14:09:06"},
                      {"777777", 1, "14:09:07"},
                      {"CARD1", 2, "14:09:08"}});
-        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
-        QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:06")), 1);
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), aside ? 3 : 4), aside ? 3 : 4);
+        if (aside)
+            QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
+        QCOMPARE(removeAt(*site.c, removed), 1);
         if (running) {
             upgrade();
             door.swipe("CARD1", 1, "14:09:09");
@@ -1664,8 +1674,10 @@ void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt()
         if (story == QLatin1String("killed"))
             door.kill();
         else
-            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+            QVERIFY2(door.stopLeaving(aside ? 1 : 0), qPrintable(door.all()));
     }
+    if (aside)
+        refuseBob(*site.c, false);
     if (story.endsWith(QLatin1String("before the upgrade"))) {
         Door door(site.path(), site.connection);
         QCOMPARE(door.waitFor(QStringLiteral("noted The staff database waits"), 1), 1);
@@ -1676,14 +1688,15 @@ void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt()
         const QString said = startAgain(site);
         QVERIFY2(said.contains(QStringLiteral("this door stored while it could not use them")),
                  qPrintable(said));
-        QVERIFY2(!stored(*site.c).contains(QStringLiteral("%1|14:09:06|2").arg(Bob)),
+        QVERIFY2(!stored(*site.c).contains(QStringLiteral("%1|%2|2").arg(aside ? Ann : Bob,
+                                                                        removed)),
                  qPrintable(said));
     }
     test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
     const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
     QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
              qPrintable(person.text()));
-    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:06")}));
+    QCOMPARE(stored(*site.c), expected(site, {removed}));
 }
 
 void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable_data()
@@ -1739,6 +1752,67 @@ void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable()
     const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
     QVERIFY2(person.imported && person.stored == 0, qPrintable(person.text()));
     QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:06")}));
+}
+
+void tst_DoorCrash::aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine_data()
+{
+    backendRows();
+}
+
+// With no tblDoorSettled yet, a run reads Ann's 14:09:05, the new starter's
+// card (777777, no member's yet), Bob's 14:09:07 (refused, set aside) and
+// Ann's 14:09:08, and stops. The next start's catch-up leaves Bob's waiting;
+// the owner upgrades while that door runs, and its retry after Ann's next
+// swipe takes the file up with the marks: they first learn what the door
+// recorded of it, so the new starter's line is named an unknown card's, and
+// a person's import stores it once the card is Cy's.
+void tst_DoorCrash::aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipes({{"CARD1", 1, "14:09:05"},
+                     {"777777", 1, "14:09:06"},
+                     {"CARD2", 2, "14:09:07"},
+                     {"CARD1", 2, "14:09:08"}});
+        QCOMPARE(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1), 1);
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+        QVERIFY2(door.stopLeaving(1), qPrintable(door.all()));
+    }
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        DUM owner;
+        owner.setDBCnn(site.c.get());
+        owner.CheckDatabaseVersion();
+        door.swipe("CARD1", 1, "14:10:00");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        // The retry after it, with the marks: the file's mark past Ann's
+        // 14:09:08.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const DoorSettled::Mark &mark : DoorSettled::marks(*site.c))
+                             if (mark.fileName == QLatin1String("20240304-1.sync")
+                                 && mark.line >= 6)
+                                 return true;
+                         return false;
+                     },
+                     20000),
+                 qPrintable(door.all()));
+        // Bob's waits in the earlier file.
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+        QCOMPARE(door.said(QStringLiteral("waiting ")),
+                 QStringList{QStringLiteral("waiting 20240304-1.sync 1")});
+    }
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("777777"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1, qPrintable(person.text()));
+    QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:06|1").arg(Cy)));
 }
 
 // Where the record beside the list cannot be written (a full disk; here a

@@ -201,7 +201,7 @@ void tst_DoorSettled::eachRoadSettlesFromItsTurn()
     record(*site, 13, {4, 10, 11});
     const SwipeFileImport::SettleAs settleAs{fileName, door, road != QLatin1String("person"),
                                              2000, {}, road == QLatin1String("person"),
-                                             nullptr};
+                                             nullptr, {}};
     SwipeImportSummary summary;
     if (road == QLatin1String("line by line"))
         summary = SwipeFileImport::runEachLine(*site->c, site->file, 8, settleAs, {4}, 5000);
@@ -240,7 +240,7 @@ void tst_DoorSettled::anUnknownCardWaitsForAPerson()
     QVERIFY(DoorSettled::kept(*site->c));
     const SwipeFileImport::SettleAs settleAs{fileName, door, road != QLatin1String("person"),
                                              2000, {}, road == QLatin1String("person"),
-                                             nullptr};
+                                             nullptr, {}};
     const SwipeImportSummary first =
         road == QLatin1String("line by line")
             ? SwipeFileImport::runEachLine(*site->c, site->file, 0, settleAs, {}, 5000)
@@ -298,7 +298,7 @@ void tst_DoorSettled::aDamagedMarkTakesEveryLineUp()
     const auto site = makeSite(backend, 6);
     record(*site, 8, {4}, damage);
     QCOMPARE(markOf(*site).damaged, damage);
-    const SwipeFileImport::SettleAs catchUp{fileName, door, true, 2000, {}, false, nullptr};
+    const SwipeFileImport::SettleAs catchUp{fileName, door, true, 2000, {}, false, nullptr, {}};
     const SwipeImportSummary summary =
         road == QLatin1String("person") ? SwipeFileImport::runPastMarks(*site->c, site->file)
                                         : SwipeFileImport::run(*site->c, site->file, 0, &catchUp);
@@ -464,7 +464,7 @@ void tst_DoorSettled::anUnknownCardBeforeTheOwnersUpgrade()
     std::unique_ptr<db::Connection> doorDb(db::Connection::open(site->connection));
     QVERIFY2(DoorSettled::awaitedUpgrade(*doorDb).startsWith(waits),
              qPrintable(DoorSettled::awaitedUpgrade(*doorDb)));
-    const SwipeFileImport::SettleAs catchUp{fileName, door, true, 2000, {}, false, nullptr};
+    const SwipeFileImport::SettleAs catchUp{fileName, door, true, 2000, {}, false, nullptr, {}};
     const SwipeImportSummary first =
         road == QLatin1String("line by line")
             ? SwipeFileImport::runEachLine(*doorDb, site->file, 0, catchUp, {}, 5000)

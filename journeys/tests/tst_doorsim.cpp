@@ -92,7 +92,8 @@ struct Regression
     // the server (2); since, the strange text's story in every seed on the
     // server, its text of a UserID's form and a line refused for a while
     // after it, and on SQLite half the databases of the previous version
-    // without tblDoorSettled (3).
+    // without tblDoorSettled (3); the strange text's story so on SQLite too
+    // (4).
     int world = 0;
 };
 const QList<Regression> regressionSeeds{
@@ -433,9 +434,9 @@ public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               int world = 3)
+               int world = 4)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
-          m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3)
+          m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3), m_sure(world >= 4)
     {
     }
     ~Simulation() { end(); }
@@ -624,6 +625,8 @@ private:
     // UserID's form and a line refused for a while after it: a loaded
     // server runs two seeds in the CI's time.
     const bool m_latest = true;
+    // The same on SQLite.
+    const bool m_sure = true;
     QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
@@ -903,6 +906,8 @@ bool Simulation::setUp()
     // seed since).
     if (m_later && m_roles && !drawn(StrangeStory) && (world.bounded(2) == 0 || m_latest))
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
+    if (m_sure && !m_roles && !drawn(StrangeStory))
+        m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
     // first.
@@ -1055,11 +1060,11 @@ QString Simulation::strangeCard(bool ofUserId)
     // in small letters, and reader lines with control and direction
     // characters.
     quint32 kind = m_rng.bounded(5);
-    if (ofUserId && kind >= 3 && (m_rng.bounded(2) || (m_latest && m_roles)))
+    if (ofUserId && kind >= 3 && (m_rng.bounded(2) || (m_roles ? m_latest : m_sure)))
         kind = m_rng.bounded(3);
     // The server compares a UserID as it stands: a story's text of one in
     // small letters reads as no member's there.
-    if (ofUserId && kind == 1 && m_latest && m_roles)
+    if (ofUserId && kind == 1 && (m_roles ? m_latest : m_sure))
         kind = 0;
     switch (kind) {
     case 0:
@@ -1157,7 +1162,8 @@ void Simulation::tell(Story story)
         // as it stops, so that no swipe stored names the text's line an
         // unknown card's before the door's end: the next start takes it up
         // from the file, as every whole import of the file reads it.
-        if (!m_withoutStrange && m_latest && m_roles && !m_without.contains(Kind::RefuseWhile)) {
+        if (!m_withoutStrange && (m_roles ? m_latest : m_sure)
+            && !m_without.contains(Kind::RefuseWhile)) {
             m_story[0].second = Plain;
             m_story[2].second = Bare;
             m_story.prepend({Kind::RefuseWhile, 0});
@@ -2902,12 +2908,12 @@ public:
     static inline db::Backend backend = db::Backend::SQLite;
     // The new seeds' time a backend when QELM_DOORSIM_SECONDS does not say,
     // after the kept seeds.
-    static constexpr int defaultSeconds = 100;
+    static constexpr int defaultSeconds = 120;
 
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 3);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 4);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -3071,7 +3077,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() ? 3 : kept->world);
+                          kept == doorsim::regressionSeeds.cend() ? 4 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).

@@ -146,6 +146,11 @@ const QList<Regression> regressionSeeds{
     // brought back a swipe of it the office had removed.
     {db::Backend::SQLite, 157729778, 33,
      "a swipe taken up before the marks' table brought back after the upgrade", 3},
+    // The owner's upgrade while the door ran: its retry of an earlier file
+    // with a line set aside moved the new mark past an unknown card's line
+    // the door had recorded, without naming it; the card's swipe was lost.
+    {db::Backend::SQLite, 989923022, 27,
+     "an unknown card's line lost by a retry through the owner's upgrade", 3},
 };
 
 // The door's crash points (QELM_FAILPOINT).

@@ -248,6 +248,10 @@ private:
         QString path() const { return folder->path(); }
     };
     static Site makeSite(int backend);
+    // A site of version 13 that no door of that version opened: no
+    // tblDoorSettled until its owner's upgrade (upgradeByOwner).
+    static Site siteWithoutMarks(int backend);
+    static void upgradeByOwner(Site &site);
     // Three swipes of Ann stored, then one of Bob read while another
     // program holds the writers' turn, and the door killed.
     // full: QELM_FAILPOINT_FULL for it. What it said.
@@ -269,6 +273,21 @@ tst_DoorCrash::Site tst_DoorCrash::makeSite(int backend)
     test::addStaffMember(*site.c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
     site.folder = std::make_unique<QTemporaryDir>();
     return site;
+}
+
+tst_DoorCrash::Site tst_DoorCrash::siteWithoutMarks(int backend)
+{
+    Site site = makeSite(backend);
+    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    return site;
+}
+
+void tst_DoorCrash::upgradeByOwner(Site &site)
+{
+    DUM owner;
+    owner.setDBCnn(site.c.get());
+    owner.CheckDatabaseVersion();
 }
 
 QString tst_DoorCrash::leaveOneWaiting(Site &site, const QByteArray &full)
@@ -1644,16 +1663,12 @@ void tst_DoorCrash::whatADoorStoredBeforeTheMarksTableReachesIt()
     // line, and the office removes Ann's stored after it instead.
     const bool aside = story == QLatin1String("set aside");
     const QString removed = aside ? QStringLiteral("14:09:08") : QStringLiteral("14:09:06");
-    Site site = makeSite(backend);
-    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
-    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    Site site = siteWithoutMarks(backend);
     if (aside)
         refuseBob(*site.c, true);
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     const auto upgrade = [&] {
-        DUM owner;
-        owner.setDBCnn(site.c.get());
-        owner.CheckDatabaseVersion();
+        upgradeByOwner(site);
         QVERIFY(StaffBookkeeping::hasDoorUnknownLines(*site.c));
     };
     {
@@ -1714,9 +1729,7 @@ void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable_data()
 void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable()
 {
     QELM_FETCH_BACKEND();
-    Site site = makeSite(backend);
-    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
-    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    Site site = siteWithoutMarks(backend);
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     refuseBob(*site.c, true);
     {
@@ -1743,9 +1756,7 @@ void tst_DoorCrash::anEarlierFileTakenUpBeforeTheMarksTable()
         QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
     }
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:06")), 1);
-    DUM owner;
-    owner.setDBCnn(site.c.get());
-    owner.CheckDatabaseVersion();
+    upgradeByOwner(site);
     const QString said = startAgain(site);
     QVERIFY2(said.contains(QStringLiteral("this door stored while it could not use them")),
              qPrintable(said));
@@ -1769,9 +1780,7 @@ void tst_DoorCrash::aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine_data()
 void tst_DoorCrash::aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine()
 {
     QELM_FETCH_BACKEND();
-    Site site = makeSite(backend);
-    site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
-    site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    Site site = siteWithoutMarks(backend);
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     refuseBob(*site.c, true);
     {
@@ -1787,9 +1796,7 @@ void tst_DoorCrash::aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine()
     {
         Door door(site.path(), site.connection);
         QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
-        DUM owner;
-        owner.setDBCnn(site.c.get());
-        owner.CheckDatabaseVersion();
+        upgradeByOwner(site);
         door.swipe("CARD1", 1, "14:10:00");
         QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
         // The retry after it, with the marks: the file's mark past Ann's

@@ -93,7 +93,9 @@ struct Regression
     // server, its text of a UserID's form and a line refused for a while
     // after it, and on SQLite half the databases of the previous version
     // without tblDoorSettled (3); the strange text's story so on SQLite too
-    // (4).
+    // (4); the office's removal of a story's latest swipe waits for its
+    // second to pass, and the card after it in the story of a door without
+    // the marks is one the running door stores (5).
     int world = 0;
 };
 const QList<Regression> regressionSeeds{
@@ -439,9 +441,10 @@ public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               int world = 4)
+               int world = 5)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
-          m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3), m_sure(world >= 4)
+          m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3), m_sure(world >= 4),
+          m_firm(world >= 5)
     {
     }
     ~Simulation() { end(); }
@@ -509,6 +512,9 @@ private:
         RefusedLive,
         // A stop with no cards typed during it.
         Bare,
+        // As Settle, its last card a known member's, which the running
+        // door stores.
+        SettleStored,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -632,6 +638,13 @@ private:
     const bool m_latest = true;
     // The same on SQLite.
     const bool m_sure = true;
+    // A story's removal of the latest swipe of the member refused for a
+    // while waits until no other line of its second can come (before, one
+    // stored a moment ago was passed over: the removal took an older swipe
+    // or none, and the story met no check); the running door without the
+    // marks then stores a card, whose stored swipe starts its retry of the
+    // line set aside.
+    const bool m_firm = true;
     QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
@@ -743,9 +756,10 @@ QString Simulation::run()
             qInfo("seed %u: %s (%d lines, %d stored)", m_seed, qPrintable(m_steps.last()),
                   int(m_model.lines().size()), int(m_stored.size()));
     }
-    if (m_faults.isEmpty())
+    // What was said, for whoever looks into it (also after a seed replayed
+    // with each step said).
+    if (m_faults.isEmpty() && !m_verbose)
         return {};
-    // What was said, for whoever looks into it.
     QString said;
     for (const Said &s : m_model.said())
         said += QStringLiteral("--- after step %1\n%2\n").arg(s.step).arg(s.text);
@@ -783,6 +797,8 @@ QString Simulation::run()
             file.write(said.toUtf8());
         saved = QStringLiteral("\nWhat was said: %1").arg(path);
     }
+    if (m_faults.isEmpty())
+        return {};
     return QStringLiteral("Seed %1 on %2 broke a rule (replay: QELM_DOORSIM_SEED=%1):\n%3\n"
                           "The steps:\n%4%5")
         .arg(m_seed)
@@ -1194,7 +1210,7 @@ void Simulation::tell(Story story)
             // it not been refused) stored and the office removed.
             if (m_later) {
                 m_story[6] = {Kind::Cards, RefusedLive};
-                m_story.insert(10, {Kind::Cards, Settle});
+                m_story.insert(10, {Kind::Cards, m_firm ? SettleStored : Settle});
             }
             // The unknown card's story still to come keeps the previous
             // version for itself.
@@ -1580,6 +1596,11 @@ Step Simulation::make(Kind kind, int flavour)
         const int n = door ? 1 + int(m_rng.bounded(6)) : 1 + int(m_rng.bounded(2));
         for (int i = 0; i < n; ++i)
             step.cards << std::pair{m_rng.bounded(2) ? Internal : External, card()};
+        if (flavour == SettleStored) {
+            if (door)
+                step.cards.last().second = knownStaff.at(int(m_rng.bounded(4))).card;
+            flavour = step.flavour = Settle;
+        }
         // While the database refuses a member for a while, often one of
         // the member's cards, and the door often killed with it waiting.
         int refused = -1;
@@ -1595,6 +1616,13 @@ Step Simulation::make(Kind kind, int flavour)
             refused = int(m_rng.bounded(n));
             step.cards[refused].second = refusedForAWhile.card;
         }
+        // The story's refused line the only one of its member: the office's
+        // removal takes a swipe read once (two in one second on one reader
+        // cannot be told apart).
+        if (m_firm && flavour == RefusedLive)
+            for (int i = 0; i < n; ++i)
+                if (i != refused && step.cards.at(i).second == refusedForAWhile.card)
+                    step.cards[i].second = knownStaff.at(1).card;
         step.gapMs = 50 + int(m_rng.bounded(350));
         const bool kill =
             (refusedStory && flavour != RefusedLive) || flavour == Killed
@@ -2181,6 +2209,25 @@ QString Simulation::cards(const Step &step)
                 return lineCount() >= before + step.cards.size() || (!doorRuns() && !windowRuns());
             },
             10000);
+    // A story's line refused for a while is set aside by the running door
+    // before the cause goes: until then the door tries it again at the
+    // head, where a cause gone meanwhile has it stored with no retry left
+    // for the story to meet. The door's swipe log says each it sets aside.
+    if (m_firm && step.flavour == RefusedLive && doorRuns()) {
+        const auto refused =
+            std::count_if(step.cards.cbegin(), step.cards.cend(),
+                          [](const auto &card) { return card.second == refusedForAWhile.card; });
+        QString log;
+        waitUntil(
+            [&] {
+                const QString out = QString::fromUtf8(m_door->readAllStandardOutput());
+                m_model.say(m_step, out);
+                log += out;
+                return log.count(QStringLiteral("waits in the sync file")) >= refused
+                       || !doorRuns();
+            },
+            8000);
+    }
     // Then, when asked, until nothing more is stored for a second and a
     // half (a swipe set aside is tried again a second after a later one).
     if (step.settle) {
@@ -2575,6 +2622,24 @@ QString Simulation::removeOne(const Step &step)
     // half the time the one of the member refused for a while stored last
     // (a retry's).
     const QHash<QString, DoorModel::Swipes> swipes = m_model.swipesByKey();
+    const auto readAt = [&](const QString &key) {
+        const DoorLine *line = swipes.value(key).first().first();
+        return QDateTime(DateFunctions::dateOfDay(line->day),
+                         QTime::fromString(line->time, QStringLiteral("HH:mm:ss")));
+    };
+    if (m_firm && step.flavour == Latest) {
+        // The story's latest line of the member refused for a while may
+        // have been stored a moment ago: its second passes first.
+        QDateTime newest;
+        for (const QString &key : std::as_const(m_storedBefore)) {
+            const DoorModel::Swipes read = swipes.value(key);
+            if (read.size() == 1
+                && m_model.memberOf(*read.first().first()) == refusedForAWhile.id.toUpper())
+                newest = std::max(newest, readAt(key));
+        }
+        if (newest.isValid())
+            waitUntil([&] { return newest.secsTo(QDateTime::currentDateTime()) >= 2; }, 3000);
+    }
     const QDateTime now = QDateTime::currentDateTime();
     QStringList candidates;
     QStringList recent;
@@ -2602,8 +2667,7 @@ QString Simulation::removeOne(const Step &step)
             || (step.flavour == OfBlind && !m_model.storedBlind(key)))
             continue;
         const DoorLine *line = read.first().first();
-        const QDateTime at(DateFunctions::dateOfDay(line->day),
-                           QTime::fromString(line->time, QStringLiteral("HH:mm:ss")));
+        const QDateTime at = readAt(key);
         // The earlier file's run was killed: no other line of its second
         // comes.
         if (at.secsTo(now) < 2 && step.flavour != OfEarlier)
@@ -2918,7 +2982,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 4);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 5);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -3082,7 +3146,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() ? 4 : kept->world);
+                          kept == doorsim::regressionSeeds.cend() ? 5 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).

@@ -236,7 +236,7 @@ QString RosterBatch::lineText(const Swipe &swipe) const
         .arg(swipe.code);
 }
 
-RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
+RosterBatch::Result RosterBatch::flush(qsizetype textsWanted, const std::atomic<bool> *stop)
 {
     Result result;
     if (!m_swipes.isEmpty()) {
@@ -290,6 +290,10 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
         }
         QHash<qsizetype, DayRows> rows = readRows(days);
         for (qsizetype i = 0; i < days.size(); ++i) {
+            if (stop && stop->load()) {
+                result.cut = true;
+                return result;
+            }
             auto own = rows.find(i);
             DayRows none;
             mergeDay(days.at(i).first, days.at(i).second, own == rows.end() ? none : *own, result);

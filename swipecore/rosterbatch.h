@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <utility>
 
 namespace qelm {
@@ -58,12 +59,18 @@ public:
         qint64 stored = 0;
         qint64 alreadyThere = 0;
         QList<DayFull> dayFull; // in line order
+        // The stop came between two rows: only some of the swipes were
+        // written (members' days, not lines in file order), so the caller
+        // rolls its transaction back; the batch is then of no further use.
+        bool cut = false;
     };
     // Writes the swipes added since the last flush and forgets them, in the
     // caller's transaction after taking the roster writers' turn; the
     // first `textsWanted` swipes not stored come with their line's text.
     // Raises on a database failure (the caller's transaction is then spoiled).
-    Result flush(qsizetype textsWanted);
+    // stop: looked at before each row is written, so that a stop waits for
+    // one row however many the flush holds.
+    Result flush(qsizetype textsWanted, const std::atomic<bool> *stop = nullptr);
 
 private:
     struct Swipe

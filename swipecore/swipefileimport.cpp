@@ -436,7 +436,19 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         qint64 unknownStaff = 0;
         qint64 dayFull = 0;
         NamedLines notStored;
+        // The lines the pieces went through, those among them settled
+        // before, and the unknown cards' lines among them.
+        qint64 seen = 0;
+        qint64 settledSince = 0;
+        qsizetype unknownCardLines = 0;
     } committed;
+    // A stop met while a stretch's rows are written (RosterBatch::flush):
+    // the piece under way is rolled back, and its lines wait.
+    struct StopInRows
+    {
+    };
+    qint64 seen = 0;
+    qint64 settledSince = 0;
     try {
         StaffBookkeeping::requireStaffDatabase(connection);
         WriterWait wait(connection, settleAs ? settleAs->writerWait : writerWaitMs);
@@ -503,7 +515,6 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         const auto cardAlone = [&](qint64 number) {
             return now && now->unknown.contains(number);
         };
-        qint64 settledSince = 0;
         RosterWriter writer(connection);
         RosterBatch batch(connection);
         QHash<QString, QString> members;
@@ -512,7 +523,9 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         QList<UnknownLine> unknownNamed;
         QList<qint64> unknownNumbers;
         const auto writeStretch = [&] {
-            const RosterBatch::Result written = batch.flush(notStored.room());
+            const RosterBatch::Result written = batch.flush(notStored.room(), stop);
+            if (written.cut)
+                throw StopInRows{};
             summary.stored += written.stored;
             summary.alreadyThere += written.alreadyThere;
             summary.dayFull += written.dayFull.size();
@@ -569,11 +582,12 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             transaction.reset();
             failpoint("catchup-commit-after");
             committed = {summary.stored, summary.alreadyThere, summary.unknownStaff,
-                         summary.dayFull, notStored};
+                         summary.dayFull, notStored, seen, settledSince,
+                         summary.unknownCardLines.size()};
             pieceEnd = 0;
         };
         SyncFileReader reader(path);
-        qint64 seen = 0;
+        committed.unknownCardLines = summary.unknownCardLines.size();
         while (seen < summary.swipes && reader.next(line)) {
             if (passed(line.number))
                 continue;
@@ -669,6 +683,21 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         transaction->commit();
         if (settleAs)
             failpoint("catchup-commit-after");
+    } catch (const StopInRows &) {
+        // As a stop between two pieces, from the last piece committed: the
+        // lines after its mark wait for the next start.
+        summary.stored = committed.stored;
+        summary.alreadyThere = committed.alreadyThere;
+        summary.unknownStaff = committed.unknownStaff;
+        summary.dayFull = committed.dayFull;
+        summary.unknownCardLines.resize(committed.unknownCardLines);
+        summary.untriedLines = summary.swipes - committed.seen;
+        summary.swipes -= committed.settledSince;
+        summary.passedOver += committed.settledSince;
+        summary.tornLines = 0;
+        summary.imported = true;
+        summary.namedLines = committed.notStored.text();
+        return summary;
     } catch (const std::exception &e) {
         // Nothing of the piece that failed stands; the pieces before it do,
         // settled in the mark.

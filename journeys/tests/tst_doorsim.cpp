@@ -153,6 +153,12 @@ const QList<Regression> regressionSeeds{
     // the door had recorded, without naming it; the card's swipe was lost.
     {db::Backend::SQLite, 989923022, 27,
      "an unknown card's line lost by a retry through the owner's upgrade", 3},
+    // A TERM 0.9 s into the start's catch-up of a flood whose first lines
+    // were cheap (rows there already): the catch-up's stretches had grown
+    // over them, and the stop waited for one stretch's forty new rows of
+    // the slowed database (15.9 s).
+    {db::Backend::SQLite, 875479754, 46, "a stop during the catch-up waited for a stretch's rows",
+     5},
 };
 
 // The door's crash points (QELM_FAILPOINT).
@@ -618,7 +624,11 @@ private:
     void refusedRoad(const QString &road, const QStringList &files, const QStringList &waiting,
                      const QSet<QString> &before, bool ended0, const QString &said);
     // The lines of the files that wait: of a member, not stored, not removed.
-    QStringList waitingIn(const QStringList &files) const;
+    // Lines of the files not stored; sent: lines up to which a file was
+    // sent already (by a client that ended 0 on a login that keeps).
+    QStringList waitingIn(const QStringList &files,
+                          const QHash<QString, qint64> &sent = {}) const;
+    QHash<QString, qint64> m_clientSent;
     QString upgrade();
     QString chooseFile(quint32 pick, int flavour = Any) const;
     qsizetype lineCount() const;
@@ -851,7 +861,8 @@ bool Simulation::setUp()
     // few); on the server, the door on a login of its own three times in
     // four.
     QRandomGenerator world(m_seed ^ 0x5eedu);
-    m_previous = m_later && m_roles ? world.bounded(2) == 0 : world.bounded(3) != 0;
+    m_previous = m_later && m_roles ? (m_firm ? world.bounded(3) != 0 : world.bounded(2) == 0)
+                                    : world.bounded(3) != 0;
     // On SQLite half of those since have no tblDoorSettled at all: no door
     // of that version opened them (drawn apart, the world's draws as they
     // were).
@@ -1148,6 +1159,20 @@ void Simulation::tell(Story story)
             if (m_grown)
                 m_story.insert(m_story.indexOf(std::pair<Kind, int>{Kind::Cards, UnknownThenEnd}),
                                {Kind::Cards, UnknownThenStored});
+            // On the server, after the owner's upgrade, the card again and a
+            // known one after it that the running door stores: the mark's
+            // UnknownLines, new with the upgrade, names that line, and only
+            // the person's import that reads them stores it once the card is
+            // registered (the lines the door read before the upgrade wait
+            // as lines not settled).
+            if (m_firm && m_roles && m_previous && !m_upgraded) {
+                const qsizetype at = m_story.indexOf(std::pair<Kind, int>{Kind::Upgrade, 0});
+                if (at >= 0) {
+                    m_story.insert(at + 1, {Kind::StartDoor, Plain});
+                    m_story.insert(at + 2, {Kind::Cards, UnknownThenStored});
+                    m_story.insert(at + 3, {Kind::Stop, 0});
+                }
+            }
             // With no marks' table yet: the office's removal of a swipe the
             // door stored meanwhile, then the owner's upgrade while the door
             // runs (its next swipe stored writes the file's first mark), or
@@ -2342,7 +2367,10 @@ QString Simulation::syncClient()
     }
     const QStringList files =
         QDir(app()).entryList({QStringLiteral("*.sync")}, QDir::Files, QDir::Name);
-    const QStringList waiting = waitingIn(files);
+    // A client sends each file from where its last piece the server took
+    // ended: lines sent before, which the database could not store then
+    // (a member refused), are the door's to retry, not this run's.
+    const QStringList waiting = waitingIn(files, m_clientSent);
     const QSet<QString> before = m_storedNow;
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -2365,6 +2393,11 @@ QString Simulation::syncClient()
         return QStringLiteral("FennixClient --sync-now did not end within two minutes");
     }
     m_steps.last() += QStringLiteral(" [exit %1]").arg(client.exitCode());
+    if (m_firm && (!m_roles || m_serverLogin.keeps()) && client.exitStatus() == QProcess::NormalExit
+        && client.exitCode() == 0)
+        for (const QString &name : files)
+            m_clientSent.insert(name,
+                                test::fileBytes(QDir(app()).filePath(name)).count("\r\n"));
     if (!m_serverLogin.keeps() && client.exitStatus() == QProcess::NormalExit)
         refusedRoad(QStringLiteral("FennixClient --sync-now to FennixServer on %1")
                         .arg(m_serverLogin.text()),
@@ -2794,11 +2827,12 @@ void Simulation::login(MarkRoles::Who who, const Login &login)
     }
 }
 
-QStringList Simulation::waitingIn(const QStringList &files) const
+QStringList Simulation::waitingIn(const QStringList &files,
+                                  const QHash<QString, qint64> &sent) const
 {
     QStringList waiting;
     for (const DoorLine &line : m_model.lines()) {
-        if (!files.contains(line.file))
+        if (!files.contains(line.file) || line.number <= sent.value(line.file))
             continue;
         const QString key = m_model.keyOf(line);
         if (!key.isEmpty() && !m_storedNow.contains(key) && !m_model.removedAny(key))

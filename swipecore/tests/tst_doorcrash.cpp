@@ -221,6 +221,8 @@ private slots:
     void aStopDuringTheCatchUp();
     void stopsDuringTheWholeFilesCatchUp_data();
     void stopsDuringTheWholeFilesCatchUp();
+    void aStopWhileAStretchsRowsAreWritten_data();
+    void aStopWhileAStretchsRowsAreWritten();
     void aDoorOnItsListAlone_data();
     void aDoorOnItsListAlone();
     void aSwipeSetAsideOnTheListAlone_data();
@@ -1278,6 +1280,86 @@ void tst_DoorCrash::stopsDuringTheWholeFilesCatchUp()
     }
     const QString said = startAgain(site);
     QVERIFY2(stored(*site.c) == expected(site, {}), qPrintable(said));
+}
+
+void tst_DoorCrash::aStopWhileAStretchsRowsAreWritten_data()
+{
+    backendRows();
+}
+
+// The catch-up writes a file in stretches sized from the time the one
+// before took. An earlier run left a file whose first 100 lines are a card
+// no member holds (they cost the database nothing), then 150 of Ann's
+// swipes, each of a day of its own, whose rows the database makes slowly
+// (0.1 s a row made, nothing for a row changed): the stretches grow over
+// the cheap lines, and one holds well over a hundred rows to make. A stop
+// while that stretch's rows are written ends at the next row, not after
+// them all: the piece under way is rolled back, every line of it waits,
+// and the next start stores each swipe once.
+void tst_DoorCrash::aStopWhileAStretchsRowsAreWritten()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    constexpr int cheap = 100;
+    constexpr int rows = 150;
+    QList<SyncSwipe> lines;
+    for (int n = 0; n < cheap; ++n)
+        lines.append({QStringLiteral("555555"), 16134, QStringLiteral("06:00:00"), 1 + n % 2,
+                      1 + n / 2});
+    QStringList annsSwipes;
+    for (int n = 0; n < rows; ++n) {
+        lines.append(
+            {QStringLiteral("CARD1"), 16134 + n, QStringLiteral("07:00:00"), 1 + n % 2, 1});
+        annsSwipes << QStringLiteral("%1|07:00:00|%2").arg(Ann).arg(1 + n % 2);
+    }
+    annsSwipes.sort();
+    const QString name = QStringLiteral("20240304-1.sync");
+    SyncFileWriter::writeFile(QDir(site.path()).filePath(name), lines);
+    {
+        UnstoredLedger earlier(site.path());
+        QVERIFY(earlier.claim(nullptr));
+        earlier.add(name, 2);
+    }
+    if (site.c->backend() == db::Backend::SQLite) {
+        // Some 0.1 s of counting for each row made.
+        site.c->execute(QStringLiteral("CREATE TABLE tst_slow (n integer)"));
+        site.c->execute(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                       "FROM k WHERE n < 2000) INSERT INTO tst_slow SELECT n "
+                                       "FROM k"));
+        site.c->execute(QStringLiteral("CREATE TRIGGER tst_slow AFTER INSERT ON tblRoster BEGIN "
+                                       "SELECT count(*) FROM tst_slow a, tst_slow b; END"));
+    } else {
+        site.c->execute(QStringLiteral("CREATE FUNCTION tst_slow() RETURNS trigger AS $$ BEGIN "
+                                       "PERFORM pg_sleep(0.1); RETURN NEW; END $$ LANGUAGE "
+                                       "plpgsql"));
+        site.c->execute(QStringLiteral("CREATE TRIGGER tst_slow BEFORE INSERT ON tblRoster FOR "
+                                       "EACH ROW EXECUTE FUNCTION tst_slow()"));
+    }
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("found "), 1), 1);
+        // The cheap lines take a moment; the rows to make, fifteen seconds
+        // or more.
+        QTest::qWait(1500);
+        QElapsedTimer stopping;
+        stopping.start();
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+        const qint64 took = stopping.elapsed();
+        QVERIFY2(took < 8000, qPrintable(QStringLiteral("%1 ms: %2").arg(took).arg(door.all())));
+        const int storedNow = int(stored(*site.c).size());
+        QVERIFY2(storedNow < rows, qPrintable(QString::number(storedNow)));
+        QCOMPARE(door.said(QStringLiteral("waiting ")),
+                 QStringList{QStringLiteral("waiting %1 %2").arg(name).arg(cheap + rows - storedNow)});
+    }
+    // Made quick again: the next start takes the rest up.
+    site.c->execute(QStringLiteral("DROP TRIGGER tst_slow%1")
+                        .arg(site.c->backend() == db::Backend::SQLite ? QString()
+                                                            : QStringLiteral(" ON tblRoster")));
+    const QString said = startAgain(site);
+    QStringList expectedNow = annsSwipes;
+    expectedNow << QStringLiteral("%1|14:10:00|1").arg(Bob);
+    expectedNow.sort();
+    QVERIFY2(stored(*site.c) == expectedNow, qPrintable(said));
 }
 
 // A login of the test server's for the door, with the daily rights on every

@@ -95,7 +95,9 @@ struct Regression
     // without tblDoorSettled (3); the strange text's story so on SQLite too
     // (4); the office's removal of a story's latest swipe waits for its
     // second to pass, and the card after it in the story of a door without
-    // the marks is one the running door stores (5).
+    // the marks is one the running door stores (5); on SQLite a database
+    // without tblDoorSettled in one seed of two, and there a quiet point
+    // before the unknown card is registered (6).
     int world = 0;
 };
 const QList<Regression> regressionSeeds{
@@ -447,10 +449,10 @@ public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               int world = 5)
+               int world = 6)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
           m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3), m_sure(world >= 4),
-          m_firm(world >= 5)
+          m_firm(world >= 5), m_firmer(world >= 6)
     {
     }
     ~Simulation() { end(); }
@@ -655,6 +657,14 @@ private:
     // marks then stores a card, whose stored swipe starts its retry of the
     // line set aside.
     const bool m_firm = true;
+    // On a database without tblDoorSettled, a quiet point after the owner's
+    // upgrade and before the unknown card is registered: until a start
+    // that may use the marks has recorded what the door stored without
+    // them, a swipe the office removed may come back by any road, so the
+    // person's import of the card's files (often the removed swipe's file
+    // too) brought it back excused, and the story's last import found it
+    // there.
+    const bool m_firmer = true;
     QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
@@ -863,11 +873,13 @@ bool Simulation::setUp()
     QRandomGenerator world(m_seed ^ 0x5eedu);
     m_previous = m_later && m_roles ? (m_firm ? world.bounded(3) != 0 : world.bounded(2) == 0)
                                     : world.bounded(3) != 0;
-    // On SQLite half of those since have no tblDoorSettled at all: no door
+    // On SQLite some of those since have no tblDoorSettled at all: no door
     // of that version opened them (drawn apart, the world's draws as they
-    // were).
+    // were; half of them before, a third of all seeds, which a run of
+    // three seeds often missed; three in four now, half of all seeds).
     m_absent = m_previous && m_latest && !m_roles
-               && QRandomGenerator(m_seed ^ 0xab5e17u).bounded(2) == 0;
+               && (m_firmer ? QRandomGenerator(m_seed ^ 0xab5e17u).bounded(4) != 0
+                            : QRandomGenerator(m_seed ^ 0xab5e17u).bounded(2) == 0);
     if (m_absent) {
         m_office->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
         m_office->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
@@ -1190,6 +1202,9 @@ void Simulation::tell(Story story)
                     m_story.insert(at++, {Kind::Stop, 0});
                 }
                 m_story.insert(at, {Kind::Upgrade, 0});
+                if (m_firmer)
+                    m_story.insert(m_story.indexOf(std::pair<Kind, int>{Kind::RegisterLater, 0}),
+                                   {Kind::Quiet, 0});
                 m_story.append({Kind::PersonImport, OfRemoved});
             }
         }
@@ -3016,7 +3031,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 5);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 6);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -3180,7 +3195,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() ? 5 : kept->world);
+                          kept == doorsim::regressionSeeds.cend() ? 6 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).

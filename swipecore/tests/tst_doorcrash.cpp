@@ -1168,6 +1168,18 @@ void tst_DoorCrash::aCardReadingAsAUserIdIsNoSwipe()
              qPrintable(doorSaid));
 }
 
+// The file an earlier run left unstored in the door's folder, listed from
+// its first line.
+bool leaveEarlierFile(const QString &folder, const QString &name, const QList<SyncSwipe> &lines)
+{
+    SyncFileWriter::writeFile(QDir(folder).filePath(name), lines);
+    UnstoredLedger earlier(folder);
+    if (!earlier.claim(nullptr))
+        return false;
+    earlier.add(name, 2);
+    return true;
+}
+
 void tst_DoorCrash::aStopDuringTheCatchUp_data()
 {
     backendRows();
@@ -1190,12 +1202,7 @@ void tst_DoorCrash::aStopDuringTheCatchUp()
         lines.append({QStringLiteral("CARD1"), 16134 + n / 40,
                       QTime(7, 0).addSecs(n).toString(QStringLiteral("HH:mm:ss")), 1 + n % 2, 1});
     const QString name = QStringLiteral("20240304-1.sync");
-    SyncFileWriter::writeFile(QDir(site.path()).filePath(name), lines);
-    {
-        UnstoredLedger earlier(site.path());
-        QVERIFY(earlier.claim(nullptr));
-        earlier.add(name, 2);
-    }
+    QVERIFY(leaveEarlierFile(site.path(), name, lines));
     refuseBob(*site.c, true);
     {
         Door door(site.path(), site.connection);
@@ -1256,12 +1263,7 @@ void tst_DoorCrash::stopsDuringTheWholeFilesCatchUp()
         lines.append(
             {QStringLiteral("CARD1"), 16134 + n, QStringLiteral("07:00:00"), 1 + n % 2, 1});
     const QString name = QStringLiteral("20240304-1.sync");
-    SyncFileWriter::writeFile(QDir(site.path()).filePath(name), lines);
-    {
-        UnstoredLedger earlier(site.path());
-        QVERIFY(earlier.claim(nullptr));
-        earlier.add(name, 2);
-    }
+    QVERIFY(leaveEarlierFile(site.path(), name, lines));
     slowRoster(*site.c);
     int storedBefore = 0;
     for (int run = 1; run <= 2; ++run) {
@@ -1314,12 +1316,7 @@ void tst_DoorCrash::aStopWhileAStretchsRowsAreWritten()
     }
     annsSwipes.sort();
     const QString name = QStringLiteral("20240304-1.sync");
-    SyncFileWriter::writeFile(QDir(site.path()).filePath(name), lines);
-    {
-        UnstoredLedger earlier(site.path());
-        QVERIFY(earlier.claim(nullptr));
-        earlier.add(name, 2);
-    }
+    QVERIFY(leaveEarlierFile(site.path(), name, lines));
     if (site.c->backend() == db::Backend::SQLite) {
         // Some 0.1 s of counting for each row made.
         site.c->execute(QStringLiteral("CREATE TABLE tst_slow (n integer)"));

@@ -97,7 +97,9 @@ struct Regression
     // second to pass, and the card after it in the story of a door without
     // the marks is one the running door stores (5); on SQLite a database
     // without tblDoorSettled in one seed of two, and there a quiet point
-    // before the unknown card is registered (6).
+    // before the unknown card is registered (6); on the server a flood in
+    // every seed, the database quick again once the door stopped in its
+    // catch-up has ended, and the flood's first start never killed (7).
     int world = 0;
 };
 const QList<Regression> regressionSeeds{
@@ -449,10 +451,10 @@ public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               int world = 6)
+               int world = 7)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
           m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3), m_sure(world >= 4),
-          m_firm(world >= 5), m_firmer(world >= 6)
+          m_firm(world >= 5), m_firmer(world >= 6), m_brisk(world >= 7)
     {
     }
     ~Simulation() { end(); }
@@ -665,6 +667,13 @@ private:
     // too) brought it back excused, and the story's last import found it
     // there.
     const bool m_firmer = true;
+    // On the server a flood in every seed (one in three before, so that a
+    // run of two or three seeds often met none and its stop during the
+    // catch-up went untried), and the loaded database's slowness ends with
+    // that stop: the rest of the flood is then taken up in a few seconds,
+    // not in the many the loaded catch-up takes, and a run keeps its time
+    // for the other stories.
+    const bool m_brisk = true;
     QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
@@ -909,8 +918,9 @@ bool Simulation::setUp()
     // On the server a flood with its loaded catch-up is much of a seed's
     // time: half of the floods drawn above are left out there, so that a
     // run has more seeds for the other stories (a flood in one seed of
-    // three; its stop still meets a catch-up of many seconds).
-    if (m_roles && world.bounded(2) == 0)
+    // three; its stop still meets a catch-up of many seconds). Kept whole
+    // where the slowness ends with the stop (m_brisk).
+    if (m_roles && world.bounded(2) == 0 && !m_brisk)
         m_plan.removeIf([](const auto &p) { return p.second == FloodStory; });
     // The synchroniser after the office's removal, in one seed of two.
     if (world.bounded(2) == 0)
@@ -941,6 +951,12 @@ bool Simulation::setUp()
     };
     if (m_later && !m_roles && !drawn(FloodStory) && world.bounded(3) != 0)
         m_plan << std::pair{3 + int(world.bounded(15)), FloodStory};
+    // On the server a flood in every seed (its step drawn apart, the
+    // world's draws as they were): a run there holds two or three seeds,
+    // and one without a flood never tries a stop during the whole-file
+    // catch-up.
+    if (m_brisk && m_roles && !drawn(FloodStory))
+        m_plan << std::pair{3 + int(QRandomGenerator(m_seed ^ 0xf100du).bounded(15)), FloodStory};
     // On the server the synchroniser's story in one seed of two that drew
     // none: many of its seeds are long, and its logins draw roads that may
     // not store a door's file, so the story is met less often there.
@@ -1130,9 +1146,17 @@ void Simulation::tell(Story story)
     case FloodStory:
         // Lines by the thousand that wait (the writers' turn held, the door
         // killed), then a stop during the start's catch-up of them.
+        // On the server its first start is a plain one: a kill drawn for it
+        // (a failpoint, a kill after some time) ended the door before the
+        // cards, which the next start then read live, and no line waited
+        // for the stop to meet.
         if (!m_without.contains(Kind::Flood) && !m_flooded)
-            m_story = {{Kind::HoldTurn, 0},    {Kind::StartDoor, 0}, {Kind::Flood, 0},
-                       {Kind::ReleaseTurn, 0}, {Kind::StartDoor, Stopped}, {Kind::Quiet, 0}};
+            m_story = {{Kind::HoldTurn, 0},
+                       {Kind::StartDoor, m_brisk && m_roles ? int(Plain) : 0},
+                       {Kind::Flood, 0},
+                       {Kind::ReleaseTurn, 0},
+                       {Kind::StartDoor, Stopped},
+                       {Kind::Quiet, 0}};
         break;
     case UnknownStory:
         // An unknown card, a line after it that waits (its member refused
@@ -1936,6 +1960,8 @@ QString Simulation::performStep(Step &step)
                 return QStringLiteral("Glimmet took %1 ms to end after TERM during its start's "
                                       "catch-up")
                     .arg(took);
+            if (m_brisk && m_backend == db::Backend::PostgreSQL)
+                slow(false);
         }
         return started;
     }
@@ -3031,7 +3057,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 6);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 7);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -3195,7 +3221,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() ? 6 : kept->world);
+                          kept == doorsim::regressionSeeds.cend() ? 7 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).

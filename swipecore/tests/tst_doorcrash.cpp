@@ -1221,24 +1221,46 @@ void tst_DoorCrash::aStopDuringTheCatchUp()
     QCOMPARE(stored(*site.c).count(QStringLiteral("%1|06:00:00|1").arg(Bob)), 1);
 }
 
-// Each row the roster takes costs the database a few milliseconds, as on a
-// busy server: a catch-up of a thousand rows takes seconds.
-void slowRoster(db::Connection &c)
+// How slowly the roster takes rows. Busy: each row made or changed costs
+// the database a few milliseconds, as on a busy server, so a catch-up of a
+// thousand rows takes seconds. Loaded: each row made costs some 0.1 s, a
+// row changed nothing.
+enum class Load { Busy, Loaded };
+
+void slowRoster(db::Connection &c, Load load = Load::Busy)
 {
+    const bool loaded = load == Load::Loaded;
     if (c.backend() == db::Backend::SQLite) {
+        // SQLite has no sleep: the trigger counts a table against itself.
         c.execute(QStringLiteral("CREATE TABLE tst_slow (n integer)"));
         c.execute(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k "
-                                 "WHERE n < 800) INSERT INTO tst_slow SELECT n FROM k"));
+                                 "WHERE n < %1) INSERT INTO tst_slow SELECT n FROM k")
+                      .arg(loaded ? 2000 : 800));
         for (const char *event : {"INSERT", "UPDATE"})
-            c.execute(QStringLiteral("CREATE TRIGGER tst_slow_%1 AFTER %1 ON tblRoster BEGIN "
-                                     "SELECT count(*) FROM tst_slow a, tst_slow b; END")
-                          .arg(QLatin1String(event)));
+            if (!loaded || qstrcmp(event, "INSERT") == 0)
+                c.execute(QStringLiteral("CREATE TRIGGER tst_slow_%1 AFTER %1 ON tblRoster BEGIN "
+                                         "SELECT count(*) FROM tst_slow a, tst_slow b; END")
+                              .arg(QLatin1String(event)));
         return;
     }
     c.execute(QStringLiteral("CREATE FUNCTION tst_slow() RETURNS trigger AS $$ BEGIN "
-                             "PERFORM pg_sleep(0.005); RETURN NEW; END $$ LANGUAGE plpgsql"));
-    c.execute(QStringLiteral("CREATE TRIGGER tst_slow BEFORE INSERT OR UPDATE ON tblRoster FOR "
-                             "EACH ROW EXECUTE FUNCTION tst_slow()"));
+                             "PERFORM pg_sleep(%1); RETURN NEW; END $$ LANGUAGE plpgsql")
+                  .arg(loaded ? QStringLiteral("0.1") : QStringLiteral("0.005")));
+    c.execute(QStringLiteral("CREATE TRIGGER tst_slow BEFORE %1 ON tblRoster FOR EACH ROW "
+                             "EXECUTE FUNCTION tst_slow()")
+                  .arg(loaded ? QStringLiteral("INSERT") : QStringLiteral("INSERT OR UPDATE")));
+}
+
+// The roster quick again.
+void quickRoster(db::Connection &c)
+{
+    if (c.backend() == db::Backend::SQLite) {
+        for (const char *event : {"INSERT", "UPDATE"})
+            c.execute(
+                QStringLiteral("DROP TRIGGER IF EXISTS tst_slow_%1").arg(QLatin1String(event)));
+        return;
+    }
+    c.execute(QStringLiteral("DROP TRIGGER tst_slow ON tblRoster"));
 }
 
 void tst_DoorCrash::stopsDuringTheWholeFilesCatchUp_data()
@@ -1317,21 +1339,7 @@ void tst_DoorCrash::aStopWhileAStretchsRowsAreWritten()
     annsSwipes.sort();
     const QString name = QStringLiteral("20240304-1.sync");
     QVERIFY(leaveEarlierFile(site.path(), name, lines));
-    if (site.c->backend() == db::Backend::SQLite) {
-        // Some 0.1 s of counting for each row made.
-        site.c->execute(QStringLiteral("CREATE TABLE tst_slow (n integer)"));
-        site.c->execute(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                       "FROM k WHERE n < 2000) INSERT INTO tst_slow SELECT n "
-                                       "FROM k"));
-        site.c->execute(QStringLiteral("CREATE TRIGGER tst_slow AFTER INSERT ON tblRoster BEGIN "
-                                       "SELECT count(*) FROM tst_slow a, tst_slow b; END"));
-    } else {
-        site.c->execute(QStringLiteral("CREATE FUNCTION tst_slow() RETURNS trigger AS $$ BEGIN "
-                                       "PERFORM pg_sleep(0.1); RETURN NEW; END $$ LANGUAGE "
-                                       "plpgsql"));
-        site.c->execute(QStringLiteral("CREATE TRIGGER tst_slow BEFORE INSERT ON tblRoster FOR "
-                                       "EACH ROW EXECUTE FUNCTION tst_slow()"));
-    }
+    slowRoster(*site.c, Load::Loaded);
     {
         Door door(site.path(), site.connection);
         QCOMPARE(door.waitFor(QStringLiteral("found "), 1), 1);
@@ -1349,9 +1357,7 @@ void tst_DoorCrash::aStopWhileAStretchsRowsAreWritten()
                  QStringList{QStringLiteral("waiting %1 %2").arg(name).arg(cheap + rows - storedNow)});
     }
     // Made quick again: the next start takes the rest up.
-    site.c->execute(QStringLiteral("DROP TRIGGER tst_slow%1")
-                        .arg(site.c->backend() == db::Backend::SQLite ? QString()
-                                                            : QStringLiteral(" ON tblRoster")));
+    quickRoster(*site.c);
     const QString said = startAgain(site);
     QStringList expectedNow = annsSwipes;
     expectedNow << QStringLiteral("%1|14:10:00|1").arg(Bob);

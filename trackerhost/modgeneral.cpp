@@ -17,6 +17,7 @@
 #include "platform/core/vberror.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTextStream>
@@ -162,6 +163,15 @@ std::unique_ptr<frmMain> loadMainWindow(const CommandLine &commandLine)
 
 int importRun(const CommandLine &commandLine)
 {
+    // Said before the tracker control is made: nothing of the file can be
+    // stored, and the caller waits for the run to end.
+    if (!commandLine.ImportProblem.isEmpty()) {
+        MsgBox(QStringLiteral("The swipe file %1 was not imported: %2.")
+                   .arg(shownText(QDir::toNativeSeparators(commandLine.ImportFile)),
+                        commandLine.ImportProblem),
+               vbCritical, title());
+        return ExitImportFailed;
+    }
     std::unique_ptr<frmMain> form;
     try {
         form = loadMainWindow(commandLine);

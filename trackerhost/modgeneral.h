@@ -60,7 +60,9 @@ QString controlUnavailable();
 bool startInteractive(const CommandLine &commandLine, std::unique_ptr<frmMain> &mainWindow);
 
 // The import run, in an application that exists: loads frmMain without
-// showing it, imports, unloads. Answers the exit code.
+// showing it, imports, unloads. Answers the exit code. A sync file that
+// cannot be read is said (naming it and why) and ends it with
+// ExitImportFailed before the tracker control is made.
 int importRun(const CommandLine &commandLine);
 // Makes qelm_kdl.mdb in the application folder through the database maker
 // when it does not exist. Answers the exit code.

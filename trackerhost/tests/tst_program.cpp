@@ -10,6 +10,8 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -48,6 +50,8 @@ private slots:
     void importRunShowsNoWindow_data();
     void importRunShowsNoWindow();
     void failedImportEndsWithAnError();
+    void unreadableSyncFileEndsTheRun_data();
+    void unreadableSyncFileEndsTheRun();
     void backupIsRestoredAtTheFirstActivation();
     void missingControlIsSaidPlainly_data();
     void missingControlIsSaidPlainly();
@@ -156,6 +160,92 @@ void tst_Program::failedImportEndsWithAnError()
     QCOMPARE(result.messages,
              QStringLiteral("MSG|Critical|Rotavo|Error in modGeneral::Main "
                             "(Rotavo1.ImportSwipeData) : 5 - Invalid procedure call or argument"));
+}
+
+void tst_Program::unreadableSyncFileEndsTheRun_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" is the test folder
+    QTest::addColumn<QString>("file");          // what they name, in the test folder
+    QTest::addColumn<QString>("there");         // "", "folder", "link" (to nothing), "locked"
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("missing, unquoted as the monitor passes it")
+        << QStringList{"/", "@/in", "box/gone.sync"} << "in box/gone.sync"
+        << "" << true << "there is no such file";
+    QTest::newRow("missing, a person's run")
+        << QStringList{"@/in box/gone.sync"} << "in box/gone.sync"
+        << "" << false << "there is no such file";
+    QTest::newRow("a folder") << QStringList{"/@/in box/day.sync"} << "in box/day.sync"
+                              << "folder" << true << "it is a folder, not a file";
+    QTest::newRow("a link to nothing")
+        << QStringList{"@/in", "box/day.sync"} << "in box/day.sync"
+        << "link" << true << "it is a link to @/gone/day.sync, which does not exist";
+    QTest::newRow("no rights") << QStringList{"@/in box/day.sync"} << "in box/day.sync"
+                               << "locked" << true << "it cannot be read: Permission denied";
+}
+
+// An import run whose file cannot be read ends by itself, saying why, with
+// no window: the swipe monitor and scripts wait for it.
+void tst_Program::unreadableSyncFileEndsTheRun()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, there);
+    QFETCH(bool, unattended);
+    QFETCH(QString, why);
+    for (QString &argument : arguments)
+        argument.replace('@', m_dir->path());
+    why.replace('@', m_dir->path());
+    const QString named = m_dir->filePath(file);
+    QVERIFY(QDir().mkpath(QFileInfo(named).absolutePath()));
+    if (there == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(named));
+    } else if (there == QLatin1String("link")) {
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone/day.sync")), named));
+    } else if (there == QLatin1String("locked")) {
+        writeFile(named, "QELM_SYNC_FILE\r\n###########\r\nCARD1,16000,08:00:00,1\r\n");
+        QVERIFY(QFile::setPermissions(named, {}));
+    }
+
+    // A window, were one shown, would say so in the calls and end the run.
+    QMap<QString, QString> environment{{"QELM_FAKE_ROTAVO_REPORT", "1"}};
+    if (!unattended)
+        environment.insert(QStringLiteral("QELM_UNATTENDED"), QString());
+    QString program;
+    if (there == QLatin1String("locked") && ::geteuid() == 0) {
+        // Root reads any file: the run is the user nobody's.
+        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (program.isEmpty())
+            QSKIP("setpriv is not installed");
+        const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        const QString app = m_dir->filePath(QStringLiteral("app"));
+        QVERIFY(QDir().mkpath(app));
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                              | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                              | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString &folder : {m_dir->path(), app})
+            QVERIFY(QFile::setPermissions(folder, everyone));
+        if (QProcess::execute(program, asNobody + QStringList{"test", "-w", app}) != 0)
+            QSKIP("The user nobody cannot reach the test folder here.");
+        arguments = asNobody + QStringList{rotavo()} + arguments;
+    }
+
+    const Run result = run(arguments, environment, program);
+    QVERIFY2(result.exitCode == 1, qPrintable(result.errors));
+    // The tracker control was never made, so no window either.
+    QCOMPARE(result.calls, QStringList());
+    const QString said = QStringLiteral("The swipe file %1 was not imported: %2.").arg(named, why);
+    const QString log = QString::fromUtf8(
+        qelm::test::fileBytes(m_dir->filePath(QStringLiteral("app/Logs/Rotavo.log"))));
+    if (unattended) {
+        QCOMPARE(result.messages, QStringLiteral("MSG|Critical|Rotavo|") + said);
+        QVERIFY2(log.contains(QStringLiteral(" MSG|Critical|Rotavo|") + said), qPrintable(log));
+    } else {
+        QVERIFY2(result.messages.isEmpty() && result.errors.contains(said),
+                 qPrintable(result.errors));
+        QVERIFY2(log.contains(QStringLiteral(" Critical: ") + said), qPrintable(log));
+    }
 }
 
 void tst_Program::backupIsRestoredAtTheFirstActivation()

@@ -26,7 +26,19 @@ namespace platformtests {
 class RateWindow : public QDialog
 {
 public:
-    enum class Save { ThroughTheGate, ByQLocale, RoundedToItsPlaces, NullAsNought, Unnamed };
+    enum class Save {
+        ThroughTheGate,
+        ByQLocale,
+        RoundedToItsPlaces,
+        NullAsNought,
+        Unnamed,
+        // Read through the gate, but the stored rate put into the box by
+        // setText as "#,##0.00", past NumberBox::show.
+        ShownByText,
+        // Shown through the box, then shown again by setText as "#,##0.00"
+        // when the note is typed into.
+        ShownAgainByTheNote,
+    };
 
     RateWindow(qelm::db::Connection &db, Save save) : m_db(db), m_save(save)
     {
@@ -36,7 +48,7 @@ public:
         rate->setObjectName(QStringLiteral("txtRate"));
         layout->addWidget(rate);
         // A note beside it, typed as text.
-        auto *note = new QLineEdit(this);
+        note = new QLineEdit(this);
         note->setObjectName(QStringLiteral("txtNote"));
         qelm::declareTextBox(note);
         layout->addWidget(new QLabel(QStringLiteral("Note")));
@@ -48,13 +60,25 @@ public:
         auto *ok = new QPushButton(QStringLiteral("Save"), this);
         layout->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this] { saveRate(); });
-        qelm::NumberBox::show(rate,
-                              m_db.scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1")));
+        const QVariant stored = m_db.scalar(QStringLiteral("SELECT rate FROM rates WHERE id = 1"));
+        if (m_save == Save::ShownByText)
+            rate->setText(asMoney(stored));
+        else
+            qelm::NumberBox::show(rate, stored);
+        if (m_save == Save::ShownAgainByTheNote)
+            connect(note, &QLineEdit::textEdited, this,
+                    [this, stored] { rate->setText(asMoney(stored)); });
     }
 
     QLineEdit *rate;
+    QLineEdit *note;
 
 private:
+    static QString asMoney(const QVariant &stored)
+    {
+        return stored.isNull() ? QString() : QLocale().toString(stored.toDouble(), 'f', 2);
+    }
+
     void saveRate()
     {
         QVariant value;

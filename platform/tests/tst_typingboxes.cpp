@@ -294,8 +294,9 @@ void TstTypingBoxes::faultyNumberBoxesFail()
 
 void TstTypingBoxes::savesAreCompared_data()
 {
-    qelm::test::backendCaseRows(
-        "save", {"through the gate", "by QLocale", "rounded", "Null as nought", "refused unnamed"});
+    qelm::test::backendCaseRows("save",
+                                {"through the gate", "by QLocale", "rounded", "Null as nought",
+                                 "refused unnamed", "shown by text", "shown again by the note"});
 }
 
 void TstTypingBoxes::savesAreCompared()
@@ -307,11 +308,13 @@ void TstTypingBoxes::savesAreCompared()
         qelm::test::ScratchDatabases::open(places.location(QStringLiteral("rates"))));
     platformtests::makeRates(*db);
     const RateWindow::Save how =
-        save == QLatin1String("through the gate") ? RateWindow::Save::ThroughTheGate
-        : save == QLatin1String("by QLocale")     ? RateWindow::Save::ByQLocale
-        : save == QLatin1String("rounded")        ? RateWindow::Save::RoundedToItsPlaces
-        : save == QLatin1String("Null as nought") ? RateWindow::Save::NullAsNought
-                                                  : RateWindow::Save::Unnamed;
+        save == QLatin1String("through the gate")          ? RateWindow::Save::ThroughTheGate
+        : save == QLatin1String("by QLocale")              ? RateWindow::Save::ByQLocale
+        : save == QLatin1String("rounded")                 ? RateWindow::Save::RoundedToItsPlaces
+        : save == QLatin1String("Null as nought")          ? RateWindow::Save::NullAsNought
+        : save == QLatin1String("shown by text")           ? RateWindow::Save::ShownByText
+        : save == QLatin1String("shown again by the note") ? RateWindow::Save::ShownAgainByTheNote
+                                                           : RateWindow::Save::Unnamed;
     std::unique_ptr<RateWindow> window;
     const qelm::test::SavedNumberBox box = platformtests::savedRateBox(*db, window, how);
 
@@ -330,6 +333,27 @@ void TstTypingBoxes::savesAreCompared()
     } else if (how == RateWindow::Save::Unnamed) {
         QVERIFY2(all.contains(QLatin1String("de_DE, letters 'abc': no message names the box "
                                             "\"Payment Rate\" (shown: Not saved.)")),
+                 qPrintable(all));
+    } else if (how == RateWindow::Save::ShownByText) {
+        // Beyond the range, the text the window made is refused at a save
+        // that typed nothing; within it, the rate is rounded to the text.
+        for (const char *seen :
+             {"en_GB, a row holding 1000 (", "opens showing '1,000.00', not '1000' as the box",
+              "de_DE, a row holding -1 (", "opens showing '-1,00', not '-1' as the box",
+              "saved with nothing typed: refused (Payment Rate takes a rate from 0 to 999.99 "
+              "with at most 2 decimal places (such as 12.5), not '1,000.00'.)",
+              "en_GB, a row holding 12.253 (double) saved with nothing typed: stored 12.25"})
+            QVERIFY2(all.contains(QLatin1String(seen)), qPrintable(seen + ("\n    " + all)));
+    } else if (how == RateWindow::Save::ShownAgainByTheNote) {
+        // Shown as the box shows it, kept while nothing is typed: only the
+        // save after the note was changed finds the rate shown again.
+        QVERIFY2(!all.contains(QLatin1String("opens showing")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("nothing typed")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("en_GB, a row holding 1000 (")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String(
+                     "saved with only txtNote (QLineEdit, \"Note\") changed: refused (Payment "
+                     "Rate takes a rate from 0 to 999.99 with at most 2 decimal places (such as "
+                     "12.5), not '1,000.00'.)")),
                  qPrintable(all));
     } else {
         QVERIFY2(all.contains(QLatin1String("en_GB, empty '': stored 0")), qPrintable(all));

@@ -22,6 +22,7 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <exception>
 #include <map>
 
 namespace qelm::test {
@@ -300,6 +301,68 @@ QList<NumberSavesEntry> &savesRegistered()
     return drivers;
 }
 
+// The text the box itself gives a stored value (NumberBox::show on a box of
+// the same gate), for what a window opened on the value must show.
+QString shownByTheBox(const TypedNumber &gate, const QVariant &stored)
+{
+    QLineEdit scratch;
+    NumberBox::bind(&scratch, gate);
+    NumberBox::show(&scratch, stored);
+    return scratch.text();
+}
+
+// Writes the value into the row; false when its column cannot hold it (a
+// range or type of the column's own), so no row holds it to be shown.
+bool storeIfHeld(const SavedNumberBox &box, const QVariant &value)
+{
+    try {
+        box.store(value);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Changes the field as a person does; false when it cannot be changed so (a
+// list of one entry, a date at its limits, a text that takes no letter).
+bool changeField(QWidget *field, const QLineEdit *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        if (combo->isEditable() || combo->count() < 2)
+            return false;
+        const int before = combo->currentIndex();
+        combo->setFocus();
+        QTest::keyClick(combo, before + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+        return combo->currentIndex() != before;
+    }
+    if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
+        if (date->isReadOnly())
+            return false;
+        const QDateTime before = date->dateTime();
+        date->setFocus();
+        // The section the caret is in, as the arrow keys step it: the day.
+        QTest::keyClick(date, Qt::Key_Up);
+        if (date->dateTime() == before)
+            QTest::keyClick(date, Qt::Key_Down);
+        return date->dateTime() != before;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit || edit == box || edit->isReadOnly() || !isTypingBox(edit))
+        return false;
+    const QString before = edit->text();
+    edit->setFocus();
+    if (const TypedNumber *gate = NumberBox::gate(edit)) {
+        const std::optional<double> meant = meantNumber(*gate);
+        if (!meant)
+            return false;
+        typeOver(edit, written(*meant, gate->places(), QLocale()));
+    } else if (isDeclaredTextBox(edit)) {
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_X);
+    }
+    return edit->text() != before;
+}
+
 } // namespace
 
 void typeOver(QLineEdit *edit, const QString &text)
@@ -378,6 +441,33 @@ QLineEdit *numberBoxOf(QWidget *box)
     return own && NumberBox::gate(own) ? own : nullptr;
 }
 
+QString changeAnotherField(QLineEdit *box)
+{
+    QWidget *window = box->window();
+    // A combo box's or spin box's own edit is that box.
+    QWidget *own = box;
+    if (qobject_cast<QComboBox *>(box->parentWidget())
+        || qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+        own = box->parentWidget();
+    // The panel nearest the box that holds such a field first: the field of
+    // the same save.
+    for (QWidget *level = own->parentWidget(); level;
+         level = level == window ? nullptr : level->parentWidget()) {
+        const auto fields = level->findChildren<QWidget *>();
+        for (QWidget *field : fields) {
+            if (field == own || own->isAncestorOf(field) || field->window() != window
+                || !field->isVisibleTo(window) || !field->isEnabled()
+                || field->objectName().startsWith(QLatin1String("qt_"))
+                || (field->parentWidget() != window && field->parentWidget()
+                    && insideQtPart(field->parentWidget(), window)))
+                continue;
+            if (changeField(field, box))
+                return boxName(field);
+        }
+    }
+    return QString();
+}
+
 QList<TypedCase> typedCases(const TypedNumber &gate, bool takesEmpty, const QLocale &locale)
 {
     QList<TypedCase> cases;
@@ -436,8 +526,15 @@ QList<QVariant> storedOutsideTheGate(const TypedNumber &gate)
     const double meant = meantNumber(gate).value_or(gate.minimum());
     // Three more in the next place: 12.253 in a box of two places.
     const double more = meant + 3 * std::pow(10.0, -(gate.places() + 1));
-    return {QVariant(inRange(gate, more) ? more : meant - 3 * std::pow(10.0, -(gate.places() + 1))),
-            QVariant()};
+    QList<QVariant> values{
+        QVariant(inRange(gate, more) ? more : meant - 3 * std::pow(10.0, -(gate.places() + 1)))};
+    // The next whole numbers beyond the range, which a whole-number column
+    // holds as well: 1000000 above 999999.99, -1 below 0.
+    if (gate.maximum() < 1e15)
+        values << QVariant(qint64(std::floor(gate.maximum()) + 1));
+    if (gate.minimum() > -1e15)
+        values << QVariant(qint64(std::ceil(gate.minimum()) - 1));
+    return values << QVariant();
 }
 
 QStringList numberBoxFaults(QLineEdit *box)
@@ -645,17 +742,54 @@ QStringList savedNumberBoxFaults(const SavedNumberBox &box)
                 fault(QStringLiteral("%1: the box lost its text (now %2)")
                           .arg(head, quoted(edit->text())));
         }
+        // A row holding what the box would not take from a person opens
+        // showing it as the box itself shows that value, and a save that
+        // leaves the box alone keeps it, with nothing typed and with another
+        // field changed as a person changes it (a month, a date): a stored
+        // value never stops the save of another field.
         for (const QVariant &outside : storedOutsideTheGate(rule)) {
-            box.store(outside);
-            const QVariant before = box.stored();
-            if (!box.open())
-                continue;
-            const ScopedMessageScript script;
-            box.save();
-            const QVariant after = box.stored();
-            if (!sameStored(after, before))
-                fault(QStringLiteral("%1, a row holding %2 saved with nothing typed: stored %3")
-                          .arg(in, shownValue(before), shownValue(after)));
+            for (const bool otherChanged : {false, true}) {
+                if (!storeIfHeld(box, outside))
+                    break;
+                const QVariant before = box.stored();
+                const QString held =
+                    QStringLiteral("%1, a row holding %2").arg(in, shownValue(before));
+                edit = box.open();
+                if (!edit) {
+                    fault(QStringLiteral("%1: the window did not open").arg(held));
+                    break;
+                }
+                if (!otherChanged) {
+                    const QString shown = shownByTheBox(rule, before);
+                    if (edit->text() != shown)
+                        fault(QStringLiteral("%1 opens showing %2, not %3 as the box shows it")
+                                  .arg(held, quoted(edit->text()), quoted(shown)));
+                    else if (!NumberBox::unchanged(edit))
+                        fault(QStringLiteral("%1 opens showing %2 put there past the box "
+                                             "(NumberBox::show), so its save judges it as typed")
+                                  .arg(held, quoted(edit->text())));
+                }
+                QString saved = QStringLiteral("nothing typed");
+                if (otherChanged) {
+                    const QString field = changeAnotherField(edit);
+                    if (field.isEmpty()) {
+                        fault(
+                            QStringLiteral("%1: no other field of the window to change").arg(held));
+                        break;
+                    }
+                    saved = QStringLiteral("only %1 changed").arg(field);
+                }
+                const ScopedMessageScript script;
+                box.save();
+                const QVariant after = box.stored();
+                if (!sameStored(after, before))
+                    fault(QStringLiteral("%1 saved with %2: stored %3")
+                              .arg(held, saved, shownValue(after)));
+                for (const QString &text : script->texts())
+                    if (text.contains(rule.box()))
+                        fault(QStringLiteral("%1 saved with %2: refused (%3)")
+                                  .arg(held, saved, text));
+            }
         }
     }
     return faults;

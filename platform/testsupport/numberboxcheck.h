@@ -54,6 +54,15 @@ void typeOver(QLineEdit *edit, const QString &text);
 // `paste`, pasted from the clipboard into the emptied box.
 void typeOrPaste(QLineEdit *edit, const QString &text, bool paste);
 
+// Changes a field of the box's window other than the box, as a person does,
+// for a save that writes the row again with the box left alone: in the
+// panel nearest the box that holds one, the first field in sight and
+// enabled that can be changed so: a list (its next entry), a date or time
+// (its first section stepped), a box declared text (a letter added at its
+// end), another number box (a number its gate takes, typed). Answers the
+// field as boxName() names it, or an empty text when there is none.
+QString changeAnotherField(QLineEdit *box);
+
 // One text of a number box's table, and what the box must make of it: the
 // number meant (a whole number as qint64 for a box of no places, else a
 // double; Null for an empty box that takes it), or nothing when it must be
@@ -67,7 +76,9 @@ struct TypedCase
 // The table of a gate in a locale, worked from its range and places.
 QList<TypedCase> typedCases(const TypedNumber &gate, bool takesEmpty, const QLocale &locale);
 // Values the box would not take from a person, which a row may hold all the
-// same: more places than the gate keeps (inside its range where it can be),
+// same (an import, another program, an older save): more places than the
+// gate keeps (inside its range where it can be) first, then the whole
+// numbers next beyond its range above and below (where it has such bounds),
 // and Null.
 QList<QVariant> storedOutsideTheGate(const TypedNumber &gate);
 
@@ -75,8 +86,8 @@ QList<QVariant> storedOutsideTheGate(const TypedNumber &gate);
 // a person types (select all, then the keys), under en_GB and de_DE, each
 // text of its table must read as the number meant or be refused with a
 // message naming the box; a shown value with more places than it takes, and
-// a Null, must read back unchanged. The box's text and the default locale
-// are put back afterwards.
+// a Null, and values beyond its range must read back unchanged. The box's
+// text and the default locale are put back afterwards.
 QStringList numberBoxFaults(QLineEdit *box);
 
 // The faults of every box of the window a person types into: a box neither
@@ -115,8 +126,11 @@ struct SavedNumberBox
 // table, typed into the freshly opened window and saved, the row holds the
 // number meant; a refused text stores nothing (the row keeps what it held),
 // shows a message naming the box and leaves the text in the box. A row
-// holding more places than the box takes, or Null, opened and saved with
-// nothing typed, keeps it.
+// holding what the box would not take typed (storedOutsideTheGate; a value
+// its column cannot hold is passed over) opens showing it as the box itself
+// shows that value (NumberBox::show), and is kept, with no message naming
+// the box, by a save with nothing typed and by one after another field of
+// the window was changed (changeAnotherField).
 QStringList savedNumberBoxFaults(const SavedNumberBox &box);
 
 // What a folder's save driver is handed: the backend of this run, and the

@@ -125,15 +125,12 @@ int frmBonusEdit::exec()
 
 void frmBonusEdit::showAmount(const BonusRow &row)
 {
-    // "#,##0.00" in the locale's separators, which the box's gate reads back
-    // as the same amount. An amount of more places than pence, or none, is
-    // shown as stored and kept by a Save that leaves the box alone.
-    if (row.amountNull)
-        NumberBox::show(txtAmount, QVariant(QMetaType::fromType<QString>()));
-    else if (row.BonusAmount.roundedToPence() != row.BonusAmount)
-        NumberBox::show(txtAmount, QVariant(row.BonusAmount.toDecimalText()));
-    else
-        txtAmount->setText(CurrencyText::formatPlain(row.BonusAmount));
+    // As the box shows numbers, from the amount exact to the column's four
+    // places: a Save that leaves the box alone keeps the amount as stored,
+    // a Null or one the box would refuse typed (beyond its range, negative,
+    // of more places than pence) too.
+    NumberBox::show(txtAmount,
+                    row.amountNull ? QVariant() : QVariant(row.BonusAmount.toDecimalText()));
 }
 
 void frmBonusEdit::save()

@@ -86,7 +86,7 @@ void TstBonuses::listAndEditorTexts()
     editor.EditMode = 2;
     editor.BonusID = item->data(0, Qt::UserRole).toString().mid(3);
     QVERIFY(editor.Load());
-    QCOMPARE(editor.txtAmount->text(), QStringLiteral("1,250.00"));
+    QCOMPARE(editor.txtAmount->text(), QStringLiteral("1250"));
     QCOMPARE(editor.cmbMonths->currentText(), QStringLiteral("March"));
     QCOMPARE(editor.cmbYears->currentText(), QStringLiteral("2006"));
     editor.txtAmount->setText(QStringLiteral("1,300.50"));

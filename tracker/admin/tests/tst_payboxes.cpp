@@ -339,39 +339,72 @@ void TstPayBoxes::bonusTyped()
     QCOMPARE(payrollCell(GrossColumn), sign + (german ? "1.537,50" : "1,537.50"));
 }
 
-// A stored amount of more places than pence, or none, opens as stored and a
-// Save that leaves the box alone keeps it; one of pence shows "#,##0.00".
+// A stored amount the box would not take typed (none, more places than
+// pence, beyond its range, negative) opens as the box shows numbers, and a
+// Save that leaves the box alone keeps it as stored: with nothing changed,
+// and with the month alone changed, which is then stored.
 void TstPayBoxes::storedBonusKept()
 {
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
+    const auto held = [&db](const char *column) {
+        return db.value(QStringLiteral("SELECT %1 FROM tblBonus WHERE BonusID = '1'")
+                            .arg(QLatin1String(column)));
+    };
+    const auto open = [](frmBonusEdit &editor) {
+        editor.EditMode = 2;
+        editor.BonusID = QStringLiteral("1");
+        return editor.Load();
+    };
     struct Stored
     {
         QVariant amount;
         const char *shown;
     };
-    for (const Stored &stored : {Stored{QVariant(QMetaType::fromType<double>()), ""},
-                                 Stored{10.125, "10.125"}, Stored{1250.5, "1,250.50"}}) {
-        db.c().execute(QStringLiteral("DELETE FROM tblBonus"));
-        db.c().execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, "
-                                      "BonusYear, BonusType, BonusAmount, Deleted) VALUES "
-                                      "('1', ?, 3, 2006, 1, ?, 0)"),
-                       {Bee, stored.amount});
-        frmBonusEdit editor;
-        editor.EditMode = 2;
-        editor.BonusID = QStringLiteral("1");
-        QVERIFY(editor.Load());
-        QCOMPARE(editor.txtAmount->text(), QString::fromUtf8(stored.shown));
-        ScopedMessageScript script;
-        click(editor, QStringLiteral("cmdSave"));
-        QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(u'|')));
-        const QVariant back =
-            db.value(QStringLiteral("SELECT BonusAmount FROM tblBonus WHERE BonusID = '1'"));
-        QCOMPARE(back.isNull(), stored.amount.isNull());
-        if (!stored.amount.isNull())
-            QCOMPARE(back.toDouble(), stored.amount.toDouble());
+    for (const Stored &stored :
+         {Stored{QVariant(QMetaType::fromType<double>()), ""}, Stored{10.125, "10.125"},
+          Stored{1250.5, "1250.5"}, Stored{QStringLiteral("1000000.00"), "1000000"},
+          Stored{-50.0, "-50"}}) {
+        for (const bool monthChanged : {false, true}) {
+            const QString what = stored.amount.toString() + (monthChanged ? " month" : "");
+            db.c().execute(QStringLiteral("DELETE FROM tblBonus"));
+            db.c().execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, "
+                                          "BonusYear, BonusType, BonusAmount, Deleted) VALUES "
+                                          "('1', ?, 3, 2006, 1, ?, 0)"),
+                           {Bee, stored.amount});
+            frmBonusEdit editor;
+            QVERIFY(open(editor));
+            QCOMPARE(editor.txtAmount->text(), QString::fromUtf8(stored.shown));
+            if (monthChanged)
+                editor.cmbMonths->setCurrentIndex(4);
+            ScopedMessageScript script;
+            click(editor, QStringLiteral("cmdSave"));
+            QVERIFY2(script->texts().isEmpty(),
+                     qPrintable(what + ": " + script->texts().join(u'|')));
+            QCOMPARE(held("BonusMonth").toInt(), monthChanged ? 5 : 3);
+            const QVariant back = held("BonusAmount");
+            QCOMPARE(back.isNull(), stored.amount.isNull());
+            if (!stored.amount.isNull())
+                QCOMPARE(back.toDouble(), stored.amount.toDouble());
+        }
     }
+    // What is typed over it is judged by the box: out of its range, refused
+    // with its message, and the row keeps what it held.
+    frmBonusEdit editor;
+    QVERIFY(open(editor));
+    editor.txtAmount->setFocus();
+    QTest::keyClick(editor.txtAmount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor.txtAmount, QStringLiteral("-5"));
+    editor.cmbMonths->setCurrentIndex(6);
+    ScopedMessageScript script;
+    click(editor, QStringLiteral("cmdSave"));
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("Bonus Amount takes an amount of money from 0 to "
+                                        "999999.99 with at most 2 decimal places (such as "
+                                        "1250.5), not '-5'.")});
+    QCOMPARE(held("BonusMonth").toInt(), 5);
+    QCOMPARE(held("BonusAmount").toDouble(), -50.0);
 }
 
 QELM_TEST_MAIN(TstPayBoxes)

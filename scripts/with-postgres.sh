@@ -10,9 +10,10 @@ as_pg() {
     if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
-base="$root/build/pg"
-rm -rf "$base"
-mkdir -p "$base"
+# A folder of its own for each run, so that two runs side by side (two
+# developers' tests on one checkout) never share or remove each other's server.
+mkdir -p "$root/build"
+base=$(mktemp -d "$root/build/pg.XXXXXX")
 if [ "$(id -u)" -eq 0 ]; then
     chown postgres: "$base"
     # The server's user must reach the folder; a checkout under a private

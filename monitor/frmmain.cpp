@@ -763,9 +763,16 @@ void frmMain::stopQueue()
 {
     if (!m_queue)
         return;
-    for (const SwipeQueue::Waiting &file : m_queue->stop())
+    using Until = SwipeQueue::Waiting::Until;
+    for (const SwipeQueue::Waiting &file : m_queue->stop()) {
+        const SwipeLog::StoredWhen when =
+            file.until == Until::CardGiven    ? SwipeLog::StoredWhen::CardGiven
+            : file.until == Until::RightGiven ? SwipeLog::StoredWhen::RightGiven
+            : file.until == Until::MarksRead  ? SwipeLog::StoredWhen::MarksRead
+                                              : SwipeLog::StoredWhen::NextStart;
         logAndSay(SwipeLog::leftAtStop(file.swipes, QDir::toNativeSeparators(file.path),
-                                       file.thisRun, file.takenUp));
+                                       file.thisRun, file.takenUp, when));
+    }
 }
 
 void frmMain::switchReadersOff()

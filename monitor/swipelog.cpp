@@ -121,10 +121,40 @@ QString waitingCount(qint64 swipes)
     return swipes > 0 ? QStringLiteral("%1 swipe(s) wait for the database").arg(swipes) : QString();
 }
 
-QString leftAtStop(qint64 swipes, const QString &file, bool thisRun, bool takenUp)
+QString leftAtStop(qint64 swipes, const QString &file, bool thisRun, bool takenUp, StoredWhen when)
 {
     const QString which =
         thisRun ? QStringLiteral("read but") : QStringLiteral("of an earlier run");
+    switch (when) {
+    case StoredWhen::CardGiven:
+        return QStringLiteral("%1 swipe(s) %2 not stored in the database, of cards no staff "
+                              "member held, stay in the sync file %3: they are stored once "
+                              "their card is given to a member, %4")
+            .arg(swipes)
+            .arg(which, file,
+                 takenUp ? QStringLiteral("by the next start or a person's import of the file.")
+                         : QStringLiteral("by a person's import of the file, which is not "
+                                          "listed for the next start."));
+    case StoredWhen::RightGiven:
+        return QStringLiteral("%1 swipe(s) %2 not yet stored in the database stay in the sync "
+                              "file %3 until this Glimmet's login may use the database's marks "
+                              "(tblDoorSettled): no start takes them up, and no import stores "
+                              "them, before the right is given; %4")
+            .arg(swipes)
+            .arg(which, file,
+                 takenUp ? QStringLiteral("the first start after it stores them.")
+                         : QStringLiteral("an import of the file after it stores them (a "
+                                          "swipe stored already is not stored twice)."));
+    case StoredWhen::MarksRead:
+        return QStringLiteral("Up to %1 swipe(s) %2 may wait in the sync file %3, as its list "
+                              "counts them: the database's marks, which this run did not read, "
+                              "tell which of them are stored already; the next start stores "
+                              "those that wait.")
+            .arg(swipes)
+            .arg(which, file);
+    case StoredWhen::NextStart:
+        break;
+    }
     const QString then = takenUp ? QStringLiteral("; the next start stores them.")
                                  : QStringLiteral(", which is not listed for the next start: an "
                                                   "import of the file stores them (a swipe "

@@ -36,10 +36,18 @@ QString earlierFile(const QString &file, qint64 swipes, qint64 afterLine);
 // listed for the next start (each named, with why, in the program's log).
 QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsizetype leftFiles,
                        qsizetype listedFiles, const QString &logPath);
+// What stores the swipes a stop leaves in a file.
+enum class StoredWhen {
+    NextStart,  // the next start (takenUp), else a person's import of the file
+    CardGiven,  // cards no staff member held: once the card is given to a member
+    RightGiven, // the door's login may not use the database's marks: once it may
+    MarksRead,  // the list's count, the marks not read: at most so many wait
+};
 // What a stop leaves: `swipes` not yet stored in the database stay in the
 // sync file `file`, this run's or an earlier run's; takenUp: the next start
-// stores them (the file is listed), else a person's import of it does.
-QString leftAtStop(qint64 swipes, const QString &file, bool thisRun, bool takenUp);
+// takes the file up (it is listed), else a person's import of it does.
+QString leftAtStop(qint64 swipes, const QString &file, bool thisRun, bool takenUp,
+                   StoredWhen when = StoredWhen::NextStart);
 // One balloon's words for the swipes stored in one turn of the window: the
 // newest was `name`'s, `others` came before it.
 QString swipedBalloon(const QString &name, int others);

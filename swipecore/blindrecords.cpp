@@ -1,5 +1,6 @@
 #include "blindrecords.h"
 
+#include "failpoint.h"
 #include "platform/core/appfolder.h"
 #include "platform/core/wholefile.h"
 
@@ -85,8 +86,11 @@ bool BlindRecords::add(const QString &name, qint64 line, Fate fate, QString *why
     const off_t before = ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
     // A record cut by a full disk is taken back, so the next one starts on
     // a line of its own (a cut one left behind is passed over all the same).
-    if (::write(m_fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
-        || ::fdatasync(m_fd) != 0) {
+    failpoint("blind-record-before");
+    const bool written = ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (written)
+        failpoint("blind-record-written");
+    if (!written || ::fdatasync(m_fd) != 0) {
         if (why)
             *why = QString::fromLocal8Bit(std::strerror(errno));
         if (before >= 0)
@@ -96,6 +100,7 @@ bool BlindRecords::add(const QString &name, qint64 line, Fate fate, QString *why
     // Made just now: its name on the disk too, before the list relies on it.
     if (before == 0)
         ::fsync(m_folderFd);
+    failpoint("blind-record-synced");
     return true;
 }
 

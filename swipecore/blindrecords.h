@@ -58,6 +58,17 @@ public:
     void keepOnly(const QList<QString> &names);
 
     static QByteArray record(const QString &name, qint64 line, Fate fate);
+    // Whether the records name a line past `line` that the door stored or
+    // the database refused: settled without the marks. A door that keeps
+    // the marks records its unknown cards' lines alone, which settle
+    // nothing (their take-up asks for the card alone).
+    static bool settlePast(const Fates &fates, qint64 line)
+    {
+        for (auto it = fates.upperBound(line); it != fates.cend(); ++it)
+            if (it.value() != Fate::Unknown)
+                return true;
+        return false;
+    }
 
 private:
     void rewrite(const QHash<QString, Fates> &records);

@@ -31,6 +31,13 @@ constexpr const char *doorUpgradeSaidProperty = "qelmDoorUpgradeSaid";
 // waiting (record).
 constexpr qsizetype unknownLinesKept = 2000;
 
+// A list of lines sorted, each once.
+void ascending(QList<qint64> &lines)
+{
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+}
+
 QString settledAtNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -250,11 +257,9 @@ qint64 DoorSettled::record(db::Connection &connection, const Mark &given, const 
     const bool keepsUnknown = connection.property(doorUnknownKeptProperty).toBool();
     const qsizetype keptUnknown = keepsUnknown ? unknownLinesKept : 0;
     if (mark.unknown.size() > keptUnknown) {
-        for (const qint64 number : mark.unknown.mid(keptUnknown))
-            if (!mark.unsettled.contains(number))
-                mark.unsettled << number;
+        mark.unsettled += mark.unknown.mid(keptUnknown);
         mark.unknown = mark.unknown.mid(0, keptUnknown);
-        std::sort(mark.unsettled.begin(), mark.unsettled.end());
+        ascending(mark.unsettled);
     }
     if (!connection.property(doorUnsettledKeptProperty).toBool()) {
         // The mark alone: it stops before the first line not settled.
@@ -311,32 +316,42 @@ qint64 DoorSettled::settle(db::Connection &connection, const QString &fileName,
         now = *inTurn;
     else
         find(connection, fileName, fileKey, &now);
+    ascending(now.unsettled);
+    ascending(now.unknown);
+    QList<qint64> taken = settling.taken;
+    ascending(taken);
+    const auto among = [](const QList<qint64> &lines, qint64 number) {
+        return std::binary_search(lines.cbegin(), lines.cend(), number);
+    };
     Mark next = now;
     next.fileName = fileName;
     next.fileKey = fileKey;
     next.damaged.clear();
-    // A line this writer may name unsettled or unknown: one the mark moves
-    // past now, or one it names so already (which this writer read in this
-    // turn); never one another writer settled.
-    const auto open = [&now](qint64 number) {
-        return number > now.line || now.unsettled.contains(number)
-               || now.unknown.contains(number);
-    };
-    if (settling.line > now.line) {
+    if (settling.line > now.line && settling.from <= now.line + 1) {
         next.line = settling.line;
         next.bytes = settling.bytes;
     }
-    const auto leaves = [&settling](qint64 number) { return settling.taken.contains(number); };
-    for (const qint64 number : settling.waiting)
-        if (number <= next.line && open(number) && !next.unsettled.contains(number))
-            next.unsettled << number;
+    // A line this writer may name unsettled or unknown: one the mark moves
+    // past now, or one it names so already (which this writer read in this
+    // turn); never one another writer settled. A writer that settles a file
+    // over several transactions names again what its earlier ones left
+    // (Settling): a mark that could not name those stopped before the first
+    // of them, so they are still past it, and stay named.
+    const auto open = [&](qint64 number) {
+        return number <= next.line
+               && (number > now.line || among(now.unsettled, number) || among(now.unknown, number));
+    };
+    const auto leaves = [&](qint64 number) { return among(taken, number); };
     next.unsettled.removeIf(leaves);
     next.unknown.removeIf(leaves);
+    for (const qint64 number : settling.waiting)
+        if (open(number) && !leaves(number))
+            next.unsettled << number;
     for (const qint64 number : settling.unknown)
-        if (number <= next.line && open(number) && !next.unknown.contains(number))
+        if (open(number))
             next.unknown << number;
-    std::sort(next.unsettled.begin(), next.unsettled.end());
-    std::sort(next.unknown.begin(), next.unknown.end());
+    ascending(next.unsettled);
+    ascending(next.unknown);
     return record(connection, next, door, !now.damaged.isEmpty());
 }
 

@@ -84,7 +84,14 @@ public:
         }
     };
 
-    // What one writer settles of a file in its transaction.
+    // What one writer settles of a file in its transaction. A writer that
+    // settles a file over several transactions (line by line, piece after
+    // piece, swipe after swipe) names in waiting and unknown, besides this
+    // transaction's, every such line its earlier ones left that the mark
+    // they recorded does not hold (past the line settle answered): a mark
+    // that cannot name such a line (a table before the owner's upgrade)
+    // stops before it and forgets it once committed, so only the writer
+    // can keep the mark before it in each later transaction.
     struct Settling
     {
         qint64 line = 0;  // the mark moves on to this line (never back)
@@ -95,8 +102,15 @@ public:
         // Lines the database failed to store while it answered: named
         // unsettled when the mark moves past them.
         QList<qint64> waiting;
-        // Lines of taken refused as no staff member's card.
+        // Lines refused as no staff member's card.
         QList<qint64> unknown;
+        // The first line of the file this writer read: a piece of the file
+        // that begins later (the synchroniser's server writes the lines
+        // before it blank); 0, the file's start. The mark moves on only
+        // from the line before it or later: the lines between are none this
+        // writer read, and the mark may stop before one that a table before
+        // the owner's upgrade could not name.
+        qint64 from = 0;
     };
 
     // How this login may use the marks.
@@ -163,7 +177,9 @@ public:
     // ones; the waiting lines it moves past are named unsettled, and the
     // unknown lines unknown, but never a line the mark settled before (a
     // line another writer stored); any other line it moves past is settled.
-    // Answers the line recorded (record).
+    // Answers the line recorded (record): before settling.line where the
+    // table cannot name a line that waits, the lines past it are not held,
+    // and the writer names them again in its next settling of the file.
     static qint64 settle(db::Connection &connection, const QString &fileName,
                          const QString &fileKey, const Settling &settling, const QString &door,
                          const Mark *inTurn = nullptr);

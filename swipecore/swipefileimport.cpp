@@ -206,6 +206,20 @@ bool eachLineKept(db::Connection &connection)
                       .arg(shownText(QDir::toNativeSeparators(path))));
 }
 
+// The number of the file's first swipe line; 0 where it has none or cannot
+// be read (the import then says why).
+qint64 firstSwipeLine(const QString &path)
+{
+    try {
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine first;
+        if (reader.next(first))
+            return first.number;
+    } catch (const std::exception &) {
+    }
+    return 0;
+}
+
 // The summary of an import that takes the file up after afterLine, with the
 // lines among those it names (unsettled, or of unknown cards).
 SwipeImportSummary takingUp(const QString &path, qint64 afterLine, const QList<qint64> &unsettled)
@@ -373,6 +387,9 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     // those it stored or refused leave it, and those of unknown cards stay
     // named for a person.
     QList<qint64> taken;
+    // The unknown cards' lines the mark does not hold yet: a piece names
+    // those of the pieces before it again, as a mark that cannot name them
+    // (a table before the owner's upgrade) stopped before the first.
     QList<qint64> unknownCards;
     // A piece of the door's catch-up settles to its own last line.
     const auto settleTo = [&](qint64 line, qint64 bytes) {
@@ -382,11 +399,12 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         for (const qint64 before : settleAs->unknownBefore)
             if (before <= line)
                 unknown << before;
-        DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
-                            {line, bytes, taken, {}, unknown}, settleAs->door,
-                            markInTurn ? &*markInTurn : nullptr);
+        const qint64 recorded =
+            DoorSettled::settle(connection, settleAs->fileName, settled.fileKey,
+                                {line, bytes, taken, {}, unknown, settleAs->from}, settleAs->door,
+                                markInTurn ? &*markInTurn : nullptr);
         taken.clear();
-        unknownCards.clear();
+        unknownCards.removeIf([recorded](qint64 number) { return number <= recorded; });
     };
     const auto recordSettled = [&] {
         if (!settleAs)
@@ -513,7 +531,8 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         // A line of a card unknown when the door read it is found by the
         // card alone: a UserID it happens to read as is not its member.
         const auto cardAlone = [&](qint64 number) {
-            return now && now->unknown.contains(number);
+            return (now && now->unknown.contains(number))
+                   || (settleAs && settleAs->byCard.contains(number));
         };
         RosterWriter writer(connection);
         RosterBatch batch(connection);
@@ -726,6 +745,11 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
     // The lines the database failed now: named unsettled once a later line
     // moves the mark past them.
     QList<qint64> waiting;
+    // The unknown cards' lines the mark does not hold yet (those recorded
+    // beside the door's list among them): named in each line's settling, as
+    // a mark that cannot name them (a table before the owner's upgrade)
+    // stops before the first and forgets it once committed.
+    QList<qint64> unknownLeft = settleAs.unknownBefore;
     qint64 failingMs = 0;
     const qint64 bytes = QFileInfo(path).size();
     QString key = settleAs.fileKey;
@@ -791,24 +815,29 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                 // found by the card alone.
                 settledBefore = settleAs.unknownCards ? !now.leavesToPerson(line.number)
                                                       : now.settles(line.number);
+                QList<qint64> unknown = unknownLeft;
+                qint64 recorded = 0;
                 if (!settledBefore) {
                     const QString member = writer.memberFor(
-                        swipe->identifier, now.unknown.contains(line.number));
+                        swipe->identifier, now.unknown.contains(line.number)
+                                               || settleAs.byCard.contains(line.number));
                     known = !member.isEmpty();
                     if (known)
                         outcome = writer.store(member, swipe->dayNumber, swipe->time,
                                                swipe->code, {}, swipe->ordinal);
+                    else
+                        unknown << line.number;
                     if (marked)
-                        DoorSettled::settle(connection, settleAs.fileName, key,
-                                        {line.number,
-                                         0,
-                                         {line.number},
-                                         waiting,
-                                         known ? settleAs.unknownBefore
-                                               : settleAs.unknownBefore + QList<qint64>{line.number}},
-                                        settleAs.door, &now);
+                        recorded = DoorSettled::settle(
+                            connection, settleAs.fileName, key,
+                            {line.number, 0, {line.number}, waiting, unknown, settleAs.from},
+                            settleAs.door, &now);
                 }
                 transaction.commit();
+                if (marked && !settledBefore) {
+                    unknownLeft = unknown;
+                    unknownLeft.removeIf([recorded](qint64 number) { return number <= recorded; });
+                }
             } catch (const std::exception &e) {
                 failingMs += tried.elapsed();
                 waiting << line.number;
@@ -843,8 +872,12 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                 db::Transaction transaction(connection);
                 RosterWriter::takeTurn(connection);
                 DoorSettled::settle(connection, settleAs.fileName, key,
-                                    {tornLeft ? lastLine - 1 : lastLine, tornLeft ? 0 : bytes,
-                                     {}, waiting, settleAs.unknownBefore},
+                                    {tornLeft ? lastLine - 1 : lastLine,
+                                     tornLeft ? 0 : bytes,
+                                     {},
+                                     waiting,
+                                     unknownLeft,
+                                     settleAs.from},
                                     settleAs.door);
                 transaction.commit();
             } catch (const std::exception &) {
@@ -919,6 +952,7 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
     // cards unknown when the door read them are taken up again.
     QList<qint64> taking = mark.unsettled + mark.unknown;
     std::sort(taking.begin(), taking.end());
+    // A piece of the file that begins later settles from its own first line.
     const SettleAs settleAs{info.fileName(),
                             door.isEmpty() ? DoorSettled::doorOf(info.absolutePath()) : door,
                             false,
@@ -926,6 +960,8 @@ SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, con
                             key,
                             true,
                             nullptr,
+                            {},
+                            fileKey.isEmpty() ? 0 : firstSwipeLine(path),
                             {}};
     SwipeImportSummary summary = run(connection, path, known ? mark.line : 0, &settleAs, taking);
     // The database refused the whole file's transaction while it answered

@@ -130,6 +130,14 @@ public:
         // cards' while it could not use the marks (BlindRecords): named so
         // when the mark moves past them, for a person's import.
         QList<qint64> unknownBefore;
+        // The file's first line that the import reads: a piece of the file
+        // that begins later (DoorSettled::Settling::from); 0, its start.
+        qint64 from = 0;
+        // Lines the door wrote by a card's text that no member held when it
+        // read them (its records beside the list): looked up by their card
+        // alone, as a mark's unknown lines are, so a text that became a
+        // member's UserID since is never booked to that member.
+        QList<qint64> byCard{};
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,
@@ -149,9 +157,13 @@ public:
     // line stored and settled, the refused ones named and left unsettled.
     // fileKey, when given, is the door's file's key (DoorSettled::fileKey of
     // its first swipe line) for a piece of that file whose first swipe line
-    // is not the file's (a synchroniser's piece sent as the file grew); door
-    // names who settles for a person reading the marks (DoorSettled::doorOf
-    // the file's folder by default).
+    // is not the file's (a synchroniser's piece sent as the file grew, the
+    // lines before it blank): the piece moves the mark on only from the line
+    // before its own first one, so a mark that stopped before a line of an
+    // earlier piece (an unknown card's, on a table before the owner's
+    // upgrade) stays there, and the piece's swipes are stored all the same.
+    // door names who settles for a person reading the marks
+    // (DoorSettled::doorOf the file's folder by default).
     static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path,
                                            const QString &fileKey = QString(),
                                            const QString &door = QString());

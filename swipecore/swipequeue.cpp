@@ -194,13 +194,28 @@ bool SwipeQueue::knowsHolders() const
 qsizetype SwipeQueue::pending() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_queue.size() + m_aside.size() + m_earlierSwipes;
+    return m_early.size() + m_queue.size() + m_aside.size() + m_earlierSwipes;
 }
 
 QList<SwipeQueue::Waiting> SwipeQueue::stop()
 {
     if (!m_thread)
         return {};
+    // Cards read before the first reading of the staff: that reading is the
+    // thread's first job, given a moment; then they are written or refused
+    // as any card, and their lines wait with the others. A reading that has
+    // not come by then (a database that does not answer) leaves them
+    // written unchecked, as when it fails, rather than lost with the run.
+    {
+        QMutexLocker lock(&m_mutex);
+        const QDeadlineTimer enough(writerWaitMs);
+        while (!m_early.isEmpty() && m_firstReading == FirstReading::Pending
+               && m_firstReadingOver.wait(&m_mutex, enough)) {
+        }
+        if (m_firstReading == FirstReading::Pending && !m_early.isEmpty())
+            m_firstReading = FirstReading::Failed;
+    }
+    takeEarly();
     {
         QMutexLocker lock(&m_mutex);
         m_stopping = true;
@@ -210,16 +225,24 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
     delete m_thread;
     m_thread = nullptr;
     qint64 left = 0;
+    qint64 unknown = 0;
     QStringList unfiled;
     QList<Waiting> earlier;
+    // A door whose login may not use the database's marks takes up nothing
+    // of its files at its next start either, nor may an import store them,
+    // until the right is given (consultLedger).
+    const bool rightWanted = m_blind || !m_earlierHeld.isEmpty();
+    const Waiting::Until stored = rightWanted ? Waiting::Until::RightGiven : Waiting::Until::Stored;
     {
         QMutexLocker lock(&m_mutex);
-        // Those set aside all stand in this run's sync file, and so do the
+        // Those set aside all stand in this run's sync file. So do the
         // lines of cards no member held that no mark names yet (the list
         // stays before them) or that the mark names as waiting (a
         // tblDoorSettled without UnknownLines): the next start asks the
-        // database about them again.
-        left = m_aside.size() + m_unknownLines.size() + m_unknownWaiting.size();
+        // database about them again, which stores them only once the card
+        // is a member's; said apart.
+        left = m_aside.size();
+        unknown = m_unknownLines.size() + m_unknownWaiting.size();
         for (const Queued &swipe : std::as_const(m_queue)) {
             if (swipe.fileLine > 0)
                 ++left;
@@ -231,19 +254,23 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
         m_queue.clear();
         m_aside.clear();
         // The earlier runs' files: before the database's marks were read,
-        // as the list counts them; else those not yet taken up (one a stop
-        // cut off mid-way with what it left), those taken up but for lines
-        // the database failed, and those a login that may not use the
-        // marks left waiting. All stay listed.
-        QList<Earlier> files = m_earlierListed;
-        if (!m_consultPending) {
-            files = m_earlier.mid(m_earlierNext);
-            files += m_earlierAgain;
-            files += m_earlierHeld;
-        }
-        for (const Earlier &file : std::as_const(files)) {
-            if (file.swipes > 0)
-                earlier.append({file.path, file.swipes, false, true});
+        // as the list counts them, which is all it can say (the marks may
+        // hold lines another road or an earlier catch-up stored), never
+        // added to a count the marks gave; else those not yet taken up
+        // (one a stop cut off mid-way with what it left), those taken up
+        // but for lines the database failed, and those a login that may not
+        // use the marks left waiting. All stay listed.
+        const auto add = [&earlier](const QList<Earlier> &files, Waiting::Until until) {
+            for (const Earlier &file : files)
+                if (file.swipes > 0)
+                    earlier.append({file.path, file.swipes, false, true, until});
+        };
+        if (m_consultPending) {
+            add(m_earlierListed, Waiting::Until::MarksRead);
+        } else {
+            add(m_earlier.mid(m_earlierNext), stored);
+            add(m_earlierAgain, stored);
+            add(m_earlierHeld, Waiting::Until::RightGiven);
         }
     }
     // Swipes no file holds end with the run: named, so a person can enter
@@ -267,7 +294,9 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
     m_sync.close();
     QList<Waiting> waiting;
     if (left > 0)
-        waiting.append({m_syncFile, left, true, ownListed});
+        waiting.append({m_syncFile, left, true, ownListed, stored});
+    if (unknown > 0)
+        waiting.append({m_syncFile, unknown, true, ownListed, Waiting::Until::CardGiven});
     return waiting + earlier;
 }
 
@@ -284,6 +313,74 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
                             readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
         return 0;
     }
+    // A door that only reads cards takes its folder at the first card read.
+    if (!m_claimTried) {
+        QString why;
+        if (!claim(&why))
+            MsgBox(why
+                       + QStringLiteral("\n\nThis Glimmet's own sync file is not listed there: "
+                                        "swipes of it not stored when it ends stay in it for "
+                                        "an import."),
+                   vbOKOnly);
+    }
+    // Until the staff's UserIDs are first read, a member's UserID of no
+    // GUID's form (E1042) cannot be told from a card: the card waits for
+    // that reading, and so does every card read after it, so that all are
+    // written in the order read, with their ordinals of a second. One of a
+    // GUID's form is refused at once, as after the reading.
+    const QString connectionString = modRtvCore::connectionString();
+    if (!readsAsUserId(card)) {
+        bool early = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            early = m_firstReading == FirstReading::Pending || !m_early.isEmpty();
+            if (early) {
+                m_early.append({m_nextTicket, card, code, readAt, connectionString});
+                m_wake.wakeAll();
+            }
+        }
+        if (early) {
+            emit pendingChanged();
+            return m_nextTicket++;
+        }
+    }
+    return take(m_nextTicket++, card, code, readAt, connectionString);
+}
+
+void SwipeQueue::takeEarly()
+{
+    bool taken = false;
+    for (;;) {
+        Early early;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_early.isEmpty() || m_firstReading == FirstReading::Pending)
+                break;
+            early = m_early.takeFirst();
+        }
+        taken = true;
+        take(early.ticket, early.card, early.code, early.readAt, early.connectionString);
+    }
+    // One refused leaves the count smaller.
+    if (taken)
+        emit pendingChanged();
+}
+
+void SwipeQueue::firstReadingOver(bool read)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_firstReading == FirstReading::Read || (!read && m_early.isEmpty()))
+        return;
+    m_firstReading = read ? FirstReading::Read : FirstReading::Failed;
+    m_firstReadingOver.wakeAll();
+    if (!m_early.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { takeEarly(); }, Qt::QueuedConnection);
+}
+
+quint64 SwipeQueue::take(quint64 ticket, const QString &card, int code, const QDateTime &readAt,
+                         const QString &connectionString)
+{
     // A card that reads as a member's UserID would be that member's swipe
     // to every reader of the sync file: refused here, before its line.
     const QString read = card.trimmed();
@@ -301,11 +398,11 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
         return 0;
     }
     Queued swipe;
-    swipe.ticket = m_nextTicket++;
+    swipe.ticket = ticket;
     swipe.card = read;
     swipe.code = code;
     swipe.readAt = readAt;
-    swipe.connectionString = modRtvCore::connectionString();
+    swipe.connectionString = connectionString;
     {
         QMutexLocker lock(&m_mutex);
         swipe.userId = m_holders.value(folded(swipe.card));
@@ -328,15 +425,6 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     swipe.line.ordinal = ++m_ordinals[QStringLiteral("%1|%2").arg(code).arg(folded(swipe.card))];
 
     // In the sync file before anything waits for the database.
-    if (!m_claimTried) {
-        QString why;
-        if (!claim(&why))
-            MsgBox(why
-                       + QStringLiteral("\n\nThis Glimmet's own sync file is not listed there: "
-                                        "swipes of it not stored when it ends stay in it for "
-                                        "an import."),
-                   vbOKOnly);
-    }
     try {
         if (!m_sync.isOpen()) {
             QString linksPassed;
@@ -464,14 +552,22 @@ void SwipeQueue::work()
         Earlier earlier;
         QString database;
         UnstoredLedger *ledger = nullptr;
-        enum class Job { Connect, Review, Consult, Staff, Earlier, Swipe, Aside };
+        enum class Job { Connect, FirstStaff, Review, Consult, Staff, Earlier, Swipe, Aside };
         Job job = Job::Connect;
         bool asideNow = false;
         bool staffNow = false;
+        bool firstStaff = false;
+        bool connecting = false;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
                 if (m_stopping)
+                    break;
+                // The staff's UserIDs are read before anything else: cards
+                // read meanwhile wait for them (submit).
+                firstStaff = m_firstReading == FirstReading::Pending
+                             && (!m_early.isEmpty() || !m_connectPending.isNull());
+                if (firstStaff)
                     break;
                 // Reading the list needs no database.
                 if (m_reviewPending)
@@ -511,7 +607,16 @@ void SwipeQueue::work()
             if (m_stopping)
                 break;
             ledger = m_ledger.get();
-            if (m_reviewPending) {
+            if (firstStaff) {
+                job = Job::FirstStaff;
+                connecting = !m_connectPending.isNull();
+                if (connecting)
+                    std::swap(database, m_connectPending);
+                else
+                    database = m_early.constFirst().connectionString;
+                if (database.isEmpty())
+                    database = m_database;
+            } else if (m_reviewPending) {
                 job = Job::Review;
                 m_reviewPending = false;
                 m_reviewed = true;
@@ -535,6 +640,25 @@ void SwipeQueue::work()
             } else {
                 std::swap(database, m_connectPending);
             }
+        }
+        if (job == Job::FirstStaff) {
+            // Read on connecting (readStaff), which takes the cards that
+            // wait. A database that cannot be reached now leaves them to be
+            // written unchecked, rather than kept in memory for an outage:
+            // a reading after it names any line whose text is a UserID.
+            bool read = false;
+            try {
+                connectTo(database);
+                read = true;
+            } catch (const std::exception &) {
+                // The first swipe meets it again and says so.
+            }
+            if (read && connecting) {
+                QMutexLocker lock(&m_mutex);
+                m_holdersRead = true;
+            }
+            firstReadingOver(read);
+            continue;
         }
         if (job == Job::Review) {
             if (ledger)
@@ -818,18 +942,17 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
     // transaction, so it is never behind the list), and recorded beside its
     // list what became of each (BlindRecords): stored or refused, settled;
     // an unknown card's, named so, for a person's import to ask for its card
-    // once it is a member's. The mark goes up to the last line settled, the
-    // lines before it with no record past the list's line (set aside, not
-    // stored yet) named waiting, for the next start and a person's import
-    // to take up. A line up to the list's line with no record (a record
-    // damaged, a list of a door that kept none) is settled as the list says,
-    // one written by a card's text named unknown: the list cannot tell
-    // which of those the door stored.
+    // once it is a member's. The mark goes up to the last line recorded, the
+    // lines before it with no record (set aside, not stored yet, a record
+    // damaged or never written) named waiting, for the next start and a
+    // person's import to take up: nothing but such a record of that very
+    // line moves the mark past a line the database has not recorded, so a
+    // list ahead of a restored database's marks settles nothing.
     struct Lagging
     {
         UnstoredLedger::Entry file;
         qint64 to = 0;
-        QList<qint64> settled; // the swipe lines the mark now holds settled
+        QList<qint64> settled; // the lines the mark now holds settled
         QList<qint64> waiting;
         QList<qint64> unknown;
         qint64 bytes = 0;
@@ -838,9 +961,9 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
     QList<Lagging> lagging;
     for (const UnstoredLedger::Entry &file : files) {
         const BlindRecords::Fates fates = ledger.fates(file.name);
-        Lagging read{file, file.settledLine, {}, {}, {}, 0};
-        if (!fates.isEmpty())
-            read.to = std::max(read.to, fates.lastKey());
+        if (!BlindRecords::settlePast(fates, 0))
+            continue;
+        Lagging read{file, fates.lastKey(), {}, {}, {}, 0};
         QString why;
         const int fd = ledger.openListed(file.name, &why);
         if (fd < 0)
@@ -852,7 +975,7 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
         // A record past the file's end fits no line of it: the mark stops
         // at its last swipe line.
         if (ok && read.bytes == 0 && !lines.isEmpty() && lines.last() < read.to) {
-            read.to = std::max(file.settledLine, lines.last());
+            read.to = lines.last();
             lines.clear();
             byCard.clear();
             ok = queueLinesUpTo(UnstoredLedger::readPath(fd), read.to, &lines, &byCard,
@@ -863,14 +986,13 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
             continue;
         for (const qint64 line : std::as_const(lines)) {
             const auto fate = fates.constFind(line);
-            const bool told = fate != fates.cend();
-            if (told ? *fate == BlindRecords::Fate::Unknown
-                     : line <= file.settledLine && byCard.contains(line))
-                read.unknown << line;
-            if (!told && line > file.settledLine)
+            if (fate == fates.cend()) {
                 read.waiting << line;
-            else
-                read.settled << line;
+                continue;
+            }
+            if (*fate == BlindRecords::Fate::Unknown)
+                read.unknown << line;
+            read.settled << line;
         }
         lagging.append(read);
     }
@@ -908,6 +1030,7 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
                             .arg(count)
                             .arg(shown(name));
         }
+        failpoint("record-ahead-commit-before");
         transaction.commit();
     } catch (const std::exception &e) {
         const VbError *vb = dynamic_cast<const VbError *>(&e);
@@ -923,6 +1046,7 @@ QStringList SwipeQueue::recordAhead(UnstoredLedger &ledger,
                          SwipeFileImport::databaseWords(
                              vb ? vb->text() : QString::fromLocal8Bit(e.what())))};
     }
+    failpoint("record-ahead-commit-after");
     for (const Lagging *file : std::as_const(done)) {
         ledger.inMarks(file->file.name);
         ledger.dropFates(file->file.name, file->to);
@@ -1013,6 +1137,15 @@ void SwipeQueue::settle(const Queued &swipe, const Outcome &outcome, UnstoredLed
                                             : why));
             }
         }
+    }
+    // A line written by a card's text that no member holds: its record on
+    // the disk now, as the mark names it only with a later swipe stored. A
+    // door killed before then, whose card's text became a member's UserID
+    // meanwhile, has its next start name the line an unknown card's from
+    // this record, not book it to that member by its text.
+    else if (m_marking && ledger && !swipe.fileKey.isEmpty()
+             && outcome.refusal == Refusal::UnknownCard) {
+        ledger->recordFate(m_syncName, swipe.fileLine, BlindRecords::Fate::Unknown);
     }
     if (m_fatesMarkedTo > 0 && ledger) {
         ledger->dropFates(m_syncName, m_fatesMarkedTo);
@@ -1254,6 +1387,8 @@ SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
                                        earlier.fileKey,
                                        false,
                                        &m_stopping,
+                                       {},
+                                       0,
                                        {}};
     // The unknown cards' lines this door settled before the marks could be
     // used (the upgrade or the right may come between a look at the marks
@@ -1261,8 +1396,9 @@ SwipeImportSummary SwipeQueue::takeUp(const Earlier &earlier, int fd,
     if (ledger) {
         const BlindRecords::Fates fates = ledger->fates(settleAs.fileName);
         for (auto it = fates.cbegin(); it != fates.cend(); ++it)
-            if (it.key() <= earlier.afterLine && it.value() == BlindRecords::Fate::Unknown)
-                settleAs.unknownBefore << it.key();
+            if (it.value() == BlindRecords::Fate::Unknown)
+                (it.key() <= earlier.afterLine ? settleAs.unknownBefore : settleAs.byCard)
+                    << it.key();
     }
     // The whole file in one transaction, the quick road; where the database
     // fails it while it answers (one line a trigger refuses, another program
@@ -1384,7 +1520,7 @@ void SwipeQueue::marksLearn(UnstoredLedger &ledger, const Earlier &earlier)
     // up past them, or the take-up would settle the mark past an unknown
     // card's line without naming it.
     const QString name = QFileInfo(earlier.path).fileName();
-    if (ledger.fates(name).isEmpty())
+    if (!BlindRecords::settlePast(ledger.fates(name), 0))
         return;
     try {
         if (!m_connection || !DoorSettled::kept(*m_connection))
@@ -1605,6 +1741,8 @@ void SwipeQueue::readStaff(db::Connection &c)
     m_staffAt.setRemainingTime(m_staffRefreshMs);
     for (const QString &text : std::as_const(lateNotes))
         note(text);
+    // The cards read before it can be told from UserIDs now.
+    firstReadingOver(true);
 }
 
 void SwipeQueue::refreshStaff()
@@ -1666,10 +1804,12 @@ void SwipeQueue::markLateLines(UnstoredLedger *ledger)
         DoorSettled::Mark now;
         if (DoorSettled::find(*m_connection, m_syncName, m_markKey, &now))
             recorded = now;
+        failpoint("late-lines-commit-before");
         transaction.commit();
     } catch (const std::exception &) {
         return; // the next swipe stored names them, as any unknown card's
     }
+    failpoint("late-lines-commit-after");
     if (recorded)
         takeNamed(*recorded, settledTo);
     m_settledLine = listLine();

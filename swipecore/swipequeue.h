@@ -107,7 +107,13 @@ class Connection;
 // UserIDs on connecting, and again while it runs (half a minute apart,
 // between swipes, and after a card no member holds), so a member a site's
 // own import adds meanwhile is known within that time; submit never waits
-// for that reading.
+// for that reading. Until the first reading no card can be told from a
+// member's UserID: a card read before it waits in memory (counted in
+// pending) for that reading, which the thread does first, and is then
+// refused or written in the order read, with its read time and ordinal.
+// Where the first reading fails (the database cannot be reached at the
+// start) they are written as they are, the reading after naming any line
+// whose text is a UserID (nowAUserId).
 class SwipeQueue : public QObject
 {
     Q_OBJECT
@@ -171,6 +177,9 @@ public:
     // were last read) is no card: said (noted), neither written nor queued;
     // ticket 0. A line written by its card's text that a later reading
     // finds to be a member's UserID is said (noted) with its file and line.
+    // Before the thread first read the staff, a card that has no UserID's
+    // form waits for that reading (its ticket answered now); refused then,
+    // it is said (noted) and its ticket has no outcome.
     quint64 submit(const QString &card, int code, const QDateTime &readAt);
     // Whether a card read has the form of a UserID: a GUID of hexadecimal
     // digits 8-4-4-4-12, in any case, with or without its braces, blanks
@@ -190,9 +199,10 @@ public:
     QString syncFile() const { return m_syncFile; }
     // The holders have been read since the last connectNow (or swipe).
     bool knowsHolders() const;
-    // Swipes read but not yet stored (or given up), those set aside and
-    // those of earlier runs' files included: while the database has not yet
-    // answered at a start, the earlier files' as the list tells them.
+    // Swipes read but not yet stored (or given up), those set aside, those
+    // waiting for the first reading of the staff and those of earlier runs'
+    // files included: while the database has not yet answered at a start,
+    // the earlier files' as the list tells them.
     qsizetype pending() const;
     // The database could not be reached at the last try.
     bool away() const { return m_away; }
@@ -208,13 +218,35 @@ public:
         // The next start takes it up: it is listed (an earlier run's file
         // is; this run's once the list took it).
         bool takenUp = true;
+        // What stores them.
+        enum class Until {
+            // Taken up: the next start stores them (or, not listed, an
+            // import of the file).
+            Stored,
+            // Lines of cards no staff member held: stored once the card is
+            // given to its member, by the next start (which asks again) or
+            // a person's import.
+            CardGiven,
+            // The door's login may not use the database's marks: no start
+            // takes them up, nor does an import store them, until it may.
+            RightGiven,
+            // The list's count, the database's marks not read in this run:
+            // at most so many wait (another road may have stored some), and
+            // the next start stores those that do.
+            MarksRead,
+        };
+        Until until = Until::Stored;
     };
     // Ends the thread: a wait for another program is given up, and the
     // swipes not yet stored stay in their sync files. Answers each file
-    // with swipes that wait (this run's first, then the earlier runs' not
-    // yet taken up and those taken up but for lines the database failed);
-    // swipes in no sync file are named (noted). A card submitted after the
-    // stop is taken no more: no file is made, and it is named (noted).
+    // with swipes that wait (this run's first, its unknown cards' lines
+    // apart, then the earlier runs' not yet taken up and those taken up but
+    // for lines the database failed), each with what stores them (until);
+    // swipes in no sync file are named (noted). Cards read before the
+    // first reading of the staff are given that reading a moment
+    // (writerWaitMs), then written or refused as submit does. A card
+    // submitted after the stop is taken no more: no file is made, and it
+    // is named (noted).
     QList<Waiting> stop();
 
 signals:
@@ -259,6 +291,16 @@ private:
         QString fileKey;      // the sync file's (DoorSettled)
     };
     void work();
+    // Writes a card's line and queues it, or refuses a card that reads as a
+    // UserID (ticket 0); submit's road once the staff's UserIDs were read.
+    quint64 take(quint64 ticket, const QString &card, int code, const QDateTime &readAt,
+                 const QString &connectionString);
+    // The cards read before the first reading of the staff, taken in the
+    // order read once it is over (on the reading side).
+    void takeEarly();
+    // On the thread: the first reading of the staff is over (read, or it
+    // failed while cards wait for it); the cards waiting are taken.
+    void firstReadingOver(bool read);
     void reviewLedger(UnstoredLedger &ledger);
     // Takes the list's files with the database's marks; false when the
     // database cannot be reached (tried again later).
@@ -393,6 +435,21 @@ private:
     // not be written (0: none): the list stays before it.
     qint64 m_unrecordedLine = 0;
     QString m_markKey; // the thread's: this run's file's key, once a line is settled
+    // Cards read before the staff was first read, in the order read.
+    struct Early
+    {
+        quint64 ticket;
+        QString card;
+        int code;
+        QDateTime readAt;
+        QString connectionString;
+    };
+    QList<Early> m_early;
+    // The first reading of the staff: not yet over, done, or failed while
+    // cards waited for it (they were written unchecked). Told stop too.
+    enum class FirstReading { Pending, Read, Failed };
+    FirstReading m_firstReading = FirstReading::Pending;
+    QWaitCondition m_firstReadingOver;
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
     // Every member's UserID (folded), read with the holders.

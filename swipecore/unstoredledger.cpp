@@ -971,19 +971,32 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     const auto listLine = [](qint64 settled, const QList<qint64> &unsettled) {
         return unsettled.isEmpty() ? settled : std::min(settled, unsettled.first() - 1);
     };
-    // Whether the list says more of a file settled than its mark: lines the
-    // door settled while it could not write the marks. A damaged mark tells
-    // no line: the next writer records it afresh.
-    // What the door recorded of the lines past the list's counts too: the
-    // list stays before a line it set aside, the door stored those after.
+    // Where this login reads the marks, they alone say what is settled: a
+    // list ahead of its file's mark speaks of what another database held (one
+    // restored from a backup since, a mark removed by hand, the door pointed
+    // at another copy), so its lines past the mark are taken up again, none
+    // stored twice. Only the door's own record of what became of a line
+    // (BlindRecords: lines it settled while it could not write the marks)
+    // takes the mark past it: such a file is ahead, and the caller records
+    // those lines first. A damaged mark tells no line: the next writer
+    // records it afresh.
+    const bool marksRead = access == DoorSettled::Access::Usable;
     const QHash<QString, BlindRecords::Fates> fates = m_fates->read();
-    const auto ahead = [access, &fates](const QString &name, qint64 listed,
-                                        const DoorSettled::Mark &mark) {
-        const BlindRecords::Fates recorded = fates.value(name);
-        if (!recorded.isEmpty())
-            listed = std::max(listed, recorded.lastKey());
-        return access == DoorSettled::Access::Usable && mark.damaged.isEmpty()
-               && listed > std::max<qint64>(mark.line, 2);
+    const auto ahead = [marksRead, &fates](const QString &name, const DoorSettled::Mark &mark) {
+        return marksRead && mark.damaged.isEmpty()
+               && BlindRecords::settlePast(fates.value(name), std::max<qint64>(mark.line, 2));
+    };
+    // The list's lead over the marks, said once a file.
+    const auto leadNote = [this](const QString &shown, qint64 lines) {
+        return QStringLiteral("%1 holds %2 swipe line(s) of %3 settled that the database's "
+                              "marks do not (the database restored from a backup, the file's "
+                              "mark removed, or this door pointed at another copy of the "
+                              "database since): they are taken up again. None is stored "
+                              "twice, but a swipe among them that the office removed comes "
+                              "back.")
+            .arg(listPath())
+            .arg(lines)
+            .arg(shown);
     };
     QList<Entry> reviewed;
     QList<Entry> reviewedSettled;
@@ -1025,8 +1038,13 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
                                 .arg(QDir::toNativeSeparators(joinPath(m_folder, shown)));
             continue;
         }
-        const qint64 settled = std::max(entry.settledLine, known);
+        // Without the marks (none kept, or this login may not use them) the
+        // list is all there is.
+        const qint64 settled =
+            marksRead ? (known >= 0 ? known : std::clamp<qint64>(entry.settledLine, 0, 2))
+                      : std::max(entry.settledLine, known);
         entry.unsettled = mark.unsettled;
+        const qint64 listedSwipes = entry.swipes;
         if (settled != entry.settledLine || !entry.unsettled.isEmpty()) {
             QString why;
             if (!recount(entry, settled, &why)) {
@@ -1035,6 +1053,9 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
                 continue;
             }
         }
+        if (marksRead && listedLine > settled && !ahead(entry.name, mark)
+            && entry.swipes > listedSwipes)
+            result.notes << leadNote(shown, entry.swipes - listedSwipes);
         const bool fromKept = entry.settledLine < 0;
         entry.settledLine = settled;
         {
@@ -1047,30 +1068,39 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
                 if (!m_order.contains(entry.name))
                     m_order << entry.name;
             } else {
+                // The list may lag the marks, never lead them.
                 Listed &listed = m_listed[entry.name];
                 listed.settledLine =
-                    std::max(listed.settledLine, listLine(settled, entry.unsettled));
+                    marksRead ? listLine(settled, entry.unsettled)
+                              : std::max(listed.settledLine, listLine(settled, entry.unsettled));
             }
         }
         if (entry.swipes > 0)
             found.append(entry);
-        if (!entry.fileKey.isEmpty() && listedLine >= 0 && ahead(entry.name, listedLine, mark)) {
-            Entry lagging = entry;
-            lagging.settledLine = listedLine;
-            result.ahead.append(lagging);
-        }
+        if (!entry.fileKey.isEmpty() && listedLine >= 0 && ahead(entry.name, mark))
+            result.ahead.append(entry);
     }
     // The files the list holds all settled leave it at close once the marks
     // hold them too; where this login may not read the marks, or the
-    // database has none before its owner's upgrade, they stay held.
-    const bool marksUnread = access != DoorSettled::Access::Usable;
+    // database has none before its owner's upgrade, they stay held. One
+    // whose mark lags the list is taken up from its mark below; one the
+    // marks do not know at all, whole.
+    QList<Entry> unmarked;
     for (const Entry &entry : std::as_const(reviewedSettled)) {
-        const bool lagging =
-            ahead(entry.name, entry.settledLine, markOf(entry.name, entry.fileKey));
-        if (lagging)
+        const DoorSettled::Mark mark = markOf(entry.name, entry.fileKey);
+        if (ahead(entry.name, mark)) {
             result.ahead.append(entry);
-        if (!lagging && !marksUnread)
-            inMarks(entry.name);
+            continue;
+        }
+        if (!marksRead)
+            continue;
+        inMarks(entry.name);
+        if (mark.line < 0)
+            unmarked.append(entry);
+        // A start killed after the marks learnt the records, before they
+        // went: the marks hold them now.
+        else if (mark.damaged.isEmpty() && fates.contains(entry.name))
+            dropFates(entry.name, mark.line);
     }
 
     // The folder's files the database knows with lines after its mark that
@@ -1095,8 +1125,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
             continue;
         bool longer = false;
         for (const DoorSettled::Mark &mark : byName.value(name))
-            longer = longer || (info.st_size > mark.bytes && !listedSettled)
-                     || !mark.unsettled.isEmpty();
+            longer = longer || info.st_size > mark.bytes || !mark.unsettled.isEmpty();
         if (!longer)
             continue;
         Entry entry;
@@ -1115,17 +1144,19 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         const DoorSettled::Mark mark = read && !entry.fileKey.isEmpty()
                                            ? markOf(name, entry.fileKey)
                                            : DoorSettled::Mark{{}, {}, -1, 0, {}, {}, {}};
-        // The list's line, where it named the file, may be past the mark.
-        const qint64 known =
-            listedSettled && mark.line >= 0 ? std::max(mark.line, entry.lastLine) : mark.line;
+        const qint64 known = mark.line;
         entry.unsettled = mark.unsettled;
         if (read && known >= 0)
             read = readFile(fd, known, entry, &why);
         ::close(fd);
-        if (!read || known < 0 || entry.swipes == 0)
+        if (!read || known < 0 || entry.swipes == 0 || ahead(name, mark))
             continue;
         entry.settledLine = known;
-        if (!listedSettled)
+        if (listedSettled) {
+            const qint64 lead = entry.swipes - entry.unsettled.size();
+            if (lead > 0)
+                result.notes << leadNote(shownText(name), lead);
+        } else
             result.notes << QStringLiteral(
                                 "%1 is not in %2, but the database holds its lines up to "
                                 "%3 settled%4 and it holds %5 swipe line(s) not settled: "
@@ -1138,14 +1169,43 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
                                 .arg(entry.swipes);
         {
             QMutexLocker lock(&m_mutex);
-            m_listed.insert(name, {-1, listLine(known, entry.unsettled), entry.lastLine});
-            if (!m_order.contains(name))
-                m_order << name;
+            relist(name, listLine(known, entry.unsettled), entry.lastLine);
+        }
+        found.append(entry);
+    }
+    // Files the list holds all settled that the marks do not know at all:
+    // taken up whole.
+    for (Entry entry : std::as_const(unmarked)) {
+        QString why;
+        entry.unsettled.clear();
+        if (!recount(entry, 0, &why)) {
+            result.notes << QStringLiteral("%1 cannot be read now (%2); it stays listed.")
+                                .arg(shownText(entry.name), why);
+            continue;
+        }
+        if (entry.swipes == 0)
+            continue;
+        entry.settledLine = 0;
+        result.notes << leadNote(shownText(entry.name), entry.swipes);
+        {
+            QMutexLocker lock(&m_mutex);
+            relist(entry.name, 0, entry.lastLine);
         }
         found.append(entry);
     }
     result.earlier = found;
     return result;
+}
+
+void UnstoredLedger::relist(const QString &name, qint64 settledLine, qint64 lastLine)
+{
+    // Kept in its place in the list where it has one (settle writes there).
+    Listed &listed = m_listed[name];
+    listed.settledLine = settledLine;
+    listed.lastLine = lastLine;
+    listed.held = false;
+    if (!m_order.contains(name))
+        m_order << name;
 }
 
 void UnstoredLedger::hold(const QString &name)

@@ -191,6 +191,8 @@ private:
         QString name; // the file it names, when that could be told
     };
     QString listPath() const;
+    // The file's entry taken from the marks now (m_mutex held).
+    void relist(const QString &name, qint64 settledLine, qint64 lastLine);
     // Appends this run's file's record and syncs it; raises when it cannot.
     void appendOwn(QStringList *notes = nullptr);
     // Opens the list for writing in place; false when it is not the door's.

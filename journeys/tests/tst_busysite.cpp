@@ -160,10 +160,10 @@ void tst_BusySite::journey()
     for (const SiteFixture::Member &m : staff)
         if (m.id != office.id)
             doorStaff << m;
-    // A card read twice within one second: first while the door's thread
-    // waits to read the cards' holders (another PC holds the staff table),
-    // so its line names the card; then once the door knows the holder, so
-    // its line names the member. Both are stored: the second is that
+    // A card read twice within one second while another PC holds the staff
+    // table, before the door could read its members' UserIDs: no line is
+    // written, since no card can be told from a member's UserID yet; once
+    // the table is free both lines name the member, the second as that
     // second's second swipe, not the first again. Should the two reads fall
     // into two seconds on a slow machine, the door is started again.
     const SiteFixture::Member &first = doorStaff.first();
@@ -179,18 +179,18 @@ void tst_BusySite::journey()
         // At the start of a second, so both reads have most of it.
         QTest::qWait(1010 - QTime::currentTime().msec());
         QVERIFY(atTheDoor.reader.type(first.card.toUtf8() + "\r\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(newLines(doorBefore, doorLines(today)).size(), 1, 30000);
+        QVERIFY(atTheDoor.reader.type(first.card.toUtf8() + "\r\n"));
+        // Read, and still in no line while the staff table is held.
+        QTest::qWait(1500);
+        QVERIFY2(newLines(doorBefore, doorLines(today)).isEmpty(),
+                 qPrintable(newLines(doorBefore, doorLines(today)).join(QLatin1Char(' '))));
         QVERIFY2(staffTableWaiter(c).isValid(), "the door read the staff table too early");
         upgrade->commit();
         upgrade.reset();
-        // The first swipe stored: the door has read the holders.
-        QTRY_COMPARE_WITH_TIMEOUT(total(storedSwipes(c, todayNumber, todayNumber)),
-                                  int(doorBefore.size()) + 1, 60000);
-        QVERIFY(atTheDoor.reader.type(first.card.toUtf8() + "\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(newLines(doorBefore, doorLines(today)).size(), 2, 30000);
         const QStringList lines = newLines(doorBefore, doorLines(today));
         doorBefore = doorLines(today);
-        QVERIFY2(lines.at(0).startsWith(first.card + QLatin1Char(','), Qt::CaseInsensitive)
+        QVERIFY2(lines.at(0).startsWith(first.id + QLatin1Char(','), Qt::CaseInsensitive)
                      && lines.at(1).startsWith(first.id + QLatin1Char(','), Qt::CaseInsensitive),
                  qPrintable(lines.join(QStringLiteral(" then "))));
         sameSecond = lines.at(0).section(QLatin1Char(','), 2, 2)

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -239,6 +240,18 @@ private slots:
     void aFileRetriedAcrossTheUpgradeKeepsItsUnknownLine();
     void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain_data();
     void aLineWhoseRecordCannotBeWrittenIsTakenUpAgain();
+    void anUnknownCardsLineBeforeARefusedOne_data();
+    void anUnknownCardsLineBeforeARefusedOne();
+    void anUnknownCardsLineInAnEarlierPiece_data();
+    void anUnknownCardsLineInAnEarlierPiece();
+    void aListAheadOfTheDatabasesMarks_data();
+    void aListAheadOfTheDatabasesMarks();
+    void aUserIdReadBeforeTheStaffIsNoSwipeAfterAKill_data();
+    void aUserIdReadBeforeTheStaffIsNoSwipeAfterAKill();
+    void killedAsALineIsRecordedBesideTheList_data();
+    void killedAsALineIsRecordedBesideTheList();
+    void killedAsALateLineIsMarked_data();
+    void killedAsALateLineIsMarked();
 
 private:
     struct Site
@@ -254,6 +267,10 @@ private:
     // tblDoorSettled until its owner's upgrade (upgradeByOwner).
     static Site siteWithoutMarks(int backend);
     static void upgradeByOwner(Site &site);
+    // A site whose marks' table is as an earlier version left it (none, or
+    // without its later columns: a database of version 13), or as this
+    // version makes it.
+    static Site siteWithMarksTable(int backend, const QString &table);
     // Three swipes of Ann stored, then one of Bob read while another
     // program holds the writers' turn, and the door killed.
     // full: QELM_FAILPOINT_FULL for it. What it said.
@@ -1608,6 +1625,12 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem_data()
     for (const char *story : {"stopped", "killed", "stopped, then started again without the right",
                               "stopped, version 13", "given the right while it runs"})
         QTest::newRow(story) << QString::fromLatin1(story) << 4 << bob << 1;
+    // The first start with the right killed as it records the marks: before
+    // its commit the next start records them; after it, they hold them.
+    QTest::newRow("killed before the recording's commit")
+        << QStringLiteral("killed before the recording's commit") << 4 << bob << 1;
+    QTest::newRow("killed after the recording's commit")
+        << QStringLiteral("killed after the recording's commit") << 0 << bob << 1;
     // Cy's card registered after the door read the holders: its line is
     // written by the card's text, yet stored.
     QTest::newRow("a member's card the door had not read")
@@ -1702,8 +1725,18 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
         refuseBob(*site.c, false);
     if (!running) {
         login.grantMarks();
+        if (story.startsWith(QLatin1String("killed before the recording"))
+            || story.startsWith(QLatin1String("killed after the recording"))) {
+            Door door(site.path(), site.connection,
+                      story.contains(QLatin1String("before")) ? "record-ahead-commit-before"
+                                                               : "record-ahead-commit-after");
+            QVERIFY2(door.killedThere(), qPrintable(door.all()));
+        }
         const QString said = startAgain(site);
-        QVERIFY2(said.contains(recorded), qPrintable(said));
+        QVERIFY2(recordedLines == 0
+                     ? !said.contains(QStringLiteral("stored while it could not use them"))
+                     : said.contains(recorded),
+                 qPrintable(said));
         // Recorded, the file leaves the list.
         QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
                  qPrintable(said));
@@ -1971,6 +2004,476 @@ void tst_DoorCrash::aLineWhoseRecordCannotBeWrittenIsTakenUpAgain()
     const QString said = startAgain(site);
     QVERIFY2(said.contains(QStringLiteral("3 already there")), qPrintable(said));
     QCOMPARE(stored(*site.c), expected(site, {}));
+}
+
+// The rows of the tables a door writes, as a backup holds them, put back
+// as a restore puts them.
+struct DoorTables
+{
+    QHash<QString, QList<QVariantMap>> rows;
+
+    static QStringList tables()
+    {
+        return {QStringLiteral("tblRoster"), QStringLiteral("tblDoorSettled")};
+    }
+    void take(db::Connection &c)
+    {
+        for (const QString &table : tables()) {
+            QSqlQuery q = c.query(QStringLiteral("SELECT * FROM %1").arg(table));
+            while (q.next()) {
+                QVariantMap row;
+                const QSqlRecord record = q.record();
+                for (int i = 0; i < record.count(); ++i)
+                    row.insert(record.fieldName(i), q.value(i));
+                rows[table].append(row);
+            }
+        }
+    }
+    void putBack(db::Connection &c) const
+    {
+        db::Transaction transaction(c);
+        for (const QString &table : tables()) {
+            c.execute(QStringLiteral("DELETE FROM %1").arg(table));
+            for (const QVariantMap &row : rows.value(table))
+                test::insertRow(c, table, row);
+        }
+        transaction.commit();
+    }
+};
+
+void tst_DoorCrash::aListAheadOfTheDatabasesMarks_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("killed");
+    for (const auto &[backend, name] : {std::pair{db::Backend::SQLite, "SQLite"},
+                                        std::pair{db::Backend::PostgreSQL, "PostgreSQL"}}) {
+        for (const char *event : {"restored", "mark removed"})
+            for (const bool killed : {true, false})
+                QTest::addRow("%s, %s, %s", name, event, killed ? "killed" : "stopped")
+                    << int(backend) << QString::fromLatin1(event) << killed;
+    }
+}
+
+void tst_DoorCrash::aListAheadOfTheDatabasesMarks()
+{
+    // The door stored four swipes and its list says so; the database then
+    // lost what it knew of them (a backup of the first copied back, or the
+    // file's mark removed by hand). The database's marks alone say what is
+    // settled: the next start takes up every line they do not hold, stores
+    // none twice and says so; a person's import then finds nothing to store.
+    QFETCH(int, backend);
+    QFETCH(QString, event);
+    QFETCH(bool, killed);
+    if (db::Backend(backend) == db::Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
+    Site site = makeSite(backend);
+    DoorTables backup;
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        backup.take(*site.c);
+        door.swipes({{"CARD1", 2, "14:09:07"}, {"CARD2", 1, "14:09:08"}, {"CARD2", 2, "14:09:09"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 4), 4);
+        if (killed)
+            door.kill();
+        else
+            QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    QCOMPARE(stored(*site.c).size(), 4);
+    if (event == QLatin1String("restored"))
+        backup.putBack(*site.c);
+    else
+        QCOMPARE(site.c->execute(QStringLiteral("DELETE FROM tblDoorSettled")), 1);
+    const QString said = startAgain(site);
+    // Every line of the file in the database once, and the start's own.
+    QCOMPARE(stored(*site.c), expected(site, {}));
+    QCOMPARE(stored(*site.c).size(), 5);
+    QVERIFY2(!said.contains(QStringLiteral("stored while it could not use them")),
+             qPrintable(said));
+    // Where the list still named the file, the start says it took the lines
+    // up again from the marks (a stopped door's list had let it go).
+    if (killed)
+        QVERIFY2(said.contains(QStringLiteral("they are taken up again")), qPrintable(said));
+    // The marks now hold the whole file: a person's import stores nothing.
+    QDir folder(site.path());
+    const QStringList files = folder.entryList({QStringLiteral("*.sync")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    const SwipeImportSummary summary =
+        SwipeFileImport::runPastMarks(*site.c, folder.filePath(files.first()));
+    QVERIFY2(summary.imported && summary.stored == 0, qPrintable(summary.text()));
+    QCOMPARE(stored(*site.c).size(), 5);
+}
+
+// The tables a door's marks may be kept in.
+const std::initializer_list<const char *> marksTables{
+    "none", "without UnsettledLines and UnknownLines", "without UnknownLines", "of this version"};
+
+tst_DoorCrash::Site tst_DoorCrash::siteWithMarksTable(int backend, const QString &table)
+{
+    if (table == QLatin1String("none"))
+        return siteWithoutMarks(backend);
+    Site site = makeSite(backend);
+    if (table == QLatin1String("without UnsettledLines and UnknownLines")) {
+        site.c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+        site.c->execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName text NOT NULL, "
+                                       "FileKey text NOT NULL, SettledLine bigint NOT NULL, "
+                                       "SettledBytes bigint NOT NULL, Door text, "
+                                       "SettledAt VARCHAR(19))"));
+        site.c->execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
+                                       "(FileName, FileKey)"));
+    } else if (table == QLatin1String("without UnknownLines")) {
+        site.c->execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+    }
+    if (table != QLatin1String("of this version"))
+        site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    return site;
+}
+
+// The door's file's mark leaves its line to a person's import (not settled,
+// or named an unknown card's); a database without the marks' table has
+// none to say otherwise.
+QString markPassesOver(const QString &connection, const QString &file, qint64 line)
+{
+    std::unique_ptr<db::Connection> look(db::Connection::open(connection));
+    DoorSettled::Mark mark;
+    if (!DoorSettled::kept(*look)
+        || !DoorSettled::find(*look, QFileInfo(file).fileName(), DoorSettled::fileKeyOf(file),
+                              &mark)
+        || mark.leavesToPerson(line))
+        return QString();
+    return QStringLiteral("settled to line %1, unsettled '%2', unknown '%3'")
+        .arg(mark.line)
+        .arg(DoorSettled::linesText(mark.unsettled), DoorSettled::linesText(mark.unknown));
+}
+
+void tst_DoorCrash::anUnknownCardsLineBeforeARefusedOne_data()
+{
+    caseRows("table", marksTables);
+}
+
+// The marks' table as each earlier version left it (a database of version
+// 13), or as this version makes it; the database refuses Bob's rows for
+// good. Ann's 14:09:05 is stored (line 3); then, while another program
+// holds the writers' turn, Ann's two, a new starter's card (555555, no
+// member's yet, line 6), Ann's 14:09:10, Bob's 14:09:11 and Ann's 14:09:12
+// wait, and the door is killed. The next start takes the file up line by
+// line, for Bob's is refused: each line in a transaction of its own, and
+// the mark never passes the unknown card's line without naming it, whatever
+// the table can keep. After the owner's upgrade, with the card given to Cy,
+// a person's import of the file stores Cy's swipe, and none twice.
+void tst_DoorCrash::anUnknownCardsLineBeforeARefusedOne()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, table);
+    Site site = siteWithMarksTable(backend, table);
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+        db::Transaction turn(*other);
+        RosterWriter::takeTurn(*other);
+        door.swipes({{"CARD1", 2, "14:09:07"},
+                     {"CARD1", 1, "14:09:08"},
+                     {"555555", 1, "14:09:09"},
+                     {"CARD1", 2, "14:09:10"},
+                     {"CARD2", 1, "14:09:11"},
+                     {"CARD1", 1, "14:09:12"}});
+        // Their lines are on the disk once submit has answered.
+        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 7), 7);
+        QTest::qWait(300);
+        door.kill();
+    }
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        const QString said = door.said(QStringLiteral("settled ")).constFirst();
+        QVERIFY2(said.contains(QStringLiteral("was imported from line 4: 4 swipes stored, 1 not "
+                                              "stored, 1 the database could not store now.")),
+                 qPrintable(said));
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+    }
+    const QString passes = markPassesOver(site.connection, file, 6);
+    QVERIFY2(passes.isEmpty(), qPrintable(passes));
+    upgradeByOwner(site);
+    QVERIFY(StaffBookkeeping::hasDoorUnknownLines(*site.c));
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("555555"));
+    std::unique_ptr<db::Connection> office(db::Connection::open(site.connection));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*office, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.failedLines == 1,
+             qPrintable(person.text()));
+    QStringList every{
+        QStringLiteral("%1|14:09:05|1").arg(Ann), QStringLiteral("%1|14:09:07|2").arg(Ann),
+        QStringLiteral("%1|14:09:08|1").arg(Ann), QStringLiteral("%1|14:09:09|1").arg(Cy),
+        QStringLiteral("%1|14:09:10|2").arg(Ann), QStringLiteral("%1|14:09:12|1").arg(Ann)};
+    every.sort();
+    QCOMPARE(stored(*site.c), every);
+}
+
+void tst_DoorCrash::anUnknownCardsLineInAnEarlierPiece_data()
+{
+    caseRows("table", marksTables);
+}
+
+// An earlier run left a file whose line 3 is a new starter's card (555555,
+// no member's yet) and 30 of Ann's swipes after it, each of a day of its
+// own, whose rows the database makes slowly. The start takes the file up
+// whole, committed in pieces of about a second, each with the mark in its
+// own transaction: a later piece moves the mark on but never past the
+// unknown card's line without naming it, whatever the table can keep.
+// After the owner's upgrade, with the card given to Cy, a person's import
+// stores Cy's swipe, and none twice.
+void tst_DoorCrash::anUnknownCardsLineInAnEarlierPiece()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, table);
+    Site site = siteWithMarksTable(backend, table);
+    constexpr int rows = 30;
+    QList<SyncSwipe> lines{{QStringLiteral("555555"), 16134, QStringLiteral("06:00:00"), 1, 1}};
+    QStringList every{QStringLiteral("%1|06:00:00|1").arg(Cy)};
+    for (int n = 0; n < rows; ++n) {
+        lines.append(
+            {QStringLiteral("CARD1"), 16134 + n, QStringLiteral("07:00:00"), 1 + n % 2, 1});
+        every << QStringLiteral("%1|07:00:00|%2").arg(Ann).arg(1 + n % 2);
+    }
+    every.sort();
+    const QString name = QStringLiteral("20240304-1.sync");
+    const QString file = QDir(site.path()).filePath(name);
+    QVERIFY(leaveEarlierFile(site.path(), name, lines));
+    slowRoster(*site.c, Load::Loaded);
+    {
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1, 120000), 1);
+        const QString said = door.said(QStringLiteral("settled ")).constFirst();
+        QVERIFY2(said.contains(QStringLiteral(": %1 swipes stored, 1 not stored.").arg(rows)),
+                 qPrintable(said));
+        QVERIFY2(door.stop(), qPrintable(door.all()));
+    }
+    quickRoster(*site.c);
+    const QString passes = markPassesOver(site.connection, file, 3);
+    QVERIFY2(passes.isEmpty(), qPrintable(passes));
+    upgradeByOwner(site);
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("555555"));
+    std::unique_ptr<db::Connection> office(db::Connection::open(site.connection));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*office, file);
+    QVERIFY2(person.imported && person.stored == 1, qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), every);
+}
+
+void tst_DoorCrash::aUserIdReadBeforeTheStaffIsNoSwipeAfterAKill_data()
+{
+    test::backendRows();
+}
+
+// A member is given the UserID E1042 by SQL before the door starts. E1042,
+// Ann's card and Bob's are read as it starts, before it has read the staff
+// (on the server, another program holds the staff table meanwhile), and it
+// is killed after its second line. The cards waited for that reading:
+// E1042 was refused and written nowhere, the two cards' lines are the two
+// written. The next start stores both cards' swipes and nothing of E1042,
+// nor does another site's import of the file or a person's of a renamed
+// copy.
+void tst_DoorCrash::aUserIdReadBeforeTheStaffIsNoSwipeAfterAKill()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    test::addStaffMember(*site.c, QStringLiteral("E1042"), QStringLiteral("Eve Newman"),
+                         QStringLiteral("CARD9"));
+    QString first;
+    {
+        std::unique_ptr<db::Connection> upgrade;
+        if (db::Backend(backend) == db::Backend::PostgreSQL) {
+            upgrade.reset(db::Connection::open(site.connection));
+            upgrade->beginTransaction();
+            upgrade->execute(QStringLiteral("LOCK TABLE tblUsers IN ACCESS EXCLUSIVE MODE"));
+        }
+        Door door(site.path(), site.connection, "door-line-written:2");
+        door.swipes({{"E1042", 1, "14:09:05"}, {"CARD1", 1, "14:09:06"}, {"CARD2", 2, "14:09:07"}});
+        door.waitFor(QStringLiteral("submitted "), 3);
+        if (upgrade)
+            upgrade->rollback();
+        QVERIFY2(door.killedThere(), qPrintable(door.all()));
+        first = door.all();
+    }
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    QStringList written;
+    SyncFileReader reader(file);
+    for (SyncFileReader::NumberedLine line; reader.next(line);) {
+        QString why;
+        if (const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why))
+            written << swipe->identifier;
+    }
+    QStringList every{QStringLiteral("%1|14:09:06|1").arg(Ann),
+                      QStringLiteral("%1|14:09:07|2").arg(Bob),
+                      QStringLiteral("%1|14:10:00|1").arg(Bob)};
+    every.sort();
+    const QString said = startAgain(site);
+    QVERIFY2(stored(*site.c) == every, qPrintable(first + QLatin1Char('\n') + said));
+    QCOMPARE(written, (QStringList{Ann, Bob}));
+    QVERIFY2(first.contains(QStringLiteral("noted The card read at 04/03/2024 14:09:05 (E1042) "
+                                           "has the form of a staff member's UserID")),
+             qPrintable(first));
+    const QString copy = QDir(site.path()).filePath(QStringLiteral("renamed.sync"));
+    QVERIFY(QFile::copy(file, copy));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, copy);
+    QVERIFY2(person.imported, qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), every);
+    const QString location = site.places->location(QStringLiteral("other"));
+    std::unique_ptr<db::Connection> other = test::makeStaffDatabase(location);
+    test::addStaffMember(*other, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    test::addStaffMember(*other, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    test::addStaffMember(*other, QStringLiteral("E1042"), QStringLiteral("Eve Newman"),
+                         QStringLiteral("CARD9"));
+    const SwipeImportSummary elsewhere = SwipeFileImport::run(*other, file);
+    QVERIFY2(elsewhere.imported, qPrintable(elsewhere.text()));
+    QCOMPARE(stored(*other), every.mid(0, 2));
+}
+
+void tst_DoorCrash::killedAsALineIsRecordedBesideTheList_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QByteArray>("point");
+    const QList<QByteArray> points{"blind-record-before:2", "blind-record-written:2",
+                                   "blind-record-synced:2"};
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *road : {"a login without the marks", "no marks table",
+                                 "no marks table, started again before the upgrade"})
+            for (const QByteArray &point : points)
+                if (backend == db::Backend::PostgreSQL || road[0] == 'n')
+                    QTest::addRow("%s, %s, %s", name, road, point.constData())
+                        << int(backend) << QString::fromLatin1(road) << point;
+}
+
+// A door that keeps no marks (its login may not use them, or the database
+// has none before its owner's upgrade) stores Ann's 14:09:05 and Bob's
+// 14:09:06, lines 3 and 4 of 20240304-1.sync, and is killed as it records
+// what became of line 4 beside its list (Bob's swipe is in the database by
+// then); the office removes Ann's. Once the marks may be used, the next
+// start records what the records tell: a line whose record was not on the
+// disk is taken up again, found there, and no line is stored twice; the
+// list never claims a line its record does not hold. Where a start before
+// the upgrade went by the list alone, it took line 4 up and recorded it,
+// so Bob's swipe, removed by the office after it, stays removed too. A
+// person's import of the file afterwards stores nothing.
+void tst_DoorCrash::killedAsALineIsRecordedBesideTheList()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, road);
+    QFETCH(QByteArray, point);
+    const bool login = road == QLatin1String("a login without the marks");
+    const bool startedBefore = road.endsWith(QLatin1String("before the upgrade"));
+    Site site = login ? makeSite(backend) : siteWithoutMarks(backend);
+    std::unique_ptr<ListAloneLogin> listAlone;
+    if (login) {
+        listAlone = std::make_unique<ListAloneLogin>(*site.c);
+        site.connection = listAlone->connection(site.connection);
+    }
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const QString bob = QStringLiteral("%1|14:09:06|2").arg(Bob);
+    {
+        Door door(site.path(), site.connection, point);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipe("CARD2", 2, "14:09:06");
+        QVERIFY2(door.killedThere(), qPrintable(door.all()));
+    }
+    // Recorded after the swipe's commit.
+    QCOMPARE(stored(*site.c).count(bob), 1);
+    QStringList removed{QStringLiteral("14:09:05")};
+    QCOMPARE(removeAt(*site.c, removed.constFirst()), 1);
+    if (startedBefore) {
+        Door door(site.path(), site.connection);
+        // The earlier file is taken up before this run's swipe.
+        door.swipe("CARD1", 2, "14:09:30");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+        removed << QStringLiteral("14:09:06");
+        QCOMPARE(removeAt(*site.c, removed.constLast()), 1);
+    }
+    if (listAlone)
+        listAlone->grantMarks();
+    else
+        upgradeByOwner(site);
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, removed));
+    // Line 4 recorded before the kill, or by the start before the upgrade.
+    const bool fourRecorded = startedBefore || !point.startsWith("blind-record-before");
+    QVERIFY2(said.contains(QStringLiteral("noted The database's marks now hold the %1 line(s) of "
+                                          "%2 this door stored while it could not use them.")
+                               .arg(fourRecorded ? 2 : 1)
+                               .arg(QDir::toNativeSeparators(file))),
+             qPrintable(said));
+    QVERIFY2(fourRecorded || said.contains(QStringLiteral("1 already there")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("settled that the database's marks do not")),
+             qPrintable(said));
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(BlindRecords::fileName())),
+             qPrintable(said));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 0, qPrintable(person.text()));
+    QCOMPARE(stored(*site.c), expected(site, removed));
+}
+
+void tst_DoorCrash::killedAsALateLineIsMarked_data()
+{
+    pointRows({"late-lines-commit-before", "late-lines-commit-after"});
+}
+
+// Ann's 14:09:05 stored (line 3), then a card E1042 read while no member
+// has that UserID: its line 4 is written by the card's text, an unknown
+// card's. A site's own import then makes a member with the UserID E1042
+// (SQL, while the door runs), and the staff's next reading, after the
+// unknown card 555555 (line 5), finds the line; the door is killed as it
+// names it in the mark. Neither the next start nor a person's import of the
+// file books line 4 to that member, and every other line is stored once.
+// A copy of the file under another name is a file the marks do not know:
+// imported whole, it books line 4 to the member, as the door warns.
+void tst_DoorCrash::killedAsALateLineIsMarked()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QByteArray, point);
+    Site site = makeSite(backend);
+    const QString eve = QStringLiteral("E1042");
+    {
+        Door door(site.path(), site.connection, point);
+        door.swipes({{"CARD1", 1, "14:09:05"}, {"E1042", 1, "14:09:06"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QCOMPARE(door.said(QStringLiteral("recorded 2 ")), QStringList{"recorded 2 not"});
+        test::addStaffMember(*site.c, eve, QStringLiteral("Eve Later"), QVariant());
+        // The staff is read again after an unknown card, once a retry
+        // interval (200 ms) at most.
+        QTest::qWait(300);
+        door.swipe("555555", 1, "14:09:07");
+        QVERIFY2(door.killedThere(), qPrintable(door.all()));
+    }
+    QStringList every{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                      QStringLiteral("%1|14:10:00|1").arg(Bob)};
+    every.sort();
+    const QString said = startAgain(site);
+    // The list never passed a line the mark does not name.
+    QVERIFY2(!said.contains(QStringLiteral("settled that the database's marks do not")),
+             qPrintable(said));
+    // Killed before the commit, the record beside the list of line 4 as an
+    // unknown card's tells the next start: it is not booked to E1042.
+    QVERIFY2(stored(*site.c) == every, qPrintable(said));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 0, qPrintable(person.text()));
+    QVERIFY2(stored(*site.c) == every, qPrintable(person.text()));
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("left.sync"));
+    QVERIFY(QFile::copy(file, copy));
+    const SwipeImportSummary copied = SwipeFileImport::runPastMarks(*site.c, copy);
+    QVERIFY2(copied.imported && copied.stored == 1 && copied.alreadyThere == 1,
+             qPrintable(copied.text()));
+    every << QStringLiteral("%1|14:09:06|1").arg(eve);
+    every.sort();
+    QCOMPARE(stored(*site.c), every);
 }
 
 } // namespace doorcrash

@@ -119,6 +119,8 @@ private slots:
     void anUnknownCardBeforeTheOwnersUpgrade();
     void unknownLinesPastThoseKeptWait_data();
     void unknownLinesPastThoseKeptWait();
+    void aLaterPieceSettlesFromItsFirstLine_data();
+    void aLaterPieceSettlesFromItsFirstLine();
 
 private:
     struct Site
@@ -531,6 +533,98 @@ void tst_DoorSettled::unknownLinesPastThoseKeptWait()
     for (const qint64 line : unknown)
         QVERIFY2(mark.leavesToPerson(line), qPrintable(QString::number(line)));
     QVERIFY(!mark.leavesToPerson(2007));
+}
+
+// The marks' table made as an earlier version left it (a database of
+// version 13), or left as this version makes it.
+void leaveMarksTable(db::Connection &c, const QString &table)
+{
+    if (table == QLatin1String("of this version"))
+        return;
+    if (table == QLatin1String("without UnknownLines")) {
+        c.execute(QStringLiteral("ALTER TABLE tblDoorSettled DROP COLUMN UnknownLines"));
+    } else {
+        c.execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+        if (table == QLatin1String("without UnsettledLines and UnknownLines")) {
+            c.execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName text NOT NULL, "
+                                     "FileKey text NOT NULL, SettledLine bigint NOT NULL, "
+                                     "SettledBytes bigint NOT NULL, Door text, "
+                                     "SettledAt VARCHAR(19))"));
+            c.execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
+                                     "(FileName, FileKey)"));
+        }
+    }
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+}
+
+void tst_DoorSettled::aLaterPieceSettlesFromItsFirstLine_data()
+{
+    test::backendCaseRows("table", {"none", "without UnsettledLines and UnknownLines",
+                                    "without UnknownLines", "of this version"});
+}
+
+// The synchroniser's server saves a door's file piece by piece, each in a
+// transaction of its own in the writers' turn: lines 3 to 7, line 6 a new
+// starter's card, then lines 8 to 10 with the file's key, the lines before
+// them blank. The later piece moves the mark on only from its own first
+// line, so the unknown card's line is never passed over, whatever the
+// marks' table an earlier version left can keep (with none, the owner
+// upgrades between the two pieces). After the upgrade, with the card given
+// to the new starter, a person's import of the file stores that swipe, and
+// none twice.
+void tst_DoorSettled::aLaterPieceSettlesFromItsFirstLine()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, table);
+    const auto site = makeSite(backend, 8, [](int n) {
+        return n == 6 ? QStringLiteral("NEW-77") : QStringLiteral("CARD1");
+    });
+    leaveMarksTable(*site->c, table);
+    const auto upgrade = [&] {
+        DUM owner;
+        owner.setDBCnn(site->c.get());
+        owner.CheckDatabaseVersion();
+    };
+    const QList<QByteArray> lines = test::fileBytes(site->file).split('\n');
+    QByteArray first;
+    QByteArray later;
+    for (int n = 1; n <= 10; ++n) {
+        first += n <= 7 ? lines.at(n - 1) + '\n' : QByteArray();
+        later += n <= 7 ? QByteArray("\n") : lines.at(n - 1) + '\n';
+    }
+    QTemporaryDir received;
+    const QString piece = QDir(received.path()).filePath(fileName);
+    std::unique_ptr<db::Connection> server(db::Connection::open(site->connection));
+    const auto save = [&](const QByteArray &bytes, const QString &key) {
+        QFile::remove(piece);
+        test::writeBytes(piece, bytes);
+        db::Transaction transaction(*server);
+        RosterWriter::takeTurn(*server);
+        const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*server, piece, key, door);
+        transaction.commit();
+        return summary;
+    };
+    const SwipeImportSummary one = save(first, QString());
+    QVERIFY2(one.imported && one.stored == 4 && one.unknownStaff == 1, qPrintable(one.text()));
+    if (table == QLatin1String("none"))
+        upgrade();
+    const SwipeImportSummary two = save(later, site->key);
+    QVERIFY2(two.imported && two.stored == 3, qPrintable(two.text()));
+    const DoorSettled::Mark mark = markOf(*site);
+    QVERIFY2(mark.leavesToPerson(6),
+             qPrintable(QStringLiteral("settled to line %1, unsettled '%2', unknown '%3'")
+                            .arg(mark.line)
+                            .arg(DoorSettled::linesText(mark.unsettled),
+                                 DoorSettled::linesText(mark.unknown))));
+    if (table != QLatin1String("none"))
+        upgrade();
+    test::addStaffMember(*site->c, Newbie, QStringLiteral("Nia New"), QStringLiteral("new-77"));
+    std::unique_ptr<db::Connection> office(db::Connection::open(site->connection));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*office, site->file);
+    QVERIFY2(person.imported && person.stored == 1, qPrintable(person.text()));
+    const QStringList stored = fixture::storedSwipes(*site->c);
+    QCOMPARE(stored.count(QStringLiteral("%1|%2|1").arg(Newbie, timeOf(6))), 1);
+    QCOMPARE(stored.size(), 8);
 }
 
 } // namespace doorsettled

@@ -17,6 +17,7 @@
 #include "swipecore/tests/stafffixture.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/scriptedmessageservice.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +152,10 @@ private slots:
     void aLineWrittenBeforeItsTextBecameAUserIdIsSaid();
     void aStopCountsTheUnknownCardsLinesTheNextStartTakesUp_data() { test::backendRows(); }
     void aStopCountsTheUnknownCardsLinesTheNextStartTakesUp();
+    void cardsReadBeforeTheStaffIsReadWaitForIt_data();
+    void cardsReadBeforeTheStaffIsReadWaitForIt();
+    void aStopBeforeTheMarksAreReadGivesTheListsCountAsAtMost();
+    void aStopOfADoorThatMayNotUseTheMarksSaysTheRightIsWanted();
 };
 
 void tst_SwipeQueue::swipesWaitForAnotherWriter()
@@ -269,31 +275,46 @@ void tst_SwipeQueue::aWatchedWaitCanBeGivenUp()
     }
 }
 
-// A door started just now reads a card before its thread has read the
-// holders: that line names the card, the card's next one of the same second
-// (read once the holders are known) names the member; it is still the
-// second swipe of that second, not the first again.
+// A card read while no member holds it stands by its text; the office gives
+// it to Ann and the door reads the holders again (after a card no member
+// holds). The card's next swipe of that second names Ann, and is still the
+// second swipe of that second, not the first again: stored beside the
+// first, which a person's import stores from its card now.
 void tst_SwipeQueue::aCardsSecondSwipeWhileItsHolderBecomesKnown()
 {
     QELM_FETCH_BACKEND();
     DoorSite site(backend, false);
     auto &[places, location, c, folder, script] = site;
+    c->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = NULL"));
 
     SwipeQueue queue;
+    // Each card no member holds has the staff read again.
+    queue.setRetryInterval(0);
     QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+    queue.connectNow();
+    QTRY_VERIFY(queue.knowsHolders());
     const QDateTime second(QDate(2024, 3, 4), QTime(8, 0, 5, 100));
     const int day = int(QDate(1980, 1, 1).daysTo(second.date()));
     queue.submit(QStringLiteral("CARD1"), 1, second);
     QTRY_COMPARE(recorded.size(), 1);
-    queue.submit(QStringLiteral("CARD1"), 1, second.addMSecs(500));
+    c->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = 'CARD1' WHERE UserID = ?"),
+               {Ann});
+    queue.submit(QStringLiteral("CARD404"), 1, second.addMSecs(200));
     QTRY_COMPARE(recorded.size(), 2);
+    queue.submit(QStringLiteral("CARD1"), 1, second.addMSecs(500));
+    QTRY_COMPARE(recorded.size(), 3);
     QCOMPARE(syncLines(folder.path()),
              (QStringList{QStringLiteral("CARD1,%1,08:00:05,1").arg(day),
+                          QStringLiteral("CARD404,%1,08:00:05,1").arg(day),
                           QStringLiteral("%1,%2,08:00:05,2,1").arg(Ann).arg(day)}));
-    QCOMPARE(stored(*c), (QStringList{QStringLiteral("%1|08:00:05|1").arg(Ann),
-                                      QStringLiteral("%1|08:00:05|1").arg(Ann)}));
+    QCOMPARE(stored(*c), QStringList{QStringLiteral("%1|08:00:05|1").arg(Ann)});
+    const QString file = queue.syncFile();
     QCOMPARE(thisRunLeft(queue.stop()), 0);
     modRtvCore::closeAll();
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*c, file);
+    QVERIFY2(person.imported && person.stored == 1, qPrintable(person.text()));
+    QCOMPARE(stored(*c), (QStringList{QStringLiteral("%1|08:00:05|1").arg(Ann),
+                                      QStringLiteral("%1|08:00:05|1").arg(Ann)}));
 }
 
 // The database file is away (a share not mounted) when the queue connects
@@ -513,36 +534,49 @@ void tst_SwipeQueue::anEarlierRunsSwipesCountWhileTheDatabaseIsAway()
 void tst_SwipeQueue::olderListsAreReadAsTheySay_data()
 {
     QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("marks");
     QTest::addColumn<qint64>("waiting");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QStringList>("times");
     // The file's four swipes: 08:00:00 stored, 08:00:05 stored and removed
     // by the office since, 08:00:10 and 08:00:15 never stored.
     const QString from5 = QStringLiteral("was imported from line 5: 2 swipes stored.");
+    const QString whole = QStringLiteral("was imported: 3 swipes stored, 1 already there.");
     const QStringList three{QStringLiteral("08:00:00"), QStringLiteral("08:00:10"),
                             QStringLiteral("08:00:15")};
+    const QStringList four{QStringLiteral("08:00:00"), QStringLiteral("08:00:05"),
+                           QStringLiteral("08:00:10"), QStringLiteral("08:00:15")};
+    const QByteArray count("20240304-1.sync,2\n");
+    const QByteArray record = UnstoredLedger::record(QStringLiteral("20240304-1.sync"), 4);
     // Nothing known: the whole file, as an older door's start took it.
-    QTest::newRow("name alone") << QByteArray("20240304-1.sync\n") << qint64(4)
-                                << QStringLiteral("was imported: 3 swipes stored, 1 already there.")
-                                << QStringList{
-                                       QStringLiteral("08:00:00"), QStringLiteral("08:00:05"),
-                                       QStringLiteral("08:00:10"), QStringLiteral("08:00:15")};
-    // An older door's count of what it left at its end: its last swipes.
-    QTest::newRow("name and count")
-        << QByteArray("20240304-1.sync,2\n") << qint64(2) << from5 << three;
-    QTest::newRow("record") << UnstoredLedger::record(QStringLiteral("20240304-1.sync"), 4)
-                            << qint64(2) << from5 << three;
+    QTest::newRow("name alone") << QByteArray("20240304-1.sync\n") << true << qint64(4) << whole
+                                << four;
+    // Where the database keeps no marks, the list is all there is: an older
+    // door's count of what it left at its end (its last swipes), or its line.
+    QTest::newRow("name and count, no marks") << count << false << qint64(2) << from5 << three;
+    QTest::newRow("record, no marks") << record << false << qint64(2) << from5 << three;
+    // Where it keeps them, a file they do not know is no file the list may
+    // settle for them: taken up whole, none stored twice.
+    const QString from3 = QStringLiteral("was imported from line 3: 3 swipes stored, 1 already there.");
+    QTest::newRow("name and count, marks") << count << true << qint64(4) << from3 << four;
+    QTest::newRow("record, marks") << record << true << qint64(4) << from3 << four;
 }
 
 void tst_SwipeQueue::olderListsAreReadAsTheySay()
 {
     QFETCH(QByteArray, entry);
+    QFETCH(bool, marks);
     QFETCH(qint64, waiting);
     QFETCH(QString, said);
     QFETCH(QStringList, times);
     test::ScratchDatabases places;
     const QString location = places.location(QStringLiteral("door"));
     std::unique_ptr<db::Connection> c = doorDatabase(location, false);
+    if (!marks) {
+        // A database of the version before the marks, as its owner left it.
+        c->execute(QStringLiteral("DROP TABLE tblDoorSettled"));
+        c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
+    }
     const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
     QCOMPARE(RosterWriter(*c).store(Ann, day, QStringLiteral("08:00:00"), 1),
              RosterWriter::Outcome::Stored);
@@ -576,7 +610,8 @@ void tst_SwipeQueue::olderListsAreReadAsTheySay()
     expected.sort();
     QCOMPARE(stored(*c), expected);
     QCOMPARE(thisRunLeft(queue.stop()), 0);
-    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    // Without the marks the file stays listed until they hold it.
+    QCOMPARE(QFileInfo::exists(listPath(folder.path())), !marks);
     modRtvCore::closeAll();
 }
 
@@ -805,6 +840,9 @@ void tst_SwipeQueue::aLongListNeverHoldsUpACard()
     QSignalSpy recorded(&queue, &SwipeQueue::recorded);
     QVERIFY(queue.claim());
     queue.connectNow();
+    // The staff is read first, before the list: a card waits for nothing
+    // else.
+    QTRY_VERIFY(queue.knowsHolders());
     const QDateTime at(QDate(2024, 3, 4), QTime(7, 59, 0));
     queue.submit(QStringLiteral("CARD1"), 1, at);
     QCOMPARE(syncLines(folder.path()).filter(QStringLiteral(",07:59:00,")).size(), 1);
@@ -1157,7 +1195,16 @@ void tst_SwipeQueue::aStopCountsTheUnknownCardsLinesTheNextStartTakesUp()
         RosterWriter::takeTurn(*importer);
         queue.submit(QStringLiteral("CARD2"), 1, at.addSecs(2));
         QTRY_COMPARE(waiting.size(), 1);
-        QCOMPARE(thisRunLeft(queue.stop()), 2);
+        const QList<SwipeQueue::Waiting> left = queue.stop();
+        QCOMPARE(thisRunLeft(left), 2);
+        // Said apart: the unknown card's line is stored only once its card
+        // is a member's, however the next start asks.
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(left.at(0).swipes, qint64(1));
+        QCOMPARE(left.at(0).until, SwipeQueue::Waiting::Until::Stored);
+        QCOMPARE(left.at(1).swipes, qint64(1));
+        QCOMPARE(left.at(1).until, SwipeQueue::Waiting::Until::CardGiven);
+        QVERIFY(left.at(1).takenUp);
     }
     SwipeQueue next;
     QSignalSpy found(&next, &SwipeQueue::earlierFound);
@@ -1173,6 +1220,230 @@ void tst_SwipeQueue::aStopCountsTheUnknownCardsLinesTheNextStartTakesUp()
     QCOMPARE(settled.first().at(4).toLongLong(), qint64(1)); // the unknown card's
     QCOMPARE(thisRunLeft(next.stop()), 0);
     modRtvCore::closeAll();
+}
+
+void tst_SwipeQueue::cardsReadBeforeTheStaffIsReadWaitForIt_data()
+{
+    test::backendCaseRows("ending", {"stored", "stopped at once"});
+}
+
+// A member given the UserID E1042 by SQL before the door starts; E1042, Ann's
+// card twice in one second and Bob's are read before the door has read the
+// staff. They wait for that reading: E1042 is refused, said with the time it
+// was read, and written nowhere; the cards are written in the order read,
+// Ann's second with its ordinal. A stop at once gives the reading its moment
+// and leaves the cards' lines for the next start. No import of the file, on
+// another site or by a person under another name, books a swipe to E1042.
+void tst_SwipeQueue::cardsReadBeforeTheStaffIsReadWaitForIt()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, ending);
+    DoorSite site(backend);
+    auto &[places, location, c, folder, script] = site;
+    test::addStaffMember(*c, QStringLiteral("E1042"), QStringLiteral("Eve Newman"),
+                         QStringLiteral("CARD9"));
+    const QDateTime at(QDate(2024, 3, 4), QTime(8, 0, 5, 100));
+    const int day = int(QDate(1980, 1, 1).daysTo(at.date()));
+    QStringList said;
+    QString file;
+    {
+        SwipeQueue queue;
+        QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+        QSignalSpy noted(&queue, &SwipeQueue::noted);
+        QSignalSpy counted(&queue, &SwipeQueue::pendingChanged);
+        QVERIFY(queue.claim());
+        // Nothing has read the staff yet: no connectNow.
+        const quint64 eve = queue.submit(QStringLiteral("E1042"), 1, at);
+        const QList<quint64> cards{queue.submit(QStringLiteral("CARD1"), 1, at.addMSecs(200)),
+                                   queue.submit(QStringLiteral("CARD1"), 1, at.addMSecs(400)),
+                                   queue.submit(QStringLiteral("CARD2"), 2, at.addSecs(1))};
+        QVERIFY(eve != 0);
+        QCOMPARE(queue.pending(), 4);
+        QCOMPARE(counted.size(), 4);
+        if (ending == QLatin1String("stored")) {
+            QTRY_COMPARE(recorded.size(), 3);
+            QList<quint64> outcomes;
+            for (const QList<QVariant> &signal : std::as_const(recorded))
+                outcomes << signal.first().value<SwipeQueue::Outcome>().ticket;
+            QCOMPARE(outcomes, cards);
+            QTRY_COMPARE(queue.pending(), 0);
+        }
+        queue.stop();
+        file = queue.syncFile();
+        for (const QList<QVariant> &signal : std::as_const(noted))
+            said << signal.first().toString();
+    }
+    QVERIFY2(said.contains(QStringLiteral(
+                 "The card read at 04/03/2024 08:00:05 (E1042) has the form of a staff member's "
+                 "UserID, which no card has: it is not taken as a card, and was neither stored "
+                 "nor written to the sync file.")),
+             qPrintable(said.join(QLatin1Char('\n'))));
+    QCOMPARE(syncLines(folder.path()),
+             (QStringList{QStringLiteral("%1,%2,08:00:05,1").arg(Ann).arg(day),
+                          QStringLiteral("%1,%2,08:00:05,2,1").arg(Ann).arg(day),
+                          QStringLiteral("%1,%2,08:00:06,2").arg(Bob).arg(day)}));
+    const QStringList expected{QStringLiteral("%1|08:00:05|1").arg(Ann),
+                               QStringLiteral("%1|08:00:05|1").arg(Ann),
+                               QStringLiteral("%1|08:00:06|2").arg(Bob)};
+    if (ending != QLatin1String("stored")) {
+        // The next start takes up the lines before a swipe of its own.
+        SwipeQueue next;
+        QSignalSpy recorded(&next, &SwipeQueue::recorded);
+        QVERIFY(next.claim());
+        next.connectNow();
+        next.submit(QStringLiteral("CARD2"), 1, at.addSecs(60));
+        QTRY_COMPARE(recorded.size(), 1);
+        QTRY_COMPARE(next.pending(), 0);
+        QCOMPARE(thisRunLeft(next.stop()), 0);
+        QCOMPARE(stored(*c), expected + QStringList{QStringLiteral("%1|08:01:05|1").arg(Bob)});
+        QCOMPARE(fixture::removeSwipesAt(*c, QStringLiteral("08:01:05")), 1);
+    }
+    QCOMPARE(stored(*c), expected);
+    modRtvCore::closeAll();
+
+    // Another site's database, as the synchroniser's server imports it, and
+    // this site's under another name, as a person imports a copy.
+    std::unique_ptr<db::Connection> other = doorDatabase(places.location(QStringLiteral("other")));
+    test::addStaffMember(*other, QStringLiteral("E1042"), QStringLiteral("Eve Newman"),
+                         QStringLiteral("CARD9"));
+    const SwipeImportSummary elsewhere = SwipeFileImport::run(*other, file);
+    QVERIFY2(elsewhere.imported, qPrintable(elsewhere.text()));
+    QCOMPARE(stored(*other), expected);
+    QTemporaryDir person;
+    const QString copy = QDir(person.path()).filePath(QStringLiteral("renamed.sync"));
+    QVERIFY(QFile::copy(file, copy));
+    const SwipeImportSummary here = SwipeFileImport::runPastMarks(*c, copy);
+    QVERIFY2(here.imported, qPrintable(here.text()));
+    QCOMPARE(stored(*c), expected);
+}
+
+// An earlier run leaves two swipes waiting; a person's import stores them,
+// which moves the database's marks but not the door's list. A start while
+// the database is away, stopped before it read the marks, has only the
+// list's count: it gives it as at most so many, not as swipes the next
+// start stores; the next start, reading the marks, finds none waiting.
+void tst_SwipeQueue::aStopBeforeTheMarksAreReadGivesTheListsCountAsAtMost()
+{
+    DoorSite site{int(db::Backend::SQLite)};
+    auto &[places, location, c, folder, script] = site;
+    const QDateTime at(QDate(2024, 3, 4), QTime(14, 9, 5));
+    QString file;
+    {
+        SwipeQueue first;
+        QVERIFY(first.claim());
+        first.connectNow();
+        QTRY_VERIFY(first.knowsHolders());
+        std::unique_ptr<db::Connection> importer(test::ScratchDatabases::open(location));
+        db::Transaction turn(*importer);
+        RosterWriter::takeTurn(*importer);
+        QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
+        first.submit(QStringLiteral("CARD1"), 1, at);
+        first.submit(QStringLiteral("CARD2"), 1, at.addSecs(1));
+        QTRY_COMPARE(waiting.size(), 1);
+        file = first.syncFile();
+        const QList<SwipeQueue::Waiting> left = first.stop();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().swipes, qint64(2));
+        QCOMPARE(left.first().until, SwipeQueue::Waiting::Until::Stored);
+    }
+    modRtvCore::closeAll();
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*c, file);
+    QVERIFY2(person.imported && person.stored == 2, qPrintable(person.text()));
+    c.reset();
+    const QString away = location + QStringLiteral(".away");
+    QVERIFY(QFile::rename(location, away));
+    {
+        SwipeQueue next;
+        next.setRetryInterval(100);
+        QVERIFY(next.claim());
+        next.connectNow();
+        QTRY_VERIFY(next.away());
+        QTRY_COMPARE(next.pending(), 2);
+        const QList<SwipeQueue::Waiting> left = next.stop();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().path, file);
+        QCOMPARE(left.first().swipes, qint64(2));
+        QVERIFY(!left.first().thisRun);
+        QCOMPARE(left.first().until, SwipeQueue::Waiting::Until::MarksRead);
+    }
+    modRtvCore::closeAll();
+    QVERIFY(QFile::rename(away, location));
+    SwipeQueue again;
+    QSignalSpy found(&again, &SwipeQueue::earlierFound);
+    QSignalSpy recorded(&again, &SwipeQueue::recorded);
+    QVERIFY(again.claim());
+    again.connectNow();
+    // Stored once the marks were read, which come first.
+    again.submit(QStringLiteral("CARD1"), 1, at.addSecs(60));
+    QTRY_COMPARE(recorded.size(), 1);
+    QCOMPARE(again.pending(), 0);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(again.stop().isEmpty());
+    modRtvCore::closeAll();
+}
+
+// A door whose login may not use the database's marks takes up nothing of
+// its files at its next start, and no import may store them: what its stop
+// leaves waits for that right, and the stop says so rather than that the
+// next start stores it. Given the right, the next start stores it.
+void tst_SwipeQueue::aStopOfADoorThatMayNotUseTheMarksSaysTheRightIsWanted()
+{
+    QELM_REQUIRE_POSTGRES();
+    DoorSite site{int(db::Backend::PostgreSQL)};
+    auto &[places, location, c, folder, script] = site;
+    const QString owner = test::ScratchDatabases::connectionString(location);
+    const QString role = QStringLiteral("qelm_nomarks_%1").arg(::getpid());
+    c->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                   .arg(role, qEnvironmentVariable("PGPASSWORD")));
+    db::Connection &staff = *c;
+    const auto dropRole = qScopeGuard([&staff, role] {
+        modRtvCore::closeAll();
+        try {
+            staff.execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+            staff.execute(QStringLiteral("DROP ROLE %1").arg(role));
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    });
+    c->execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
+                              "public TO %1")
+                   .arg(role));
+    c->execute(
+        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+    c->execute(QStringLiteral("REVOKE ALL ON tblDoorSettled FROM %1").arg(role));
+    modRtvCore::setConnectionString(
+        QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                 db::ConnectionString::parse(owner).value(QStringLiteral("Database")), role));
+    const QDateTime at(QDate(2024, 3, 4), QTime(14, 9, 5));
+    {
+        SwipeQueue queue;
+        QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+        QSignalSpy waiting(&queue, &SwipeQueue::waitingChanged);
+        QVERIFY(queue.claim());
+        queue.connectNow();
+        QTRY_VERIFY(queue.knowsHolders());
+        queue.submit(QStringLiteral("CARD1"), 1, at);
+        QTRY_COMPARE(recorded.size(), 1);
+        std::unique_ptr<db::Connection> importer(db::Connection::open(owner));
+        db::Transaction turn(*importer);
+        RosterWriter::takeTurn(*importer);
+        queue.submit(QStringLiteral("CARD2"), 1, at.addSecs(1));
+        QTRY_COMPARE(waiting.size(), 1);
+        const QList<SwipeQueue::Waiting> left = queue.stop();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().swipes, qint64(1));
+        QVERIFY(left.first().thisRun && left.first().takenUp);
+        QCOMPARE(left.first().until, SwipeQueue::Waiting::Until::RightGiven);
+    }
+    c->execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE ON tblDoorSettled TO %1").arg(role));
+    SwipeQueue next;
+    QVERIFY(next.claim());
+    next.connectNow();
+    QTRY_COMPARE(stored(*c), (QStringList{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                                          QStringLiteral("%1|14:09:06|1").arg(Bob)}));
+    QTRY_COMPARE(next.pending(), 0);
+    QVERIFY(next.stop().isEmpty());
 }
 
 QELM_TEST_MAIN(tst_SwipeQueue)

@@ -86,8 +86,8 @@ class Connection;
 // office removed some since): they stay listed, and are said with the grant
 // that mends it. What such a door settles stays listed too, for the marks
 // never learnt it: the first start that may use them records each listed
-// file's mark up to the list's line where the mark is behind (recordAhead),
-// as the door recorded each line's fate beside its list (BlindRecords),
+// file's mark up to the last line the door's records beside its list name
+// (RecordsInMarks, BlindRecords), never from the list's line alone,
 // and a swipe stored once the right is given mid-run moves its own file's
 // mark past those lines, so a person's import after the grant brings back
 // nothing the office removed. A list that cannot take the file (a
@@ -305,16 +305,10 @@ private:
     // Takes the list's files with the database's marks; false when the
     // database cannot be reached (tried again later).
     bool consultLedger(UnstoredLedger &ledger, const QString &connectionString);
-    // Has the marks hold the lines of the files the list, or the door's
-    // records of its lines, hold further settled than they do
-    // (UnstoredLedger::Review::ahead), in one transaction; answers what to
-    // say, and *recorded whether a mark moved.
     void holdUnmarked(UnstoredLedger &ledger, const QString &name);
     void marksLearn(UnstoredLedger &ledger, const Earlier &earlier);
     void recordTakenUp(UnstoredLedger &ledger, const Earlier &earlier,
                        const SwipeImportSummary &summary);
-    QStringList recordAhead(UnstoredLedger &ledger, const QList<UnstoredLedger::Entry> &files,
-                            bool *recorded);
     // The swipe's line is settled (its mark in the database already, or,
     // without the marks, its fate recorded beside the list): the list
     // follows.

@@ -833,7 +833,9 @@ SwipeImportSummary SwipeFileImport::runEachLine(db::Connection &connection, cons
                             {line.number, 0, {line.number}, waiting, unknown, settleAs.from},
                             settleAs.door, &now);
                 }
+                failpoint("line-commit-before");
                 transaction.commit();
+                failpoint("line-commit-after");
                 if (marked && !settledBefore) {
                     unknownLeft = unknown;
                     unknownLeft.removeIf([recorded](qint64 number) { return number <= recorded; });

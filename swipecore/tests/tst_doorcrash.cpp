@@ -252,6 +252,8 @@ private slots:
     void killedAsALineIsRecordedBesideTheList();
     void killedAsALateLineIsMarked_data();
     void killedAsALateLineIsMarked();
+    void killedOnTheLineByLineRoad_data();
+    void killedOnTheLineByLineRoad();
 
 private:
     struct Site
@@ -2472,6 +2474,69 @@ void tst_DoorCrash::killedAsALateLineIsMarked()
     QVERIFY2(copied.imported && copied.stored == 1 && copied.alreadyThere == 1,
              qPrintable(copied.text()));
     every << QStringLiteral("%1|14:09:06|1").arg(eve);
+    every.sort();
+    QCOMPARE(stored(*site.c), every);
+}
+
+void tst_DoorCrash::killedOnTheLineByLineRoad_data()
+{
+    // The catch-up line by line commits line 4 first, then the unknown
+    // card's line 5; Bob's line 6 is refused; line 7 is its third commit.
+    pointRows({"line-commit-before:2", "line-commit-after:2", "line-commit-before:3",
+               "line-commit-after:3"});
+}
+
+// Ann's 14:09:05 stored (line 3); while another program holds the writers'
+// turn, Ann's 14:09:07, a new starter's card (555555), Bob's 14:09:11, whose
+// rows the database refuses for good, and Ann's 14:09:12 wait, and the door
+// is killed. The next start takes the file up line by line (Bob's is
+// refused) and is killed at a line's commit; the office removes Ann's
+// 14:09:07, which the start stored first, and Bob's rows are taken again.
+// The start after it stores what waits, none twice, and the removed swipe
+// stays removed; once the card is Cy's, a person's import stores that
+// swipe alone.
+void tst_DoorCrash::killedOnTheLineByLineRoad()
+{
+    QFETCH(int, backend);
+    QFETCH(QByteArray, point);
+    if (db::Backend(backend) == db::Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
+    Site site = makeSite(backend);
+    refuseBob(*site.c, true);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+        db::Transaction turn(*other);
+        RosterWriter::takeTurn(*other);
+        door.swipes({{"CARD1", 2, "14:09:07"},
+                     {"555555", 1, "14:09:09"},
+                     {"CARD2", 1, "14:09:11"},
+                     {"CARD1", 1, "14:09:12"}});
+        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 5), 5);
+        QTest::qWait(300);
+        door.kill();
+    }
+    {
+        Door door(site.path(), site.connection, point);
+        QVERIFY2(door.killedThere(60000), qPrintable(door.all()));
+    }
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+    refuseBob(*site.c, false);
+    const QString said = startAgain(site);
+    QStringList every{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                      QStringLiteral("%1|14:09:11|1").arg(Bob),
+                      QStringLiteral("%1|14:09:12|1").arg(Ann),
+                      QStringLiteral("%1|14:10:00|1").arg(Bob)};
+    every.sort();
+    QVERIFY2(stored(*site.c) == every, qPrintable(said));
+    test::addStaffMember(*site.c, Cy, QStringLiteral("Cy Young"), QStringLiteral("555555"));
+    const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    const SwipeImportSummary person = SwipeFileImport::runPastMarks(*site.c, file);
+    QVERIFY2(person.imported && person.stored == 1 && person.alreadyThere == 0,
+             qPrintable(person.text()));
+    every << QStringLiteral("%1|14:09:09|1").arg(Cy);
     every.sort();
     QCOMPARE(stored(*site.c), every);
 }

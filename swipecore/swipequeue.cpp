@@ -224,9 +224,10 @@ QList<SwipeQueue::Waiting> SwipeQueue::stop()
     // This run's file is taken up by the next start when the list holds it
     // (a list that could not take it, or another door's, does not).
     const bool ownListed = m_ledger && m_sync.isOpen() && m_ledger->listed(m_syncName);
-    // The files all settled leave the list; this run's file stays listed
-    // with what it holds after its settled line, and so do earlier runs'
-    // files not taken up, for the next start.
+    // The files all settled that this run's start found in the marks leave
+    // the list; this run's file stays listed, settled or not, and so do
+    // earlier runs' files not taken up or settled in this run, for the next
+    // start to take up from the marks of the database it then uses.
     if (m_ledger) {
         m_ledger->close(m_syncLines);
         QMutexLocker lock(&m_mutex);
@@ -1170,6 +1171,10 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         ledger->settle(name, earlier.lastLine);
         if (fd >= 0)
             holdUnmarked(*ledger, name);
+        // Gone, or refused whole and left to a person: no mark will ever
+        // hold it, and no later start takes it up again.
+        if (fd < 0 || (!summary.imported && summary.badLines > 0))
+            ledger->letGo(name);
     }
     failpoint("catchup-settle-after");
     {

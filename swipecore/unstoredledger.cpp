@@ -1204,6 +1204,7 @@ void UnstoredLedger::relist(const QString &name, qint64 settledLine, qint64 last
     listed.settledLine = settledLine;
     listed.lastLine = lastLine;
     listed.held = false;
+    listed.confirmed = false;
     if (!m_order.contains(name))
         m_order << name;
 }
@@ -1220,8 +1221,18 @@ void UnstoredLedger::inMarks(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_listed.find(name);
-    if (it != m_listed.end())
+    if (it != m_listed.end()) {
         it->held = false;
+        it->confirmed = true;
+    }
+}
+
+void UnstoredLedger::letGo(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_listed.find(name);
+    if (it != m_listed.end())
+        it->confirmed = true;
 }
 
 bool UnstoredLedger::recordFate(const QString &name, qint64 line, BlindRecords::Fate fate,
@@ -1252,13 +1263,11 @@ void UnstoredLedger::close(qint64 ownLastLine)
             for (const QString &name : std::as_const(m_order)) {
                 const Listed listed = m_listed.value(name);
                 const qint64 last = name == m_own ? ownLastLine : listed.lastLine;
-                if (listed.settledLine < last || listed.held)
+                if (listed.settledLine < last || listed.held || !listed.confirmed)
                     left.append({name, listed});
             }
             rewrite(left);
-        } else if (!m_own.isEmpty() && !m_ownListed
-                   && (m_listed.value(m_own).settledLine < ownLastLine
-                       || m_listed.value(m_own).held)) {
+        } else if (!m_own.isEmpty() && !m_ownListed) {
             // A list that could not take this run's file when it was made
             // may take it now; what it already holds is left as it stands.
             appendOwn();

@@ -144,8 +144,15 @@ public:
     // on the list keeps such a file the same way until consult.
     void hold(const QString &name);
     // The database's marks hold what the list says of the file: settled, it
-    // may leave the list.
+    // may leave the list. A file settled in this run leaves it only at the
+    // close of a later run whose start finds the marks of the database it
+    // uses holding it: the door may have run on another copy of the
+    // database (or one restored since), whose marks this one lacks.
     void inMarks(const QString &name);
+    // The file is done with whatever the marks say: gone from the folder,
+    // or refused whole (lines that are no swipes) and left to a person. It
+    // leaves the list at close once settled, and is not taken up again.
+    void letGo(const QString &name);
     // What became of a line of a file the door settled while it could not
     // write the marks (BlindRecords): on the disk before it returns, so the
     // list settles past that line only after; false, with why, when it
@@ -157,8 +164,10 @@ public:
     // The marks hold the file's lines up to upTo: their records go.
     void dropFates(const QString &name, qint64 upTo);
     // At the end of a run (ownLastLine: this run's file's last line): the
-    // files all settled leave the list, but those held, and the list goes
-    // when none is left.
+    // files all settled whose marks this run's start found (inMarks) leave
+    // the list, but those held; this run's file and those it settled stay
+    // for the next start to find in the marks; the list goes when none is
+    // left.
     void close(qint64 ownLastLine);
 
     // Opens a listed file for reading as a file of the folder's own
@@ -183,6 +192,11 @@ private:
         qint64 settledLine = 0;
         qint64 lastLine = -1; // -1: this run's file, still growing
         bool held = false;    // kept though settled (hold)
+        // A start of this run found the database's marks holding what the
+        // list says of it (inMarks): settled, it may leave the list. One
+        // settled in this run stays listed until a later start finds that
+        // of the database it then uses (the door may have run on a copy).
+        bool confirmed = false;
     };
     // A line of the list that could not be read, kept as it stood.
     struct Kept

@@ -689,11 +689,12 @@ private slots:
             QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral("\n--\n") + text));
         // The database's first words, never the statement tried.
         QVERIFY2(!text.contains(QStringLiteral("Statement")), qPrintable(text));
-        // Bob's file stays listed; the others are done with.
-        const QByteArray kept = test::fileBytes(listPath);
-        QVERIFY2(kept.contains("20261213-2.sync") && !kept.contains("20261213-1.sync")
-                     && !kept.contains("20261213-3.sync"),
-                 kept.constData());
+        // Bob's file stays listed with his line waiting; the others are
+        // settled through (listed until the next start finds them in the
+        // database's marks).
+        const QStringList waiting = fixture::listedWaiting(QFileInfo(listPath).path());
+        QVERIFY2(waiting.size() == 1 && waiting.first().startsWith(QLatin1String("20261213-2.sync ")),
+                 qPrintable(waiting.join(QLatin1Char('\n'))));
         QCOMPARE(fixture::storedSwipes(*c), QStringList{ann + QStringLiteral("|09:00:00|1")});
 
         // The database takes Bob's rows again: the next start stores his.

@@ -10,6 +10,7 @@
 #include "platform/core/connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
@@ -105,6 +106,31 @@ inline void refuseRows(db::Connection &c, const QString &userId, bool refuse,
                        {QStringLiteral("tst_refuse") + tag, QStringLiteral("tblRoster"),
                         QStringLiteral("NEW.UserID = '%1'").arg(userId), why, true},
                        refuse);
+}
+
+// What the door's list (UnstoredSwipes.lst) in a folder holds that still
+// waits: each record whose line is before its file's last line, as
+// "<name> <line> of <last>"; none when every file it names is settled
+// through (a file settled in the door's last run stays listed until the
+// next start finds it in the database's marks) or there is no list.
+inline QStringList listedWaiting(const QString &folder)
+{
+    QStringList waiting;
+    QFile list(QDir(folder).filePath(QStringLiteral("UnstoredSwipes.lst")));
+    if (!list.open(QIODevice::ReadOnly))
+        return waiting;
+    const QByteArray bytes = list.readAll();
+    for (qsizetype at = 0; at + 64 <= bytes.size(); at += 64) {
+        const QString name = QString::fromUtf8(bytes.mid(at, 42)).trimmed();
+        const qint64 line = bytes.mid(at + 42, 12).toLongLong();
+        QFile file(QDir(folder).filePath(name));
+        qint64 last = 0;
+        if (file.open(QIODevice::ReadOnly))
+            last = file.readAll().count('\n');
+        if (line < last)
+            waiting << QStringLiteral("%1 %2 of %3").arg(name).arg(line).arg(last);
+    }
+    return waiting;
 }
 
 } // namespace qelm::fixture

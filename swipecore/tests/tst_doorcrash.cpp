@@ -254,6 +254,8 @@ private slots:
     void killedAsALateLineIsMarked();
     void killedOnTheLineByLineRoad_data();
     void killedOnTheLineByLineRoad();
+    void aRunOnAnotherCopyOfTheDatabase_data() { test::backendRows(); }
+    void aRunOnAnotherCopyOfTheDatabase();
 
 private:
     struct Site
@@ -404,7 +406,7 @@ void tst_DoorCrash::killedOnTheCardsRoad()
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, removedTimes));
     QVERIFY2(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Bob)), qPrintable(said));
-    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+    QVERIFY2(fixture::listedWaiting(site.path()).isEmpty(),
              qPrintable(said));
 }
 
@@ -643,7 +645,7 @@ void tst_DoorCrash::failedWhileAnswering()
         QVERIFY2(said.contains(QStringLiteral("was imported from line 7 (and line 4, not settled "
                                               "before): 1 swipe stored.")),
                  qPrintable(said));
-    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+    QVERIFY2(fixture::listedWaiting(site.path()).isEmpty(),
              qPrintable(said));
     if (how == QLatin1String("an older table"))
         QVERIFY(StaffBookkeeping::hasDoorUnsettledLines(*site.c));
@@ -736,7 +738,7 @@ void tst_DoorCrash::failedWithoutTheRightToAddTheColumn()
                           {file})
                  .toLongLong(),
              qint64(6));
-    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+    QVERIFY2(fixture::listedWaiting(site.path()).isEmpty(),
              qPrintable(said));
 }
 
@@ -870,7 +872,7 @@ void tst_DoorCrash::personImportSettlesForTheDoor()
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:10")}));
     QVERIFY2(!said.contains(QStringLiteral("settled 20240304-1.sync")), qPrintable(said));
-    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+    QVERIFY2(fixture::listedWaiting(site.path()).isEmpty(),
              qPrintable(said));
 }
 
@@ -999,7 +1001,7 @@ void tst_DoorCrash::oneRefusalHoldsNoOther()
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, removed));
     QCOMPARE(stored(*site.c).count(bob), 1);
-    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+    QVERIFY2(fixture::listedWaiting(site.path()).isEmpty(),
              qPrintable(said));
 }
 
@@ -1740,7 +1742,7 @@ void tst_DoorCrash::whatADoorStoredWithoutTheMarksReachesThem()
                      : said.contains(recorded),
                  qPrintable(said));
         // Recorded, the file leaves the list.
-        QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+        QVERIFY2(fixture::listedWaiting(site.path()).isEmpty(),
                  qPrintable(said));
     }
     // The marks hold what the records told: they go.
@@ -2539,6 +2541,44 @@ void tst_DoorCrash::killedOnTheLineByLineRoad()
     every << QStringLiteral("%1|14:09:09|1").arg(Cy);
     every.sort();
     QCOMPARE(stored(*site.c), every);
+}
+
+// The door runs once on another copy of the site's database (a copy the IT
+// person made, its connection set to it by mistake): it stores two swipes
+// there and is stopped, its file all settled in that copy's marks. Pointed
+// back at the site's database, whose marks know nothing of that file, the
+// next start takes the file up into it: the door's list keeps a file it
+// settled until a later start finds the marks of the database it then uses
+// holding it.
+void tst_DoorCrash::aRunOnAnotherCopyOfTheDatabase()
+{
+    QELM_FETCH_BACKEND();
+    Site site = makeSite(backend);
+    const QString copyLocation = site.places->location(QStringLiteral("copy"));
+    std::unique_ptr<db::Connection> copy = test::makeStaffDatabase(copyLocation);
+    test::addStaffMember(*copy, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    test::addStaffMember(*copy, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    {
+        Door door(site.path(), test::ScratchDatabases::connectionString(copyLocation));
+        door.swipes({{"CARD1", 1, "14:09:05"}, {"CARD2", 2, "14:09:06"}});
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 2), 2);
+        QVERIFY2(door.stopLeaving(0), qPrintable(door.all()));
+    }
+    QCOMPARE(stored(*copy).size(), 2);
+    QCOMPARE(stored(*site.c), QStringList());
+    const QString said = startAgain(site);
+    QStringList every{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                      QStringLiteral("%1|14:09:06|2").arg(Bob),
+                      QStringLiteral("%1|14:10:00|1").arg(Bob)};
+    every.sort();
+    QVERIFY2(stored(*site.c) == every, qPrintable(said));
+    // Both files settled in the site's database: the next start finds them
+    // in its marks, takes nothing up, and they leave the list (its own
+    // swipe is there already).
+    const QString again = startAgain(site);
+    QVERIFY2(!again.contains(QStringLiteral("settled ")), qPrintable(again));
+    QCOMPARE(stored(*site.c), every);
+    QVERIFY(fixture::listedWaiting(site.path()).isEmpty());
 }
 
 } // namespace doorcrash

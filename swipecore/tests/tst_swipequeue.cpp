@@ -371,7 +371,7 @@ void tst_SwipeQueue::swipesOfAnOutageAreStoredWhenTheDatabaseAnswers()
     QCOMPARE(script->texts(), QStringList());
     // Every swipe settled: the file is not left for the next run.
     QCOMPARE(thisRunLeft(queue.stop()), 0);
-    QVERIFY(!QFileInfo::exists(QDir(folder.path()).filePath(UnstoredLedger::fileName())));
+    QVERIFY(fixture::listedWaiting(folder.path()).isEmpty());
     modRtvCore::closeAll();
 }
 
@@ -452,7 +452,7 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
         QTRY_COMPARE(next.pending(), 0);
         QCOMPARE(thisRunLeft(next.stop()), 0);
     }
-    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QVERIFY(fixture::listedWaiting(folder.path()).isEmpty());
     QCOMPARE(script->texts(), QStringList());
 
     // Killed after that import's commit, before its record: the database's
@@ -469,7 +469,7 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
     QCOMPARE(settled.size(), 0);
     QCOMPARE(stored(*c), expected);
     QCOMPARE(thisRunLeft(again.stop()), 0);
-    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QVERIFY(fixture::listedWaiting(folder.path()).isEmpty());
     modRtvCore::closeAll();
 }
 
@@ -610,8 +610,10 @@ void tst_SwipeQueue::olderListsAreReadAsTheySay()
     expected.sort();
     QCOMPARE(stored(*c), expected);
     QCOMPARE(thisRunLeft(queue.stop()), 0);
-    // Without the marks the file stays listed until they hold it.
-    QCOMPARE(QFileInfo::exists(listPath(folder.path())), !marks);
+    // Settled; without the marks the file stays listed until they hold it.
+    QVERIFY(fixture::listedWaiting(folder.path()).isEmpty());
+    if (!marks)
+        QVERIFY(QFileInfo::exists(listPath(folder.path())));
     modRtvCore::closeAll();
 }
 
@@ -704,11 +706,13 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
                          "kept as it stood.")})
         QVERIFY2(all.contains(words), qPrintable(words + QStringLiteral("\n--\n") + all));
     QVERIFY2(!all.contains(QStringLiteral("root:x")), qPrintable(all));
-    // Only the door's own file was taken up; the line that is no entry is
+    // Only the door's own file was taken up, and stays listed settled until
+    // the next start finds it in the marks; the line that is no entry is
     // kept as it stood, padded to a record.
     QCOMPARE(stored(*c), QStringList{QStringLiteral("%1|09:30:00|1").arg(Bob)});
     QCOMPARE(test::fileBytes(listPath(folder.path())),
-             QByteArray("a line, that is no entry").leftJustified(63, ' ') + '\n');
+             UnstoredLedger::record(QStringLiteral("20240304-1.sync"), 3)
+                 + QByteArray("a line, that is no entry").leftJustified(63, ' ') + '\n');
     QFile::remove(listPath(folder.path()));
     QCOMPARE(door.entryList({UnstoredLedger::fileName() + QStringLiteral(".*")},
                             QDir::Files | QDir::System),
@@ -868,7 +872,7 @@ void tst_SwipeQueue::aLongListNeverHoldsUpACard()
     expected.sort();
     QCOMPARE(stored(*c), expected);
     QCOMPARE(thisRunLeft(queue.stop()), 0);
-    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QVERIFY(fixture::listedWaiting(folder.path()).isEmpty());
     QCOMPARE(script->texts(), QStringList());
     modRtvCore::closeAll();
 }
@@ -945,7 +949,7 @@ void tst_SwipeQueue::oneDoorAFolder()
     expected.sort();
     QCOMPARE(stored(*c), expected);
     QCOMPARE(thisRunLeft(second.stop()), 0);
-    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QVERIFY(fixture::listedWaiting(folder.path()).isEmpty());
     modRtvCore::closeAll();
 }
 

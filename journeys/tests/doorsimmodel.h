@@ -149,6 +149,39 @@ public:
             m_blindStored.unite(keys - m_seenStored);
         m_seenStored.unite(keys);
     }
+    // A backup of the database taken at the step: what the account held
+    // then that a restore brings back.
+    void backedUp(int step) { m_backups.insert(step, Saved{m_blindStored, m_markLost}); }
+    // The backup taken at the step copied back: the database's swipes are
+    // what they were then. What was stored after it is gone and the office's
+    // removals after it are undone (those swipes are in the database again,
+    // not brought back by a road); quiet points and imports after it settled
+    // nothing that stands. Every line not in the restored database is then
+    // a card line still to be stored (checkQuiet).
+    void restored(int backupStep)
+    {
+        for (auto it = m_removedAt.begin(); it != m_removedAt.end(); ++it)
+            m_removed[it.key()] -= int(it->removeIf([&](int step) { return step > backupStep; }));
+        m_quiet.removeIf([&](int step) { return step > backupStep; });
+        for (QList<int> &steps : m_imports)
+            steps.removeIf([&](int step) { return step > backupStep; });
+        const Saved saved = m_backups.value(backupStep);
+        m_blindStored = saved.blindStored;
+        m_markLost = saved.markLost;
+    }
+    // The file's mark row removed by hand: the roads take the file up from
+    // its first line again, so a swipe of it the office removed before may
+    // be stored once more for each such removal (the site's own doing);
+    // one removed after may not.
+    void markLost(const QString &file)
+    {
+        for (const DoorLine &line : std::as_const(m_lines))
+            if (const QString key = keyOf(line); line.file == file && !key.isEmpty())
+                m_markLost[key] = m_removed.value(key);
+    }
+    // A swipe the office stored itself (a manual In/Out, a swipe it
+    // changed in an editor, doorsimoffice.h): no card line stands for it.
+    void officeStored(const QString &key) { ++m_officeStored[key]; }
     bool removedAny(const QString &key) const { return m_removed.value(key) > 0; }
     // Seen stored while the door could not use the marks, not yet recorded
     // in them by a start that could.
@@ -165,6 +198,8 @@ public:
     // The member whose card the text is: by the card alone, never by a
     // UserID it may read as.
     QString holderOf(const QString &text) const { return m_byCard.value(text.toLower()); }
+    // The card of a member (by UserID).
+    QString cardOf(const QString &userId) const { return m_cards.value(userId.toUpper()); }
 
     // A card typed now into the reader of the code. A text of a UserID's
     // form, which no card has, the door may refuse to write (docs/site.md):
@@ -333,7 +368,9 @@ public:
             const int removed = m_removed.value(it.key());
             int allowed = int(swipes.size()) - removed + returns(it.key(), swipes)
                           + m_excess.value(it.key()) + m_blindReturns.value(it.key())
-                          + m_absentReturns.value(it.key());
+                          + m_absentReturns.value(it.key())
+                          + std::min(removed, m_markLost.value(it.key()))
+                          + m_officeStored.value(it.key());
             if (it.value() > allowed && m_marksAbsent) {
                 // Back, as said; it then stands, whatever comes after.
                 const int more = std::min(it.value() - allowed,
@@ -672,6 +709,16 @@ private:
     QHash<QString, int> m_absentReturns;
     QHash<QString, int> m_lost;
     QHash<QString, int> m_unsaid;
+    // Removals that a mark row removed by hand excuses, by swipe (markLost).
+    QHash<QString, int> m_markLost;
+    QHash<QString, int> m_officeStored; // officeStored
+    // What a backup keeps of the account, by the step it was taken at.
+    struct Saved
+    {
+        QSet<QString> blindStored;
+        QHash<QString, int> markLost;
+    };
+    QHash<int, Saved> m_backups;
     QHash<QString, QList<int>> m_byFile; // a file's lines in m_lines
     QSet<QString> m_badFiles;
     QList<DoorLine> m_lines;

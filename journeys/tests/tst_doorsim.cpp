@@ -11,7 +11,13 @@
 // PostgreSQL the door's, the office's and the synchroniser's logins with
 // their rights on the door's marks and the roster shaped between steps; the
 // office removing stored swipes; another writer holding the roster
-// writers' turn.
+// writers' turn; the database restored from a backup of an earlier step
+// (the tracker's archive on SQLite, pg_dump and pg_restore on the server),
+// a door file's mark row removed by hand, the door pointed at another copy
+// of the database for a run; the office at the tracker in this process
+// (doorsimoffice.h): a manual In/Out, a swipe cleared or changed in the raw
+// roster editor, a pause classified by the day view, a member marked
+// deleted, and another program's swipe through the recorder component.
 //
 // After every step, from the database and the door's files: no swipe is
 // stored twice, none the office removed comes back, none is stored that no
@@ -20,7 +26,9 @@
 // unless the office removed it, its card is unknown, its member is refused
 // for good or it is of a card registered later that no person's import
 // took up since; and every line refused for good is named in what was said
-// (doorsimmodel.h). A road whose login may not store a door's file stores
+// (doorsimmodel.h). A restore takes the database back to its backup: what
+// was stored after it is to be stored again, and the office's removals
+// after it are undone. A road whose login may not store a door's file stores
 // nothing of it and says which right it lacks.
 //
 // QELM_DOORSIM_SECONDS: the time a backend (100), the seeds that found
@@ -28,6 +36,7 @@
 // QELM_DOORSIM_WITHOUT, QELM_DOORSIM_VERBOSE: see docs/building-and-testing.md.
 // A failure names the seed, each fault with its step, and the steps.
 #include "doorsimmodel.h"
+#include "doorsimoffice.h"
 #include "sitefixture.h"
 #include "syncerjourney.h"
 #include "testmain.h"
@@ -44,9 +53,14 @@
 #include "swipecore/unstoredledger.h"
 #include "syncer/swipereceiver.h"
 #include "testsupport.h"
+#include "tracker/core/backuparchive.h"
+#include "tracker/core/clsdata.h"
+#include "tracker/shell/trackerdatabase.h"
 
 #include "datefunctions.h"
 #include "platform/core/answeringmessageservice.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/settings.h"
 #include "platform/core/transaction.h"
@@ -68,6 +82,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <limits>
 #include <unistd.h>
 #include <functional>
 #include <memory>
@@ -99,7 +114,12 @@ struct Regression
     // without tblDoorSettled in one seed of two, and there a quiet point
     // before the unknown card is registered (6); on the server a flood in
     // every seed, the database quick again once the door stopped in its
-    // catch-up has ended, and the flood's first start never killed (7).
+    // catch-up has ended, and the flood's first start never killed (7);
+    // backups of the database and their restore (a restore after the door
+    // was killed in every seed), a mark row removed by hand, and the door
+    // pointed at another copy of the database for a run (8); the office's
+    // roads at the tracker: a manual In/Out, the raw roster editor, the day
+    // view's analysis, a member marked deleted (9).
     int world = 0;
 };
 const QList<Regression> regressionSeeds{
@@ -163,6 +183,18 @@ const QList<Regression> regressionSeeds{
     // the slowed database (15.9 s).
     {db::Backend::SQLite, 875479754, 46, "a stop during the catch-up waited for a stretch's rows",
      5},
+    // A backup, swipes the door stored after it, the door killed, the backup
+    // copied back: the start recorded the marks forward from its list, and
+    // the swipes stored after the backup were lost for good.
+    {db::Backend::SQLite, 1148130746, 10, "swipes lost by a restore over a list ahead", 8},
+    {db::Backend::SQLite, 1137642949, 12, "swipes lost by a restore over a list ahead", 8},
+    {db::Backend::PostgreSQL, 805241476, 10, "swipes lost by a restore over a list ahead", 8},
+    {db::Backend::PostgreSQL, 818874910, 10, "swipes lost by a restore over a list ahead", 8},
+    // The door run once on another copy of the database, its file all
+    // settled there: it left the list, and the site's database never got
+    // its swipes.
+    {db::Backend::PostgreSQL, 1635208498, 6, "a run on another copy's swipes lost", 8},
+    {db::Backend::SQLite, 1801928670, 40, "a run on another copy's swipes lost", 8},
 };
 
 // The door's crash points (QELM_FAILPOINT).
@@ -243,6 +275,15 @@ enum class Kind {
     SyncClient,
     OfficeLogin,
     SyncLogin,
+    // The site's database: a backup of it, its restore, a mark row removed
+    // by hand, the door pointed at another copy of it for a run.
+    Backup,
+    Restore,
+    MarkLost,
+    OtherCopy,
+    // The office at the tracker (doorsimoffice.h): a manual In/Out, the raw
+    // roster editor, the day view's analysis, a member marked deleted.
+    Office,
     Quiet,
 };
 
@@ -257,6 +298,8 @@ struct Step
     int gapMs = 0;
     int killAfterCard = -1;
     bool settle = false; // waits until the door has stored what it will
+    bool killSettled = false; // then the door killed (-9)
+    int backup = -1;          // a restore's or another copy's: its backup
     int signal = 0;      // 0: the window's close
     int signalAfter = 0;
     quint32 pick = 0;
@@ -451,10 +494,11 @@ public:
     // steps: that many (a kept seed's), then the last quiet point (0: the seed's own).
     // world: the stories and floods drawn (see Regression).
     Simulation(db::Backend backend, quint32 seed, const MarkRoles *roles, int steps = 0,
-               int world = 7)
+               int world = 9)
         : m_backend(backend), m_seed(seed), m_rng(seed), m_roles(roles), m_most(steps),
           m_grown(world >= 1), m_later(world >= 2), m_latest(world >= 3), m_sure(world >= 4),
-          m_firm(world >= 5), m_firmer(world >= 6), m_brisk(world >= 7)
+          m_firm(world >= 5), m_firmer(world >= 6), m_brisk(world >= 7), m_restores(world >= 8),
+          m_roads(world >= 9)
     {
     }
     ~Simulation() { end(); }
@@ -525,6 +569,11 @@ private:
         // As Settle, its last card a known member's, which the running
         // door stores.
         SettleStored,
+        // Known members' cards that the running door stores (whatever the
+        // database refuses meanwhile), then the door killed (-9).
+        StoredKilled,
+        // As StoredKilled, the door left running.
+        Stored,
     };
     Step make(Kind kind, int flavour);
     QString card();
@@ -543,6 +592,19 @@ private:
         // office removes one the start stored; the retry after the cause
         // went, a removal, TERM, a start.
         RetryStory,
+        // Swipes stored, a backup, more stored, the door killed, the backup
+        // restored, a start, a quiet point.
+        RestoreStory,
+        // A backup, the door on a copy of it for a run, a quiet point.
+        CopyStory,
+        // A swipe the office removed, its file's mark row removed by hand, a
+        // person's import of the file, a quiet point.
+        MarkStory,
+        // The office at the tracker over swipes the door stored: an editor's
+        // clearing, the day view's analysis, a manual In/Out, an editor's
+        // change, the door stopped; a person's import of the file of a swipe
+        // the office changed, the member marked deleted, a quiet point.
+        OfficeStory,
     };
     void tell(Story story);
     // Whether a story's step can be taken as things stand.
@@ -594,7 +656,9 @@ private:
     // The running door's threads as gdb shows them, for a door that hangs.
     QString stacks() const;
     QString doorEnded();
-    QString stopDoor(int signal);
+    // busy: the door's own time on the processor from the signal to its
+    // end, in seconds, where asked.
+    QString stopDoor(int signal, double *busy = nullptr);
     void killDoor();
     QString startWindow();
     QString closeWindow(int typeForMs);
@@ -634,6 +698,37 @@ private:
                           const QHash<QString, qint64> &sent = {}) const;
     QHash<QString, qint64> m_clientSent;
     QString upgrade();
+    // The world's backups (8): taken by the tracker's Backup Rotavo on a
+    // file database, by pg_dump on the server.
+    QString backup();
+    // The backups a restore may take now: those of a database as it stands
+    // (the owner's upgrade and the card's registration alike), so that the
+    // account's members and the marks' table are the database's.
+    QList<int> restorable() const;
+    // A database without tblDoorSettled before its owner's upgrade, from
+    // world 9: the door goes by its list alone, which no restore or other
+    // copy of the database can be checked against.
+    bool listAlone() const { return m_roads && m_absent && !m_upgraded; }
+    QString restore(const Step &step);
+    QString markLost(const Step &step);
+    QString otherCopy(const Step &step);
+    // The database setting of the door's login as it stands.
+    QString doorSetting() const;
+    // The archive restored by the tracker (its control's RestoreBackup, as
+    // `Rotavo <file>.rvk` calls it at its start) into the folder: the
+    // folder, Yes to replacing the file there, No to opening it.
+    void trackerRestore(const QString &archive, const QString &folder);
+    // The test server's pg_dump or pg_restore, run with the arguments.
+    QString serverTool(const QString &tool, const QStringList &arguments);
+    // The programs and the simulation's connections let go of the site's
+    // database, and take it up again.
+    void letGo();
+    void takeUp();
+    // The door's own time on the processor, in seconds (-1: not running).
+    double doorSeconds() const;
+    // On the server: a statement of a program's on the site's database
+    // under way, not waiting for a lock.
+    bool databaseWorks() const;
     QString chooseFile(quint32 pick, int flavour = Any) const;
     qsizetype lineCount() const;
     // Gathers what the door and the logs said since the last time.
@@ -674,6 +769,20 @@ private:
     // not in the many the loaded catch-up takes, and a run keeps its time
     // for the other stories.
     const bool m_brisk = true;
+    // Backups of the database and their restores, a mark row removed by
+    // hand, the door on another copy of the database for a run.
+    const bool m_restores = true;
+    // The office's roads at the tracker (Kind::Office).
+    const bool m_roads = true;
+    struct Saved
+    {
+        int step = 0;
+        QString path; // the archive, or the server's dump
+        bool upgraded = false;
+        bool registered = false;
+        bool refusing = false; // the member refused for a while then
+    };
+    QList<Saved> m_backups;
     QString m_removedFile;     // the file of the swipe the office removed last
     // The file of a run killed with lines waiting, whose lines the next
     // start takes up (the retry's story).
@@ -968,6 +1077,30 @@ bool Simulation::setUp()
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
     if (m_sure && !m_roles && !drawn(StrangeStory))
         m_plan << std::pair{2 + int(world.bounded(20)), StrangeStory};
+    // A restore after the door was killed with swipes stored since the
+    // backup, in every seed of the world that has them (its step drawn
+    // apart, the world's draws as they were).
+    // And in one of two the door on another copy of the database, else a
+    // mark row removed by hand.
+    // Not on a database without tblDoorSettled before its owner's upgrade
+    // (from world 9): there no road can tell what the door stored, and the
+    // door goes by its list alone, so a restored or another copy's database
+    // lacks what the list settled until a person's import of its files.
+    if (m_restores) {
+        QRandomGenerator restores(m_seed ^ 0x7e5703u);
+        const bool listAlone = m_absent && m_roads;
+        const int restoreAt = 2 + int(restores.bounded(14));
+        if (!listAlone)
+            m_plan << std::pair{restoreAt, RestoreStory};
+        const Story other = restores.bounded(2) ? CopyStory : MarkStory;
+        const int otherAt = 2 + int(restores.bounded(20));
+        if (!listAlone || other == MarkStory)
+            m_plan << std::pair{otherAt, other};
+    }
+    // The office's story at the tracker in every seed of the world that has
+    // it (its step drawn apart).
+    if (m_roads)
+        m_plan << std::pair{2 + int(QRandomGenerator(m_seed ^ 0x0ff1ceu).bounded(16)), OfficeStory};
     // On a database of the previous version the unknown card's story
     // before the door without the marks', whose owner's upgrade comes
     // first.
@@ -990,6 +1123,10 @@ bool Simulation::setUp()
                             : story == SyncStory    ? QStringLiteral("the synchroniser's")
                             : story == LoginStory   ? QStringLiteral("the lacking logins'")
                             : story == RetryStory   ? QStringLiteral("a retry's")
+                            : story == RestoreStory ? QStringLiteral("a restore's")
+                            : story == CopyStory    ? QStringLiteral("another copy's")
+                            : story == MarkStory    ? QStringLiteral("a mark row's")
+                            : story == OfficeStory  ? QStringLiteral("the office's at the tracker")
                                                     : QStringLiteral("a strange text's"))
                        .arg(step);
     m_steps << QStringLiteral("0. the database made by %1; the door on %2; %3stories: %4")
@@ -1090,6 +1227,11 @@ QSet<Kind> Simulation::without()
         {QStringLiteral("client"), Kind::SyncClient},
         {QStringLiteral("officelogin"), Kind::OfficeLogin},
         {QStringLiteral("synclogin"), Kind::SyncLogin},
+        {QStringLiteral("backup"), Kind::Backup},
+        {QStringLiteral("restore"), Kind::Restore},
+        {QStringLiteral("mark"), Kind::MarkLost},
+        {QStringLiteral("copy"), Kind::OtherCopy},
+        {QStringLiteral("office"), Kind::Office},
     };
     QSet<Kind> left;
     for (const QString &name : withoutNames())
@@ -1338,6 +1480,57 @@ void Simulation::tell(Story story)
                        {Kind::Stop, Term},          {Kind::StartDoor, Plain},
                        {Kind::Cards, Settle},       {Kind::Stop, 0}};
         break;
+    case RestoreStory:
+        // Swipes the door stored, a backup, more stored, the door killed,
+        // the backup copied back, a start, cards, a quiet point: every line
+        // not in the restored database is stored there again, once (the
+        // door's list leads the restored mark).
+        if (!m_without.contains(Kind::Backup) && !m_without.contains(Kind::Restore)) {
+            m_story = {{Kind::StartDoor, Plain}, {Kind::Cards, Stored},
+                       {Kind::Backup, 0},        {Kind::Cards, StoredKilled},
+                       {Kind::Restore, Latest},  {Kind::StartDoor, Plain},
+                       {Kind::Cards, Settle},    {Kind::Quiet, 0}};
+            if (m_roles && !m_without.contains(Kind::DoorLogin))
+                m_story.prepend({Kind::DoorLogin, Keeps});
+        }
+        break;
+    case CopyStory:
+        // A backup, the door pointed at a copy of it for a run that stores
+        // swipes there, then back at the site's database: what it read on
+        // the copy is stored in the site's database by the quiet point.
+        if (!m_without.contains(Kind::Backup) && !m_without.contains(Kind::OtherCopy))
+            m_story = {{Kind::Backup, 0},
+                       {Kind::OtherCopy, Latest},
+                       {Kind::StartDoor, Plain},
+                       {Kind::Cards, Settle},
+                       {Kind::Quiet, 0}};
+        break;
+    case MarkStory:
+        // A swipe the office removed, its file's mark row removed by hand,
+        // a person's import of the file (the removed swipe may come back,
+        // no other is stored twice), a quiet point.
+        if (!m_without.contains(Kind::MarkLost) && !m_without.contains(Kind::Removal))
+            m_story = {{Kind::StartDoor, Plain}, {Kind::Cards, Stored},
+                       {Kind::Removal, Recent},  {Kind::MarkLost, OfRemoved},
+                       {Kind::Stop, 0},          {Kind::PersonImport, OfRemoved},
+                       {Kind::Quiet, 0}};
+        break;
+    case OfficeStory:
+        // A story's office step names its road (Kind::Office, 100 + road).
+        if (!m_without.contains(Kind::Office))
+            m_story = {{Kind::StartDoor, Plain},
+                       {Kind::Cards, Stored},
+                       {Kind::Office, 100 + RawCleared},
+                       {Kind::Cards, Stored},
+                       {Kind::Office, 100 + DayViewPause},
+                       {Kind::Office, 100 + ManualInOut},
+                       {Kind::Office, 100 + RawChanged},
+                       {Kind::Stop, 0},
+                       {Kind::PersonImport, OfRemoved},
+                       {Kind::Office, 100 + MemberDeleted},
+                       {Kind::Office, 100 + RecorderSwipe},
+                       {Kind::Quiet, 0}};
+        break;
     case WhileStory:
         // Swipes refused for a while across a start.
         m_story = {{Kind::RefuseWhile, 0}, {Kind::StartDoor, 0},    {Kind::Cards, Refused},
@@ -1410,6 +1603,14 @@ Step Simulation::next()
         });
         if (!door && !m_model.isRegistered() && !unknownPlanned)
             choices << Choice{Kind::RegisterLater, 1};
+        if (m_restores)
+            choices << Choice{Kind::Backup, m_slow || m_away ? 0 : 2}
+                    << Choice{Kind::Restore,
+                              !door && !m_away && !restorable().isEmpty() && !listAlone() ? 2 : 0}
+                    << Choice{Kind::MarkLost, files && (!m_absent || m_upgraded) && !m_away ? 1 : 0}
+                    << Choice{Kind::OtherCopy,
+                              !door && !m_away && !m_backups.isEmpty() && !listAlone() ? 1 : 0};
+        choices << Choice{Kind::Office, m_roads ? 3 : 0};
     } else {
         choices << Choice{Kind::ReleaseTurn, 3};
     }
@@ -1496,6 +1697,16 @@ bool Simulation::fits(Kind kind, int flavour) const
         return m_roles && !m_away;
     case Kind::Back:
         return m_away;
+    case Kind::Backup:
+        return writable() && !m_away && !m_slow;
+    case Kind::Restore:
+        return !door && writable() && !m_away && !restorable().isEmpty();
+    case Kind::MarkLost:
+        return writable() && !m_away && (!m_absent || m_upgraded);
+    case Kind::OtherCopy:
+        return !door && writable() && !m_away && !m_backups.isEmpty();
+    case Kind::Office:
+        return writable() && !m_away;
     case Kind::Quiet:
         return true;
     }
@@ -1526,9 +1737,13 @@ std::optional<std::pair<Kind, int>> Simulation::readying(Kind kind, int flavour)
             return std::pair{Kind::HoldTurn, 0};
         break;
     case Kind::RegisterLater:
+    case Kind::Restore:
+    case Kind::OtherCopy:
         if (door)
             return std::pair{Kind::Stop, 0};
         [[fallthrough]];
+    case Kind::Backup:
+    case Kind::MarkLost:
     case Kind::RefuseWhile:
     case Kind::AllowWhile:
     case Kind::Removal:
@@ -1588,6 +1803,24 @@ Step Simulation::make(Kind kind, int flavour)
         step.text = QStringLiteral("the door's window started in the test's process");
         break;
     case Kind::Cards: {
+        if ((flavour == StoredKilled || flavour == Stored) && doorRuns()) {
+            // Known members' cards, stored by the running door, then (a
+            // story's) the door killed: its list has moved past lines a
+            // backup lacks.
+            const int n = 2 + int(m_rng.bounded(3));
+            for (int i = 0; i < n; ++i)
+                step.cards << std::pair{m_rng.bounded(2) ? Internal : External,
+                                        knownStaff.at(int(m_rng.bounded(4))).card};
+            step.gapMs = 50 + int(m_rng.bounded(300));
+            step.settle = true;
+            step.killSettled = flavour == StoredKilled;
+            step.text = QStringLiteral("cards %1, %2 ms apart, then what it stores settles")
+                            .arg(cardsText(step.cards))
+                            .arg(step.gapMs);
+            if (step.killSettled)
+                step.text += QStringLiteral(", and the door killed (-9)");
+            break;
+        }
         if (flavour == UnknownThenStored && door) {
             // A known card, the unknown one, a known one after it, stored
             // by the running door.
@@ -1902,6 +2135,75 @@ Step Simulation::make(Kind kind, int flavour)
     case Kind::Back:
         step.text = QStringLiteral("the database server back");
         break;
+    case Kind::Backup:
+        step.text = m_backend == db::Backend::SQLite
+                        ? QStringLiteral("a backup of the database by the tracker (Global, File, "
+                                         "Backup Rotavo: an archive)")
+                        : QStringLiteral("a backup of the site's database by pg_dump");
+        break;
+    case Kind::Restore: {
+        const QList<int> can = restorable();
+        step.pick = m_rng.generate();
+        if (!can.isEmpty())
+            step.backup = flavour == Latest ? can.last() : can.at(int(step.pick % can.size()));
+        step.text = QStringLiteral("the backup of step %1 copied back (%2)")
+                        .arg(step.backup >= 0 ? m_backups.at(step.backup).step : -1)
+                        .arg(m_backend == db::Backend::SQLite
+                                 ? QStringLiteral("the tracker's restore of its archive over the "
+                                                  "database file")
+                                 : QStringLiteral("the database dropped, made anew and filled by "
+                                                  "pg_restore"));
+        break;
+    }
+    case Kind::MarkLost:
+        step.pick = m_rng.generate();
+        step.text = QStringLiteral("the owner removes a door file's mark row by hand (DELETE FROM "
+                                   "tblDoorSettled WHERE FileName = ...), file pick %1")
+                        .arg(step.pick);
+        if (flavour == OfRemoved)
+            step.text += QStringLiteral(", of the file of the swipe the office removed last");
+        break;
+    case Kind::OtherCopy: {
+        step.pick = m_rng.generate();
+        if (!m_backups.isEmpty())
+            step.backup =
+                flavour == Latest ? int(m_backups.size()) - 1 : int(step.pick % m_backups.size());
+        const int n = 1 + int(m_rng.bounded(4));
+        for (int i = 0; i < n; ++i)
+            step.cards << std::pair{m_rng.bounded(2) ? Internal : External,
+                                    knownStaff.at(int(m_rng.bounded(4))).card};
+        step.gapMs = 50 + int(m_rng.bounded(300));
+        step.text = QStringLiteral("the door pointed at another copy of the database (%1 of "
+                                   "step %2) for a run: started, cards %3, %4 ms apart, what it "
+                                   "stores settles, TERM; then pointed back")
+                        .arg(m_backend == db::Backend::SQLite
+                                 ? QStringLiteral("the tracker's archive restored into another "
+                                                  "folder")
+                                 : QStringLiteral("a second database filled by pg_restore from "
+                                                  "the dump"))
+                        .arg(step.backup >= 0 ? m_backups.at(step.backup).step : -1)
+                        .arg(cardsText(step.cards))
+                        .arg(step.gapMs);
+        break;
+    }
+    case Kind::Office: {
+        // Of twelve: a manual In/Out three times, an editor's clearing, its
+        // change, the day view's analysis and the recorder twice each, a
+        // member marked deleted once.
+        const quint32 road = flavour >= 100 ? 0 : m_rng.bounded(12);
+        step.flavour = flavour >= 100 ? flavour - 100
+                       : road < 3     ? ManualInOut
+                       : road < 5     ? RawCleared
+                       : road < 7     ? RawChanged
+                       : road < 9     ? DayViewPause
+                       : road < 10    ? MemberDeleted
+                                      : RecorderSwipe;
+        step.pick = m_rng.generate();
+        step.text = QStringLiteral("the office at the tracker: %1, pick %2")
+                        .arg(officeRoadText(step.flavour))
+                        .arg(step.pick);
+        break;
+    }
     case Kind::Flood:
         // The cards: on the server a catch-up of many seconds, as the loaded
         // server takes 0.4 s for each of the forty members' roster rows.
@@ -1949,17 +2251,25 @@ QString Simulation::performStep(Step &step)
                 return doorEnded();
             // Every road of the catch-up ends soon after a stop: a stop
             // that waits for a whole file is a door that cannot be stopped.
+            // On SQLite the loaded database's rows cost the door's own time,
+            // which a busy machine stretches: the bound is eight seconds of
+            // that time there, as on the server, whose rows sleep, eight of
+            // the clock's.
             QElapsedTimer stopping;
             stopping.start();
-            const QString stopped = stopDoor(step.signal);
+            double busy = 0;
+            const QString stopped = stopDoor(step.signal, &busy);
             const qint64 took = stopping.elapsed();
-            m_steps.last() += QStringLiteral(" [ended %1 ms after TERM]").arg(took);
+            m_steps.last() += QStringLiteral(" [ended %1 ms after TERM, %2 s of its own time]")
+                                  .arg(took)
+                                  .arg(busy, 0, 'f', 1);
             if (!stopped.isEmpty())
                 return stopped;
-            if (took > 8000)
-                return QStringLiteral("Glimmet took %1 ms to end after TERM during its start's "
-                                      "catch-up")
-                    .arg(took);
+            if (m_backend == db::Backend::SQLite ? busy > 8 : took > 8000)
+                return QStringLiteral("Glimmet took %1 ms (%2 s of its own time) to end after "
+                                      "TERM during its start's catch-up")
+                    .arg(took)
+                    .arg(busy, 0, 'f', 1);
             if (m_brisk && m_backend == db::Backend::PostgreSQL)
                 slow(false);
         }
@@ -2031,6 +2341,31 @@ QString Simulation::performStep(Step &step)
     case Kind::Back:
         back();
         return {};
+    case Kind::Backup:
+        return backup();
+    case Kind::Restore:
+        return restore(step);
+    case Kind::MarkLost:
+        return markLost(step);
+    case Kind::OtherCopy:
+        return otherCopy(step);
+    case Kind::Office: {
+        QStringList members;
+        for (const Person &p : knownStaff)
+            members << p.id;
+        OfficeAtTracker office(*m_office, m_connection, m_model, m_boxes, m_step);
+        // The recorder shares the process's connection with a door window.
+        const int road =
+            step.flavour == RecorderSwipe && windowRuns() ? int(ManualInOut) : step.flavour;
+        const OfficeDone done = office.run(road, step.pick, m_stored, members);
+        m_steps.last() += done.text;
+        // The file of a swipe the office changed or cleared, for a story's
+        // import.
+        for (const QString &key : done.removed)
+            if (const auto read = m_model.swipesByKey().value(key); !read.isEmpty())
+                m_removedFile = read.first().first()->file;
+        return done.fault;
+    }
     case Kind::Quiet:
         return quiet();
     }
@@ -2194,7 +2529,7 @@ void Simulation::killDoor()
     died();
 }
 
-QString Simulation::stopDoor(int signal)
+QString Simulation::stopDoor(int signal, double *busy)
 {
     if (!doorRuns())
         return doorEnded();
@@ -2205,8 +2540,18 @@ QString Simulation::stopDoor(int signal)
         return doorEnded();
     m_doorEndExpected = true;
     askStop();
+    const double busyAtSignal = doorSeconds();
     ::kill(pid_t(m_door->processId()), signal);
-    if (!m_door->waitForFinished(120000)) {
+    if (busy) {
+        // Its time read while it runs, a tenth of a second apart.
+        QElapsedTimer since;
+        since.start();
+        *busy = 0;
+        while (!m_door->waitForFinished(100) && since.elapsed() < 120000)
+            if (const double now = doorSeconds(); now >= 0 && busyAtSignal >= 0)
+                *busy = now - busyAtSignal;
+    }
+    if (doorRuns() && !m_door->waitForFinished(120000)) {
         killDoor();
         return QStringLiteral("Glimmet did not end within two minutes of %1")
             .arg(signalName(signal));
@@ -2311,6 +2656,8 @@ QString Simulation::cards(const Step &step)
             },
             10000);
     }
+    if (step.killSettled && doorRuns())
+        killDoor();
     return {};
 }
 
@@ -2959,6 +3306,279 @@ QString Simulation::upgrade()
     return {};
 }
 
+QString Simulation::doorSetting() const
+{
+    return m_doorOwnLogin ? m_roles->connection(MarkRoles::Door, databaseName()) : m_connection;
+}
+
+QString Simulation::serverTool(const QString &tool, const QStringList &arguments)
+{
+    // The test server's own: QELM_PG_BIN, else the newest installed, as
+    // scripts/with-postgres.sh finds them.
+    QString bin = qEnvironmentVariable("QELM_PG_BIN");
+    if (bin.isEmpty()) {
+        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString &a, const QString &b) { return a.toDouble() < b.toDouble(); });
+        if (!versions.isEmpty())
+            bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last());
+    }
+    QProcess run;
+    run.start(QDir(bin).filePath(tool), arguments);
+    const bool ended = run.waitForFinished(300000);
+    const QString said =
+        QString::fromLocal8Bit(run.readAllStandardError() + run.readAllStandardOutput());
+    m_model.say(m_step, said);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished(10000);
+        return QStringLiteral("%1 did not end within five minutes").arg(tool);
+    }
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("%1 %2 ended with %3: %4")
+            .arg(tool, arguments.join(QLatin1Char(' ')))
+            .arg(run.exitCode())
+            .arg(said.right(1500));
+    return {};
+}
+
+void Simulation::letGo()
+{
+    if (m_server) {
+        m_server->kill();
+        m_server->waitForFinished(10000);
+        m_model.say(m_step, QString::fromUtf8(m_server->readAllStandardOutput()
+                                              + m_server->readAllStandardError()));
+        m_server.reset();
+    }
+    m_office.reset();
+    m_otherPc.reset();
+}
+
+void Simulation::takeUp()
+{
+    m_office.reset(db::Connection::open(m_connection));
+    m_otherPc.reset(db::Connection::open(m_connection));
+}
+
+void Simulation::trackerRestore(const QString &archive, const QString &folder)
+{
+    const bool replaces =
+        QFileInfo::exists(QDir(folder).filePath(QFileInfo(m_location).fileName()));
+    auto person = std::make_unique<PersonAtTheWindow>(&m_boxes);
+    person->addAnswers(replaces ? QStringList{folder, QStringLiteral("yes"), QStringLiteral("no")}
+                                : QStringList{folder, QStringLiteral("no")});
+    struct Answering
+    {
+        std::unique_ptr<MessageService> simulation;
+        ~Answering() { setMessageService(std::move(simulation)); }
+    } answering{setMessageService(std::move(person))};
+    // The tracker's control, found by its ProgID as Rotavo finds it; Rotavo
+    // calls this at its start with the archive its command line names.
+    const std::unique_ptr<QObject> tracker(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
+    CallByName(tracker.get(), QStringLiteral("RestoreBackup"), CallType::Method, {archive});
+    clsData::shared().RtvDataConnection()->close();
+}
+
+QString Simulation::backup()
+{
+    const QDir folder(m_home.filePath(QStringLiteral("backups")));
+    QDir().mkpath(folder.path());
+    QString path;
+    if (m_backend == db::Backend::SQLite) {
+        // As the tracker's Global, File, Backup Rotavo makes it
+        // (TrackerDatabase::backup): the tracker on the site's database,
+        // its archive named .zip and written .rvk.
+        path = folder.filePath(QStringLiteral("step%1.rvk").arg(m_step));
+        m_boxes.clear();
+        clsData::shared().setRtvDataConnectionString(m_connection);
+        const bool made = TrackerDatabase::backup(path);
+        clsData::shared().RtvDataConnection()->close();
+        if (!made || !QFileInfo::exists(path))
+            return QStringLiteral("the tracker's backup of the database failed: %1")
+                .arg(m_boxes.join(QStringLiteral(" | ")).right(1500));
+    } else {
+        path = folder.filePath(QStringLiteral("step%1.dump").arg(m_step));
+        if (const QString failed =
+                serverTool(QStringLiteral("pg_dump"),
+                           {QStringLiteral("--format=custom"), QStringLiteral("--file"), path,
+                            QStringLiteral("--dbname"), databaseName()});
+            !failed.isEmpty())
+            return failed;
+    }
+    m_backups << Saved{m_step, path, m_upgraded, m_model.isRegistered(), m_refusingWhile};
+    m_model.backedUp(m_step);
+    return {};
+}
+
+QList<int> Simulation::restorable() const
+{
+    QList<int> can;
+    for (int i = 0; i < m_backups.size(); ++i)
+        if (m_backups.at(i).upgraded == m_upgraded
+            && m_backups.at(i).registered == m_model.isRegistered())
+            can << i;
+    return can;
+}
+
+QString Simulation::restore(const Step &step)
+{
+    if (step.backup < 0 || step.backup >= m_backups.size() || doorRuns() || windowRuns())
+        return {};
+    const Saved saved = m_backups.at(step.backup);
+    // The site's programs closed first, as a restore asks.
+    letGo();
+    QString failed;
+    try {
+        if (m_backend == db::Backend::SQLite) {
+            trackerRestore(saved.path, QFileInfo(m_location).absolutePath());
+        } else {
+            const std::unique_ptr<db::Connection> admin(
+                db::Connection::open(test::postgresConnectionString()));
+            admin->execute(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName()));
+            admin->execute(test::createDatabaseSql(databaseName(), QString(), admin.get()));
+            failed = serverTool(QStringLiteral("pg_restore"),
+                                {QStringLiteral("--exit-on-error"), QStringLiteral("--dbname"),
+                                 databaseName(), saved.path});
+        }
+    } catch (...) {
+        takeUp();
+        throw;
+    }
+    takeUp();
+    if (!failed.isEmpty())
+        return failed;
+    // What the simulation keeps in the database stands as it stands now:
+    // the refusal of the member refused for a while, the slowness, and on
+    // the server the logins' rights (the restored grants are the backup's).
+    if (saved.refusing != m_refusingWhile)
+        fixture::refuseRows(*m_office, refusedForAWhile.id, m_refusingWhile,
+                            QStringLiteral("refused for a while"), QStringLiteral("while"));
+    if (m_slow) {
+        m_slow = false;
+        slow(true);
+    }
+    if (m_roles) {
+        m_roles->shape(*m_office, MarkRoles::Door, Login{true, m_doorMarks, 0});
+        m_roles->shape(*m_office, MarkRoles::Office,
+                       m_officeLogin.own ? m_officeLogin : Login{true, 0, 0});
+        m_roles->shape(*m_office, MarkRoles::Sync,
+                       m_syncLogin.own ? m_syncLogin : Login{true, 0, 0});
+    }
+    m_model.restored(saved.step);
+    return {};
+}
+
+QString Simulation::markLost(const Step &step)
+{
+    const QString name = chooseFile(step.pick, step.flavour);
+    if (name.isEmpty())
+        return {};
+    const int rows = m_office
+                         ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblDoorSettled WHERE "
+                                                 "FileName = ?"),
+                                  {name})
+                         .toInt();
+    m_office->execute(QStringLiteral("DELETE FROM tblDoorSettled WHERE FileName = ?"), {name});
+    m_model.markLost(name);
+    m_steps.last() += QStringLiteral(" [%1: %2 row(s)]").arg(name).arg(rows);
+    return {};
+}
+
+QString Simulation::otherCopy(const Step &step)
+{
+    if (step.backup < 0 || step.backup >= m_backups.size() || doorRuns() || windowRuns())
+        return {};
+    const Saved saved = m_backups.at(step.backup);
+    QString setting;
+    if (m_backend == db::Backend::SQLite) {
+        const QString folder = m_home.filePath(QStringLiteral("copies/step%1").arg(m_step));
+        QDir().mkpath(folder);
+        trackerRestore(saved.path, folder);
+        const QString copy = QDir(folder).filePath(QFileInfo(m_location).fileName());
+        if (!QFileInfo::exists(copy))
+            return QStringLiteral("the tracker did not restore the backup into %1: %2")
+                .arg(folder, m_boxes.join(QStringLiteral(" | ")).right(1500));
+        setting = db::ConnectionString::forFile(copy);
+    } else {
+        setting = m_places->location(QStringLiteral("copy"));
+        if (const QString failed =
+                serverTool(QStringLiteral("pg_restore"),
+                           {QStringLiteral("--exit-on-error"), QStringLiteral("--dbname"),
+                            db::ConnectionString::parse(setting).value(QStringLiteral("Database")),
+                            saved.path});
+            !failed.isEmpty())
+            return failed;
+    }
+    glimmet::modPreferences::setLastDB(setting);
+    QString failed = startDoor({});
+    if (failed.isEmpty()) {
+        const qsizetype before = lineCount();
+        for (const auto &[which, text] : step.cards) {
+            if (!type(which, text)) {
+                failed = QStringLiteral("a card could not be typed into the reader");
+                break;
+            }
+            QTest::qWait(step.gapMs);
+        }
+        waitUntil([&] { return lineCount() >= before + step.cards.size() || !doorRuns(); }, 10000);
+        // What it stores into the copy settles.
+        const std::unique_ptr<db::Connection> copy(db::Connection::open(setting));
+        qsizetype stored = -1;
+        QElapsedTimer still;
+        still.start();
+        waitUntil(
+            [&] {
+                const qsizetype now = storedSwipes(*copy).size();
+                if (now != stored) {
+                    stored = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 1500 || !doorRuns();
+            },
+            10000);
+        if (const QString stopped = stopDoor(SIGTERM); failed.isEmpty())
+            failed = stopped;
+    }
+    glimmet::modPreferences::setLastDB(doorSetting());
+    return failed;
+}
+
+double Simulation::doorSeconds() const
+{
+    if (!doorRuns())
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_door->processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // After the program's name in brackets: its state, then utime and stime
+    // as the 12th and 13th fields.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+bool Simulation::databaseWorks() const
+{
+    if (m_backend != db::Backend::PostgreSQL || !m_office || m_away)
+        return false;
+    try {
+        return m_office
+                   ->scalar(QStringLiteral(
+                       "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                       "AND pid <> pg_backend_pid() AND state = 'active' AND "
+                       "COALESCE(wait_event_type, '') <> 'Lock'"))
+                   .toInt()
+               > 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QString Simulation::quiet()
 {
     back();
@@ -2985,11 +3605,22 @@ QString Simulation::quiet()
     type(External, probe.card);
     bool probeStored = false;
     // A loaded database takes a flood up slowly (SQLite's counting trigger
-    // takes its time from a busy processor): the door is given as long as
-    // it makes headway, a minute without a swipe stored at most.
+    // takes its time from a busy processor, and a stretch of rows commits
+    // at once): the door is given as long as it makes headway, a swipe
+    // stored, or a second of its own time on the processor or, on the
+    // server, of its statements at work (not waiting for a lock), since the
+    // last, a tenth of the time at least (a door that waits for its readers
+    // takes little); it fails where it makes none for a minute, or works
+    // three minutes of its own time and stores nothing.
     QElapsedTimer sinceHeadway;
     sinceHeadway.start();
     qsizetype storedSoFar = m_stored.size();
+    double busyAtHeadway = doorSeconds();
+    double busyAtStored = busyAtHeadway;
+    qint64 workingMs = 0;
+    QElapsedTimer sincePoll;
+    sincePoll.start();
+    bool spinning = false;
     waitUntil(
         [&] {
             check();
@@ -3001,16 +3632,34 @@ QString Simulation::quiet()
                     && m_storedNow.contains(m_model.keyOf(line)))
                     return probeStored = true;
             }
+            const double busy = doorSeconds();
+            if (databaseWorks())
+                workingMs += sincePoll.elapsed();
+            sincePoll.restart();
             if (m_stored.size() != storedSoFar) {
                 storedSoFar = m_stored.size();
-                sinceHeadway.start();
+                busyAtHeadway = busyAtStored = busy;
+                workingMs = 0;
+                sinceHeadway.restart();
+            } else if (const qint64 since = sinceHeadway.elapsed();
+                       (busy - busyAtHeadway >= 1 && (busy - busyAtHeadway) * 10000 >= since)
+                       || (workingMs >= 1000 && workingMs * 10 >= since)) {
+                busyAtHeadway = busy;
+                workingMs = 0;
+                sinceHeadway.restart();
             }
+            if (busy - busyAtStored > 180)
+                return spinning = true;
             return sinceHeadway.elapsed() > 60000;
         },
-        240000);
+        std::numeric_limits<int>::max());
     if (!probeStored && doorRuns())
-        fault(QStringLiteral("the card read at the quiet point was not stored: the door stored "
-                             "nothing for a minute, or took four minutes"));
+        fault(spinning ? QStringLiteral("the card read at the quiet point was not stored: the "
+                                        "door worked three minutes of its own time and stored "
+                                        "nothing")
+                       : QStringLiteral("the card read at the quiet point was not stored: the "
+                                        "door made no headway for a minute (no swipe stored, "
+                                        "neither it nor its statements at work)"));
     if (probeStored)
         m_model.quietPoint(m_step);
     waitUntil(
@@ -3045,6 +3694,8 @@ private slots:
     void cleanupTestCase() { m_roles.reset(); }
     void removedSwipeBack_data();
     void removedSwipeBack();
+    void restoredAndMarkLost_data();
+    void restoredAndMarkLost();
     void doorLines_data();
     void doorLines();
 
@@ -3057,7 +3708,7 @@ public:
 private:
     // Runs the seed, up to `steps` steps when given; its report, empty when
     // every rule held. found: what it found when it was first run.
-    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 7);
+    QString runSeed(quint32 seed, int steps = 0, const char *found = nullptr, int world = 9);
 
     std::unique_ptr<doorsim::MarkRoles> m_roles;
     QElapsedTimer m_spent;
@@ -3181,6 +3832,85 @@ void tst_DoorSim::removedSwipeBack()
                  qPrintable(faults.first()));
 }
 
+// The account's rule over a backup restored and a mark row removed by hand,
+// on a small folder of its own: a restore undoes the office's removals after
+// its backup (the swipe is in the database again, and wanted there at a
+// quiet point), not those before; a mark row removed by hand lets a swipe of
+// its file the office removed before come back once, not one removed after.
+void tst_DoorSim::restoredAndMarkLost_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("backFaults"); // removed swipes said back
+    QTest::addColumn<bool>("wanted");    // wanted in the database at a quiet point
+    const auto events = [](const char *text) {
+        return QString::fromLatin1(text).split(QLatin1Char(' '));
+    };
+    QTest::newRow("removed after the backup: there again after its restore")
+        << events("backup remove gone restore back") << 0 << true;
+    QTest::newRow("removed before the backup: not brought back by its restore")
+        << events("remove gone backup restore back") << 1 << false;
+    QTest::newRow("removed before its file's mark row went: back once")
+        << events("remove gone mark back") << 0 << false;
+    QTest::newRow("removed after its file's mark row went")
+        << events("mark remove gone back") << 1 << false;
+    QTest::newRow("removed before the mark row went: back, removed again, back")
+        << events("remove gone mark back remove gone back") << 1 << false;
+    QTest::newRow("the mark row's removal undone by a restore")
+        << events("remove gone backup mark restore back") << 1 << false;
+}
+
+void tst_DoorSim::restoredAndMarkLost()
+{
+    QFETCH(QStringList, events);
+    QFETCH(int, backFaults);
+    QFETCH(bool, wanted);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const doorsim::Person &member = doorsim::knownStaff.first();
+    doorsim::DoorModel model;
+    model.addMember(member.id, member.card);
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint32 day = journeys::SiteFixture::dayNumber(now.date());
+    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString name = QStringLiteral("20261217-1.sync");
+    model.typed(1, member.card, 1, true);
+    QFile file(QDir(dir.path()).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,%3,1\r\n")
+                   .arg(member.id)
+                   .arg(day)
+                   .arg(time)
+                   .toUtf8());
+    file.close();
+    QCOMPARE(model.scan(dir.path(), 1), QString());
+    const QString key = journeys::swipeKey(member.id, day, time, 1);
+    const QList<doorsim::StoredSwipe> stored{{key, member.id.toUpper(), day, time, 1, 1}};
+    QCOMPARE(model.checkAlways(stored), QStringList());
+    int backup = 0;
+    QStringList faults;
+    for (int i = 0; i < events.size(); ++i) {
+        const int step = 2 + i;
+        const QString &event = events.at(i);
+        if (event == QLatin1String("backup"))
+            model.backedUp(backup = step);
+        else if (event == QLatin1String("restore"))
+            model.restored(backup);
+        else if (event == QLatin1String("remove"))
+            model.removed(key, step);
+        else if (event == QLatin1String("mark"))
+            model.markLost(name);
+        else if (event == QLatin1String("gone"))
+            QCOMPARE(model.checkAlways({}), QStringList());
+        else if (event == QLatin1String("back"))
+            faults << model.checkAlways(stored);
+    }
+    QCOMPARE(faults.size(), backFaults);
+    for (const QString &fault : std::as_const(faults))
+        QVERIFY2(fault.contains(QStringLiteral("a removed swipe is back")), qPrintable(fault));
+    const QStringList lost = model.checkQuiet({});
+    QCOMPARE(lost.size(), wanted ? 1 : 0);
+}
+
 // The seeds that found faults first, then new seeds a minute a row (each row
 // stays within QtTest's time for one function) until the time is spent.
 void tst_DoorSim::doorLines_data()
@@ -3221,7 +3951,7 @@ void tst_DoorSim::doorLines()
             doorsim::regressionSeeds.cbegin(), doorsim::regressionSeeds.cend(),
             [&](const doorsim::Regression &r) { return r.backend == backend && r.seed == seed; });
         failed << runSeed(seed, 0, nullptr,
-                          kept == doorsim::regressionSeeds.cend() ? 7 : kept->world);
+                          kept == doorsim::regressionSeeds.cend() ? 9 : kept->world);
     } else if (minute == 0) {
         // Each to the step that found its fault, and its last quiet point;
         // none when only new seeds are asked for (a measurement of them).

@@ -72,6 +72,7 @@ QByteArray BlindRecords::record(const QString &name, qint64 line, Fate fate)
 
 bool BlindRecords::add(const QString &name, qint64 line, Fate fate, QString *why)
 {
+    m_absent = false;
     if (m_fd < 0) {
         if (m_folderFd < 0)
             return false;
@@ -109,11 +110,14 @@ QHash<QString, BlindRecords::Fates> BlindRecords::read(int *damaged) const
     QHash<QString, Fates> records;
     if (damaged)
         *damaged = 0;
-    if (m_folderFd < 0)
+    if (m_folderFd < 0 || m_absent)
         return records;
     const int fd = openPrivateAt(m_folderFd, fileName(), PrivateOpen::Read, nullptr);
-    if (fd < 0)
+    if (fd < 0) {
+        // Something else in its place (a folder, a link) is looked at again.
+        m_absent = errno == ENOENT;
         return records;
+    }
     QByteArray bytes;
     char chunk[1 << 16];
     for (;;) {
@@ -172,6 +176,7 @@ void BlindRecords::rewrite(const QHash<QString, Fates> &records)
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_absent = false;
     const QByteArray path = QFile::encodeName(fileName());
     if (records.isEmpty()) {
         if (m_folderFd >= 0)

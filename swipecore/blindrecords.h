@@ -76,6 +76,11 @@ private:
     int m_folderFd = -1;
     QString m_folder;
     int m_fd = -1; // open for appending
+    // Nothing stood at the name when it was last read, and nothing was
+    // written there since: only this door writes it, through this object.
+    // The catch-up asks for a file's records before and while it takes the
+    // file up, which then costs no look at the folder.
+    mutable bool m_absent = false;
 };
 
 } // namespace qelm

@@ -447,7 +447,12 @@ bool SwipeQueue::readsAsUserId(const QString &card)
     static const QRegularExpression guid(QRegularExpression::anchoredPattern(
         QStringLiteral("\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
                        "[0-9A-Fa-f]{12}\\}?")));
-    return guid.match(card.trimmed()).hasMatch();
+    // Asked of every card the door reads: a text of another length (36
+    // characters, a brace on either side or both) is none of them.
+    const QString read = card.trimmed();
+    if (read.size() < 36 || read.size() > 38)
+        return false;
+    return guid.match(read).hasMatch();
 }
 
 void SwipeQueue::listOwnFile()

@@ -3743,6 +3743,31 @@ void tst_DoorSim::initTestCase()
           m_nextSeed, m_nextSeed);
 }
 
+namespace {
+
+// A door's sync file in the folder holding one swipe of the member at the
+// day and time, as the door writes it; false when it cannot be written.
+bool writeOneSwipeFile(const QString &path, const doorsim::Person &member, qint32 day,
+                       const QString &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+           && file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,%3,1\r\n")
+                             .arg(member.id)
+                             .arg(day)
+                             .arg(time)
+                             .toUtf8())
+                  > 0;
+}
+
+// That swipe as the roster holds it.
+doorsim::StoredSwipe storedOne(const doorsim::Person &member, qint32 day, const QString &time)
+{
+    return {journeys::swipeKey(member.id, day, time, 1), member.id.toUpper(), day, time, 1, 1};
+}
+
+} // namespace
+
 // The account's rule for a swipe the office removed that is stored again,
 // on a small folder of its own: two runs' lines of one member's cards in one
 // second are one swipe; the second line, waiting when the office removed
@@ -3800,18 +3825,14 @@ void tst_DoorSim::removedSwipeBack()
     const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
     for (int run = 1; run <= files; ++run) {
         model.typed(1, member.card, 1, true); // the external reader
-        QFile file(QDir(dir.path()).filePath(QStringLiteral("20261217-%1.sync").arg(run)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,%3,1\r\n")
-                       .arg(member.id)
-                       .arg(day)
-                       .arg(time)
-                       .toUtf8());
+        QVERIFY(writeOneSwipeFile(
+            QDir(dir.path()).filePath(QStringLiteral("20261217-%1.sync").arg(run)), member, day,
+            time));
     }
     QCOMPARE(model.scan(dir.path(), 1), QString());
     QCOMPARE(model.checkAccount(true), QStringList());
-    const QString key = journeys::swipeKey(member.id, day, time, 1);
-    const QList<doorsim::StoredSwipe> stored{{key, member.id.toUpper(), day, time, 1, 1}};
+    const QList<doorsim::StoredSwipe> stored{storedOne(member, day, time)};
+    const QString key = stored.first().key;
     model.doorSighted(!storedBlind);
     QCOMPARE(model.checkAlways(stored), QStringList());
     model.seenStored({key});
@@ -3874,17 +3895,10 @@ void tst_DoorSim::restoredAndMarkLost()
     const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
     const QString name = QStringLiteral("20261217-1.sync");
     model.typed(1, member.card, 1, true);
-    QFile file(QDir(dir.path()).filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,%3,1\r\n")
-                   .arg(member.id)
-                   .arg(day)
-                   .arg(time)
-                   .toUtf8());
-    file.close();
+    QVERIFY(writeOneSwipeFile(QDir(dir.path()).filePath(name), member, day, time));
     QCOMPARE(model.scan(dir.path(), 1), QString());
-    const QString key = journeys::swipeKey(member.id, day, time, 1);
-    const QList<doorsim::StoredSwipe> stored{{key, member.id.toUpper(), day, time, 1, 1}};
+    const QList<doorsim::StoredSwipe> stored{storedOne(member, day, time)};
+    const QString key = stored.first().key;
     QCOMPARE(model.checkAlways(stored), QStringList());
     int backup = 0;
     QStringList faults;

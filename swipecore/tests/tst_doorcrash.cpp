@@ -279,6 +279,9 @@ private:
     // program holds the writers' turn, and the door killed.
     // full: QELM_FAILPOINT_FULL for it. What it said.
     static QString leaveOneWaiting(Site &site, const QByteArray &full = {});
+    // Ann's 14:09:05 stored, then, while another program holds the writers'
+    // turn, the reads, and the door killed once their lines are written.
+    static void killedWithReadsWaiting(Site &site, std::initializer_list<Door::Read> reads);
     // A door started again stores what waits before a swipe of its own
     // (14:10:00), and ends; what it said.
     static QString startAgain(Site &site);
@@ -330,6 +333,22 @@ QString tst_DoorCrash::leaveOneWaiting(Site &site, const QByteArray &full)
     QTest::qWait(300);
     door.kill();
     return door.all();
+}
+
+void tst_DoorCrash::killedWithReadsWaiting(Site &site, std::initializer_list<Door::Read> reads)
+{
+    Door door(site.path(), site.connection);
+    door.swipe("CARD1", 1, "14:09:05");
+    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+    std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+    db::Transaction turn(*other);
+    RosterWriter::takeTurn(*other);
+    door.swipes(reads);
+    // Their lines are on the disk once submit has answered.
+    QCOMPARE(door.waitFor(QStringLiteral("submitted "), int(reads.size()) + 1),
+             int(reads.size()) + 1);
+    QTest::qWait(300);
+    door.kill();
 }
 
 QString tst_DoorCrash::startAgain(Site &site)
@@ -2173,24 +2192,14 @@ void tst_DoorCrash::anUnknownCardsLineBeforeARefusedOne()
     QFETCH(QString, table);
     Site site = siteWithMarksTable(backend, table);
     refuseBob(*site.c, true);
-    {
-        Door door(site.path(), site.connection);
-        door.swipe("CARD1", 1, "14:09:05");
-        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
-        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
-        db::Transaction turn(*other);
-        RosterWriter::takeTurn(*other);
-        door.swipes({{"CARD1", 2, "14:09:07"},
-                     {"CARD1", 1, "14:09:08"},
-                     {"555555", 1, "14:09:09"},
-                     {"CARD1", 2, "14:09:10"},
-                     {"CARD2", 1, "14:09:11"},
-                     {"CARD1", 1, "14:09:12"}});
-        // Their lines are on the disk once submit has answered.
-        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 7), 7);
-        QTest::qWait(300);
-        door.kill();
-    }
+    killedWithReadsWaiting(site, {{"CARD1", 2, "14:09:07"},
+                                  {"CARD1", 1, "14:09:08"},
+                                  {"555555", 1, "14:09:09"},
+                                  {"CARD1", 2, "14:09:10"},
+                                  {"CARD2", 1, "14:09:11"},
+                                  {"CARD1", 1, "14:09:12"}});
+    if (QTest::currentTestFailed())
+        return;
     const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
     {
         Door door(site.path(), site.connection);
@@ -2505,21 +2514,12 @@ void tst_DoorCrash::killedOnTheLineByLineRoad()
         QELM_REQUIRE_POSTGRES();
     Site site = makeSite(backend);
     refuseBob(*site.c, true);
-    {
-        Door door(site.path(), site.connection);
-        door.swipe("CARD1", 1, "14:09:05");
-        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
-        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
-        db::Transaction turn(*other);
-        RosterWriter::takeTurn(*other);
-        door.swipes({{"CARD1", 2, "14:09:07"},
-                     {"555555", 1, "14:09:09"},
-                     {"CARD2", 1, "14:09:11"},
-                     {"CARD1", 1, "14:09:12"}});
-        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 5), 5);
-        QTest::qWait(300);
-        door.kill();
-    }
+    killedWithReadsWaiting(site, {{"CARD1", 2, "14:09:07"},
+                                  {"555555", 1, "14:09:09"},
+                                  {"CARD2", 1, "14:09:11"},
+                                  {"CARD1", 1, "14:09:12"}});
+    if (QTest::currentTestFailed())
+        return;
     {
         Door door(site.path(), site.connection, point);
         QVERIFY2(door.killedThere(60000), qPrintable(door.all()));

@@ -229,6 +229,12 @@ void tst_Program::unreadableSyncFileEndsTheRun()
         if (QProcess::execute(program, asNobody + QStringList{"test", "-w", app}) != 0)
             QSKIP("The user nobody cannot reach the test folder here.");
         arguments = asNobody + QStringList{rotavo()} + arguments;
+        // Its runtime folder in the test's own, not one of nobody's in the
+        // shared temporary folder that would outlive the test.
+        const QString runtime = m_dir->filePath(QStringLiteral("runtime-nobody"));
+        QCOMPARE(QProcess::execute(program, asNobody + QStringList{"mkdir", "-m", "700", runtime}),
+                 0);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
 
     const Run result = run(arguments, environment, program);

@@ -19,10 +19,15 @@ namespace qelm {
 // stands before it. The list cannot tell an unknown card's line from a
 // stored one, nor a line it passed from one after a line it holds back:
 // these records can, so the first start that may use the marks records
-// exactly what the door stored (SwipeQueue::recordAhead), and a person's
+// exactly what the door stored (RecordsInMarks), and a person's
 // import takes up only the lines that wait. A record that is cut or damaged
 // is passed over: its line counts as one with no record, taken up again
-// (never stored twice: the import finds it there).
+// (never stored twice: the import finds it there). A door that keeps the
+// marks records its unknown cards' lines here too, as the database refuses
+// them (the mark names them only with a later swipe stored): such records
+// move no mark (settlePast), and a take-up asks for those lines' cards
+// alone, so a card's text that became a member's UserID is never booked to
+// that member.
 //
 // The file is the door's own, like its list: opened without following a
 // symbolic link as a regular file of the folder (openPrivateAt), and written

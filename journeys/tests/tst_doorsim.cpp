@@ -3766,6 +3766,20 @@ doorsim::StoredSwipe storedOne(const doorsim::Person &member, qint32 day, const 
     return {journeys::swipeKey(member.id, day, time, 1), member.id.toUpper(), day, time, 1, 1};
 }
 
+// The account of one member's swipes at this second, in a folder of its
+// own: the small fixture of the account's rules.
+struct OneMember
+{
+    QTemporaryDir dir;
+    const doorsim::Person &member = doorsim::knownStaff.first();
+    doorsim::DoorModel model;
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint32 day = journeys::SiteFixture::dayNumber(now.date());
+    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+
+    OneMember() { model.addMember(member.id, member.card); }
+};
+
 } // namespace
 
 // The account's rule for a swipe the office removed that is stored again,
@@ -3815,14 +3829,9 @@ void tst_DoorSim::removedSwipeBack()
     QFETCH(bool, backBlind);
     QFETCH(bool, caughtUp);
     QFETCH(bool, back);
-    const QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const doorsim::Person &member = doorsim::knownStaff.first();
-    doorsim::DoorModel model;
-    model.addMember(member.id, member.card);
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint32 day = journeys::SiteFixture::dayNumber(now.date());
-    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    OneMember one;
+    QVERIFY(one.dir.isValid());
+    auto &[dir, member, model, now, day, time] = one;
     for (int run = 1; run <= files; ++run) {
         model.typed(1, member.card, 1, true); // the external reader
         QVERIFY(writeOneSwipeFile(
@@ -3885,14 +3894,9 @@ void tst_DoorSim::restoredAndMarkLost()
     QFETCH(QStringList, events);
     QFETCH(int, backFaults);
     QFETCH(bool, wanted);
-    const QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const doorsim::Person &member = doorsim::knownStaff.first();
-    doorsim::DoorModel model;
-    model.addMember(member.id, member.card);
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint32 day = journeys::SiteFixture::dayNumber(now.date());
-    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    OneMember one;
+    QVERIFY(one.dir.isValid());
+    auto &[dir, member, model, now, day, time] = one;
     const QString name = QStringLiteral("20261217-1.sync");
     model.typed(1, member.card, 1, true);
     QVERIFY(writeOneSwipeFile(QDir(dir.path()).filePath(name), member, day, time));

@@ -557,22 +557,14 @@ void tst_DoorCrash::failedWhileAnswering()
 {
     QELM_FETCH_BACKEND();
     QFETCH(QString, how);
-    Site site = makeSite(backend);
-    if (how == QLatin1String("an older table")) {
-        // The marks' table as an older version made it, which the owner's
-        // upgrade gives the unsettled lines before the door starts.
-        site.c->execute(QStringLiteral("DROP TABLE IF EXISTS tblDoorSettled"));
-        site.c->execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName text NOT NULL, "
-                                       "FileKey text NOT NULL, SettledLine bigint NOT NULL, "
-                                       "SettledBytes bigint NOT NULL, Door text, "
-                                       "SettledAt VARCHAR(19))"));
-        site.c->execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
-                                       "(FileName, FileKey)"));
-        site.c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 13"));
-        DUM owner;
-        owner.setDBCnn(site.c.get());
-        owner.CheckDatabaseVersion();
-    }
+    // The marks' table as an older version made it, which the owner's
+    // upgrade gives the unsettled lines before the door starts.
+    const bool older = how == QLatin1String("an older table");
+    Site site = older ? siteWithMarksTable(backend,
+                                           QStringLiteral("without UnsettledLines and UnknownLines"))
+                      : makeSite(backend);
+    if (older)
+        upgradeByOwner(site);
     refuseBob(*site.c, true);
     const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
     {
